@@ -1,0 +1,32 @@
+// Keeping a field's number between 0 and its maximum.
+//
+// LimitField runs on every change of a field's text, typed or set by code.
+// It replaces the text only when its number is out of range, so a text that
+// reads as a number in range ("7a", ".5", "07", "-") stays exactly as typed.
+#pragma once
+
+#include "numbers.h"
+
+#include <QString>
+#include <concepts>
+
+namespace Process {
+
+template <typename Field>
+concept TextField = requires(Field &field, const QString &text) {
+    { field.text() } -> std::convertible_to<QString>;
+    field.setText(text);
+};
+
+// Setting the text raises the field's change notification again, which calls
+// this once more; that inner call finds the number in range and stops.
+template <TextField Field>
+void LimitField(Field &field, qint16 maximum)
+{
+    if (TextToNumber(field.text()) > maximum)
+        field.setText(DecimalText(maximum));
+    if (TextToNumber(field.text()) < 0)
+        field.setText(QStringLiteral("0"));
+}
+
+} // namespace Process

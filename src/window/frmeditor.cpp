@@ -1,0 +1,205 @@
+#include "frmeditor.h"
+
+#include "inputlength.h"
+#include "fieldlimits.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+using Process::Counter;
+
+namespace {
+
+// The layout is drawn in twips, 1/1440 inch: 15 to a pixel at 96 dpi.
+constexpr int ClientWidth = 4020;
+constexpr int ClientHeight = 2640;
+
+struct FieldLayout {
+    Counter counter;
+    int labelIndex;
+    const char *caption;
+    int labelTop;
+    int fieldTop;
+    int inputLength;
+};
+
+// Top to bottom; the labels keep the indices the window has always had.
+constexpr std::array<FieldLayout, Process::CounterCount> Fields{{
+    {Counter::Lives,       6, "Lives:",         160,  120, 2},
+    {Counter::Coins,       0, "Coins:",         780,  720, 2},
+    {Counter::DragonCoins, 1, "Dragon Coins:", 1380, 1320, 1},
+    {Counter::Stars,       2, "Stars:",        1980, 1920, 2},
+}};
+constexpr int LabelLeft = 120;
+constexpr int FieldLeft = 1440;
+constexpr int FieldWidth = 495;
+constexpr int FieldHeight = 315;
+
+QString title()
+{
+    return QStringLiteral("Orbandel Editor 0.2");
+}
+
+} // namespace
+
+frmEditor::frmEditor(Prompts &prompts, QWidget *parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_prompts(prompts),
+      OSdlg(prompts)
+{
+    setObjectName(QStringLiteral("frmEditor"));
+    setWindowTitle(title());
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    font.setWeight(QFont::Normal);
+    setFont(font);
+
+    createControls();
+    createMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    centreOnScreen();
+    txtLives->setFocus();
+}
+
+void frmEditor::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(pixels(ClientWidth), pixels(ClientHeight));
+    setCentralWidget(client);
+
+    for (const FieldLayout &place : Fields) {
+        auto *label = new QLabel(QString::fromLatin1(place.caption), client);
+        label->setObjectName(QStringLiteral("Label1"));
+        label->setProperty("index", place.labelIndex);
+        label->move(pixels(LabelLeft), pixels(place.labelTop));
+        label->adjustSize();
+
+        auto *field = new QLineEdit(client);
+        const char *name = Process::entryFor(place.counter).field;
+        field->setObjectName(QString::fromLatin1(name));
+        field->setGeometry(pixels(FieldLeft), pixels(place.fieldTop), pixels(FieldWidth), pixels(FieldHeight));
+        field->setValidator(new InputLength(place.inputLength, field));
+        label->setBuddy(field);
+
+        const qint16 maximum = qint16(Process::entryFor(place.counter).maximum);
+        connect(field, &QLineEdit::textChanged, this, [field, maximum] { Process::LimitField(*field, maximum); });
+        m_fields[std::size_t(place.counter)] = field;
+    }
+    txtLives = m_fields[std::size_t(Counter::Lives)];
+    txtCoins = m_fields[std::size_t(Counter::Coins)];
+    txtDc = m_fields[std::size_t(Counter::DragonCoins)];
+    txtStars = m_fields[std::size_t(Counter::Stars)];
+    setTabOrder(txtLives, txtCoins);
+    setTabOrder(txtCoins, txtDc);
+    setTabOrder(txtDc, txtStars);
+
+    auto *image = new QLabel(client);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
+    image->setScaledContents(true);
+    image->setGeometry(pixels(2160), pixels(120), pixels(1680), pixels(2280));
+}
+
+void frmEditor::createMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+
+    QAction *openAction = file->addAction(tr("&Open"), this, &frmEditor::open);
+    openAction->setObjectName(QStringLiteral("mnuFileOpen"));
+    openAction->setShortcut(QKeySequence::Open);
+
+    QAction *saveAction = file->addAction(tr("&Save"), this, &frmEditor::save);
+    saveAction->setObjectName(QStringLiteral("mnuFileSave"));
+    saveAction->setShortcut(QKeySequence::Save);
+
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileSep"));
+
+    QAction *exitAction = file->addAction(tr("&Exit"), this, &frmEditor::exit);
+    exitAction->setObjectName(QStringLiteral("mnuFileExit"));
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *aboutAction = help->addAction(tr("&About"), this, &frmEditor::about);
+    aboutAction->setObjectName(QStringLiteral("mnuFileAbout"));
+}
+
+void frmEditor::centreOnScreen()
+{
+    layout()->activate();
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen()->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+int frmEditor::pixels(int twips) const
+{
+    return qRound(twips * logicalDpiX() / 1440.0);
+}
+
+QString frmEditor::fieldText(Counter counter) const
+{
+    return m_fields[std::size_t(counter)]->text();
+}
+
+void frmEditor::setFieldText(Counter counter, const QString &text)
+{
+    m_fields[std::size_t(counter)]->setText(text);
+}
+
+void frmEditor::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void frmEditor::open()
+{
+    const QString picked = OSdlg.ShowOpen(this);
+    if (picked.isEmpty())
+        return;
+    const Process::Outcome outcome = Process::LoadState(picked, *this);
+    if (outcome.ok())
+        OSdlg.setFileName(picked);
+    report(outcome);
+}
+
+void frmEditor::save()
+{
+    report(Process::StoreState(OSdlg.FileName(), *this));
+}
+
+void frmEditor::about()
+{
+    const QStringList lines{
+        QStringLiteral("Orbandel Editor 0.2 by:"),
+        QStringLiteral("The Orbandel Editor developers"),
+        QStringLiteral("https://orbandel-editor.example/"),
+        QString(),
+        QStringLiteral("Based on sourcecode by:"),
+        QStringLiteral("The Orbandel Editor 0.1 authors"),
+    };
+    m_prompts.message(this, tr("About"), lines.join(u'\n'));
+}
+
+void frmEditor::exit()
+{
+    close();
+    QCoreApplication::exit(0);
+}
+
+void frmEditor::report(const Process::Outcome &outcome)
+{
+    if (!outcome.ok())
+        m_prompts.warning(this, title(), outcome.error);
+}

@@ -1,0 +1,51 @@
+// The editor's one window: four counter fields, a picture and two menus.
+//
+// The window only asks and shows. Open asks for a file and hands its name to
+// Process::LoadState; Save hands the open file's name to Process::StoreState;
+// every change of a field runs Process::LimitField. Whatever those routines
+// report goes to the person as one warning.
+#pragma once
+
+#include "process.h"
+#include "prompts.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QLineEdit;
+
+class frmEditor final : public QMainWindow, public Process::Editor
+{
+    Q_OBJECT
+
+public:
+    explicit frmEditor(Prompts &prompts, QWidget *parent = nullptr);
+
+    QString fieldText(Process::Counter counter) const override;
+    void setFieldText(Process::Counter counter, const QString &text) override;
+    void setBusy(bool busy) override;
+
+    // The file that Save writes to: the last one opened.
+    const QString &fileName() const { return OSdlg.FileName(); }
+
+private:
+    void createControls();
+    void createMenus();
+    void centreOnScreen();
+    int pixels(int twips) const;
+
+    void open();
+    void save();
+    void about();
+    void exit();
+    void report(const Process::Outcome &outcome);
+
+    Prompts &m_prompts;
+    OpenDialog OSdlg;
+    QLineEdit *txtLives = nullptr;
+    QLineEdit *txtCoins = nullptr;
+    QLineEdit *txtDc = nullptr;
+    QLineEdit *txtStars = nullptr;
+    std::array<QLineEdit *, Process::CounterCount> m_fields{};
+};

@@ -1,0 +1,44 @@
+// The modal questions and messages the window shows. Tests put a stand-in
+// in place of DesktopPrompts, so the real menu commands run without a person.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+    // The picked file's name, or an empty text when the person cancels.
+    virtual QString openFileName(QWidget *parent, const QString &directory, const QString &filter) = 0;
+    virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void message(QWidget *parent, const QString &title, const QString &text) = 0;
+};
+
+class DesktopPrompts final : public Prompts
+{
+public:
+    QString openFileName(QWidget *parent, const QString &directory, const QString &filter) override;
+    void warning(QWidget *parent, const QString &title, const QString &text) override;
+    void message(QWidget *parent, const QString &title, const QString &text) override;
+};
+
+// The open dialog: it offers save states only and keeps the name of the file
+// that is open now, which Save writes to.
+class OpenDialog
+{
+public:
+    static QString filter();
+
+    explicit OpenDialog(Prompts &prompts) : m_prompts(prompts) {}
+
+    // The picked file's name, or an empty text when the person cancels.
+    QString ShowOpen(QWidget *parent) const;
+    const QString &FileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+
+private:
+    Prompts &m_prompts;
+    QString m_fileName;
+};

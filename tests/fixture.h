@@ -1,0 +1,60 @@
+// Save states made for the tests: a file of realistic size full of varied
+// bytes, with the four counters placed where the program looks for them.
+#pragma once
+
+#include "fieldmap.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+
+namespace Fixture {
+
+inline constexpr qint64 RealisticSize = 272 * 1024;
+
+struct Stored {
+    quint8 lives = 4;    // shows as 5
+    quint8 coins = 37;
+    quint8 dragonCoins = 2;
+    quint8 dragonCopy = 2;
+    quint8 stars = 12;
+};
+
+// Varied bytes, the same on every run; the mapped bytes hold `stored`.
+inline QByteArray saveState(const Stored &stored = {}, qint64 size = RealisticSize)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(20261212);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(random.bounded(256));
+    const auto put = [&](qint64 position, quint8 value) {
+        if (position <= size)
+            bytes[position - 1] = char(value);
+    };
+    put(6610, stored.lives);
+    put(6611, stored.coins);
+    put(7004, stored.stars);
+    put(8244, stored.dragonCoins);
+    put(8246, stored.dragonCopy);
+    return bytes;
+}
+
+inline bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+inline QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline quint8 at(const QByteArray &bytes, qint64 position)
+{
+    return quint8(bytes.at(position - 1));
+}
+
+} // namespace Fixture
