@@ -1,4 +1,385 @@
+// The window driven through its real menu actions and keys, with a stand-in
+// for the modal dialogs.
+#include "fixture.h"
+#include "frmeditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+namespace {
+
+class FakePrompts final : public Prompts
+{
+public:
+    QStringList answers;           // next file names to pick; empty text cancels
+    QStringList asked;             // the filter of every open dialog shown
+    QStringList warnings;
+    QStringList messages;
+    QString lastTitle;
+    bool busyDuringMessage = false;
+
+    QString openFileName(QWidget *, const QString &, const QString &filter) override
+    {
+        asked << filter;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    void warning(QWidget *, const QString &title, const QString &text) override
+    {
+        note(title);
+        warnings << text;
+    }
+    void message(QWidget *, const QString &title, const QString &text) override
+    {
+        note(title);
+        messages << text;
+    }
+
+private:
+    void note(const QString &title)
+    {
+        lastTitle = title;
+        busyDuringMessage = busyDuringMessage || QApplication::overrideCursor() != nullptr;
+    }
+};
+
+using Texts = QList<QString>;
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsEmptyAndFixed();
+    void tabOrderAndLabels();
+    void menus_data();
+    void menus();
+    void shortcutsWorkFromEveryField_data();
+    void shortcutsWorkFromEveryField();
+    void about();
+    void exitClosesWithoutAsking();
+
+    void openShowsCounters();
+    void openCancelKeepsEverything();
+    void openFailureKeepsEverything();
+    void typedInputIsHeld_data();
+    void typedInputIsHeld();
+    void pasteLongerThanFieldIsRefused();
+
+    void saveBeforeOpenDoesNothing();
+    void openThenSaveStoresFieldMaxima();
+    void editThenSaveByKeyboard();
+    void saveRefusalIsShownAndWritesNothing();
+
+private:
+    QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    Texts texts() const;
+    QString makeFile(const Fixture::Stored &stored);
+    void open(const QString &path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePrompts> m_prompts;
+    std::unique_ptr<frmEditor> m_window;
+};
+
+void TestWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prompts = std::make_unique<FakePrompts>();
+    m_window = std::make_unique<frmEditor>(*m_prompts);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestWindow::cleanup()
+{
+    m_window.reset();
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+Texts TestWindow::texts() const
+{
+    return {field("txtLives")->text(), field("txtCoins")->text(), field("txtDc")->text(), field("txtStars")->text()};
+}
+
+QString TestWindow::makeFile(const Fixture::Stored &stored)
+{
+    const QString path = m_dir->filePath(u"level 1.zst"_qs);
+    if (!Fixture::write(path, Fixture::saveState(stored)))
+        qFatal("cannot write fixture");
+    return path;
+}
+
+void TestWindow::open(const QString &path)
+{
+    m_prompts->answers << path;
+    action("mnuFileOpen")->trigger();
+}
+
+void TestWindow::startsEmptyAndFixed()
+{
+    QCOMPARE(m_window->objectName(), u"frmEditor"_qs);
+    QCOMPARE(m_window->windowTitle(), u"Orbandel Editor 0.2"_qs);
+    QCOMPARE(texts(), (Texts{"", "", "", ""}));
+    QCOMPARE(QApplication::focusWidget(), field("txtLives"));
+
+    // 4020 x 2640 twips below the menu bar, and no way to change it.
+    const double scale = m_window->logicalDpiX() / 1440.0;
+    QCOMPARE(m_window->centralWidget()->size(), QSize(qRound(4020 * scale), qRound(2640 * scale)));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    QCOMPARE(m_window->font().family(), u"Arial"_qs);
+    QCOMPARE(m_window->font().pointSizeF(), 8.25);
+
+    const auto *image = m_window->findChild<QLabel *>(u"Image1"_qs);
+    QVERIFY(image);
+    QCOMPARE(image->pixmap().size(), QSize(112, 152));
+}
+
+void TestWindow::tabOrderAndLabels()
+{
+    const QList<const char *> order{"txtLives", "txtCoins", "txtDc", "txtStars", "txtLives"};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+        QWidget *next = field(order[i])->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        QCOMPARE(next->objectName(), QLatin1String(order[i + 1]));
+    }
+
+    // The labels name their fields, for screen readers among others.
+    QMap<int, QString> buddies;
+    for (const QLabel *label : m_window->findChildren<QLabel *>(u"Label1"_qs))
+        buddies[label->property("index").toInt()] = label->text() + u' ' + label->buddy()->objectName();
+    QCOMPARE(buddies.value(6), u"Lives: txtLives"_qs);
+    QCOMPARE(buddies.value(0), u"Coins: txtCoins"_qs);
+    QCOMPARE(buddies.value(1), u"Dragon Coins: txtDc"_qs);
+    QCOMPARE(buddies.value(2), u"Stars: txtStars"_qs);
+    QCOMPARE(buddies.size(), 4);
+}
+
+void TestWindow::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("File") << "&File" << QStringList{"mnuFileOpen &Open Ctrl+O", "mnuFileSave &Save Ctrl+S",
+                                                    "mnuFileSep  ", "mnuFileExit &Exit "};
+    QTest::newRow("Help") << "&Help" << QStringList{"mnuFileAbout &About "};
+}
+
+void TestWindow::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    QStringList found;
+    for (QAction *top : m_window->menuBar()->actions()) {
+        if (top->text() != menu)
+            continue;
+        for (const QAction *item : top->menu()->actions())
+            found << item->objectName() + u' ' + item->text() + u' ' + item->shortcut().toString();
+    }
+    QCOMPARE(found, items);
+}
+
+void TestWindow::shortcutsWorkFromEveryField_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"txtLives", "txtCoins", "txtDc", "txtStars"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestWindow::shortcutsWorkFromEveryField()
+{
+    QFETCH(QString, name);
+    QLineEdit *box = m_window->findChild<QLineEdit *>(name);
+    box->setFocus();
+    QSignalSpy saved(action("mnuFileSave"), &QAction::triggered);
+
+    QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_prompts->asked, QStringList{u"Zsnes Save State Files (*.zs*)"_qs});
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(box->text(), QString());
+}
+
+void TestWindow::about()
+{
+    action("mnuFileAbout")->trigger();
+    QCOMPARE(m_prompts->lastTitle, u"About"_qs);
+    QCOMPARE(m_prompts->messages.size(), 1);
+    const QStringList lines = m_prompts->messages.first().split(u'\n');
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], u"Orbandel Editor 0.2 by:"_qs);
+    QVERIFY(!lines[1].isEmpty() && !lines[2].isEmpty() && !lines[5].isEmpty());
+    QCOMPARE(lines[3], QString());
+    QCOMPARE(lines[4], u"Based on sourcecode by:"_qs);
+}
+
+void TestWindow::exitClosesWithoutAsking()
+{
+    const QByteArray bytes = Fixture::saveState();
+    const QString path = makeFile({});
+    open(path);
+    QTest::keyClicks(field("txtCoins"), u"\b\b12"_qs);
+    action("mnuFileExit")->trigger();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_prompts->warnings.isEmpty() && m_prompts->messages.isEmpty());
+    QCOMPARE(Fixture::read(path), bytes);
+}
+
+void TestWindow::openShowsCounters()
+{
+    // Each text a load sets arrives whole and only then meets the field's limit.
+    QSignalSpy lives(field("txtLives"), &QLineEdit::textChanged);
+    QSignalSpy dc(field("txtDc"), &QLineEdit::textChanged);
+    open(makeFile({200, 150, 9, 1, 12}));
+    QCOMPARE(texts(), (Texts{"99", "99", "4", "12"}));
+    QCOMPARE(lives.count(), 2);
+    QVERIFY(lives.contains(QVariantList{u"201"_qs}));
+    QVERIFY(dc.contains(QVariantList{u"9"_qs}));
+
+    open(makeFile({0, 0, 0, 0, 0}));
+    QCOMPARE(texts(), (Texts{"1", "0", "0", "0"}));
+    QVERIFY(m_prompts->warnings.isEmpty());
+    QVERIFY(!m_prompts->busyDuringMessage);
+}
+
+void TestWindow::openCancelKeepsEverything()
+{
+    const QString path = makeFile({4, 37, 2, 2, 12});
+    open(path);
+    QTest::keyClicks(field("txtStars"), u"\b\b3"_qs);
+    open(QString()); // cancelled
+    QCOMPARE(texts(), (Texts{"5", "37", "2", "3"}));
+    QCOMPARE(m_window->fileName(), path);
+    QVERIFY(m_prompts->warnings.isEmpty());
+}
+
+void TestWindow::openFailureKeepsEverything()
+{
+    const QString path = makeFile({4, 37, 2, 2, 12});
+    open(path);
+    const QString missing = m_dir->filePath(u"gone.zs1"_qs);
+    open(missing);
+    QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
+    QCOMPARE(m_window->fileName(), path);
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
+    QVERIFY(!m_prompts->busyDuringMessage);
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void TestWindow::typedInputIsHeld_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("lives held to two characters") << "txtLives" << "123" << "12";
+    QTest::newRow("dragon coins held to one character") << "txtDc" << "12" << "1";
+    QTest::newRow("dragon coins 9 becomes 4") << "txtDc" << "9" << "4";
+    QTest::newRow("coins minus five becomes 0") << "txtCoins" << "-5" << "0";
+    QTest::newRow("stars lone minus stays") << "txtStars" << "-" << "-";
+    QTest::newRow("stars 7a stays") << "txtStars" << "7a" << "7a";
+    QTest::newRow("lives 0 stays") << "txtLives" << "0" << "0";
+}
+
+void TestWindow::typedInputIsHeld()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QLineEdit *box = m_window->findChild<QLineEdit *>(name);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), expected);
+}
+
+void TestWindow::pasteLongerThanFieldIsRefused()
+{
+    QLineEdit *box = field("txtCoins");
+    QTest::keyClicks(box, u"5"_qs);
+    QApplication::clipboard()->setText(QString(5000, u'7'));
+    box->paste();
+    QCOMPARE(box->text(), u"5"_qs);
+}
+
+void TestWindow::saveBeforeOpenDoesNothing()
+{
+    QTest::keyClicks(field("txtLives"), u"0"_qs);
+    action("mnuFileSave")->trigger();
+    QVERIFY(m_prompts->warnings.isEmpty());
+    QVERIFY(!m_prompts->busyDuringMessage);
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+// Counters above their range are held to the maximum when loaded, so saving
+// at once stores the maxima; the second dragon coin copy follows the first.
+void TestWindow::openThenSaveStoresFieldMaxima()
+{
+    const QString path = makeFile({200, 150, 9, 7, 120});
+    open(path);
+    action("mnuFileSave")->trigger();
+    QVERIFY(m_prompts->warnings.isEmpty());
+    QCOMPARE(Fixture::read(path), Fixture::saveState({98, 99, 4, 4, 99}));
+    QCOMPARE(texts(), (Texts{"99", "99", "4", "99"}));
+}
+
+// Keys go where a person's would: to whichever field has the focus.
+void TestWindow::editThenSaveByKeyboard()
+{
+    const QString path = makeFile({4, 37, 2, 2, 12});
+    open(path);
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    const auto type = [](const QString &keys) { QTest::keyClicks(QApplication::focusWidget(), keys); };
+
+    QCOMPARE(QApplication::focusWidget(), field("txtLives"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field("txtCoins"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(u".5"_qs);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field("txtDc"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(u"3"_qs);
+    press(Qt::Key_S, Qt::ControlModifier);
+
+    QVERIFY(m_prompts->warnings.isEmpty());
+    QCOMPARE(Fixture::read(path), Fixture::saveState({4, 0, 3, 3, 12}));
+    QCOMPARE(texts(), (Texts{"5", "0", "3", "12"})); // what the file holds, not what was typed
+}
+
+void TestWindow::saveRefusalIsShownAndWritesNothing()
+{
+    const QString path = makeFile({4, 37, 2, 2, 12});
+    const QByteArray bytes = Fixture::read(path);
+    open(path);
+    field("txtLives")->selectAll();
+    QTest::keyClicks(field("txtLives"), u"0"_qs);
+    action("mnuFileSave")->trigger();
+
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(m_prompts->warnings.first().contains(u"lives"_qs));
+    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
+    QCOMPARE(Fixture::read(path), bytes);
+    QCOMPARE(texts(), (Texts{"0", "37", "2", "12"}));
+}
+
+QTEST_MAIN(TestWindow)
 #include "tst_window.moc"
