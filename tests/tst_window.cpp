@@ -1,5 +1,6 @@
 // The window driven through its real menu actions and keys, with a stand-in
 // for the modal dialogs.
+#include "fakeprompts.h"
 #include "fixture.h"
 #include "frmeditor.h"
 
@@ -15,40 +16,6 @@
 #include <QTest>
 
 namespace {
-
-class FakePrompts final : public Prompts
-{
-public:
-    QStringList answers;           // next file names to pick; empty text cancels
-    QStringList asked;             // the filter of every open dialog shown
-    QStringList warnings;
-    QStringList messages;
-    QString lastTitle;
-    bool busyDuringMessage = false;
-
-    QString openFileName(QWidget *, const QString &, const QString &filter) override
-    {
-        asked << filter;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-    void warning(QWidget *, const QString &title, const QString &text) override
-    {
-        note(title);
-        warnings << text;
-    }
-    void message(QWidget *, const QString &title, const QString &text) override
-    {
-        note(title);
-        messages << text;
-    }
-
-private:
-    void note(const QString &title)
-    {
-        lastTitle = title;
-        busyDuringMessage = busyDuringMessage || QApplication::overrideCursor() != nullptr;
-    }
-};
 
 using Texts = QList<QString>;
 
