@@ -50,6 +50,31 @@ QString noStoredForm(const FieldMapEntry &entry, const QString &text)
         .arg(counterName(entry.counter), text, range);
 }
 
+using Texts = std::array<QString, CounterCount>;
+
+// The texts the fields show for the counters in an open save state; false,
+// with the file's errorString() set, when a byte cannot be read.
+bool readTexts(SaveStateFile &file, Texts &texts)
+{
+    for (const FieldMapEntry &entry : FieldMap) {
+        if (!entry.read)
+            continue;
+        const std::optional<quint8> stored = file.readByte(entry.offset());
+        if (!stored)
+            return false;
+        texts[std::size_t(entry.counter)] = ShownText(entry, *stored);
+    }
+    return true;
+}
+
+void showTexts(Editor &editor, const Texts &texts)
+{
+    for (const FieldMapEntry &entry : FieldMap) {
+        if (entry.read)
+            editor.setFieldText(entry.counter, texts[std::size_t(entry.counter)]);
+    }
+}
+
 } // namespace
 
 Outcome LoadState(const QString &path, Editor &editor)
@@ -57,30 +82,17 @@ Outcome LoadState(const QString &path, Editor &editor)
     if (path.isEmpty())
         return {};
 
-    std::array<QString, CounterCount> texts;
-    {
-        BusyPointer busy(editor);
-        SaveStateFile file;
-        if (QString why = file.open(path, SaveStateFile::Mode::Read); !why.isEmpty())
-            return {cannot("read", path, why)};
-        for (const FieldMapEntry &entry : FieldMap) {
-            if (!entry.read)
-                continue;
-            const std::optional<quint8> stored = file.readByte(entry.offset());
-            if (!stored)
-                return {cannot("read", path, file.errorString())};
-            texts[std::size_t(entry.counter)] = ShownText(entry, *stored);
-        }
-        if (!file.close())
-            return {cannot("read", path, file.errorString())};
+    BusyPointer busy(editor);
+    SaveStateFile file;
+    if (QString why = file.open(path, SaveStateFile::Mode::Read); !why.isEmpty())
+        return {cannot("read", path, why)};
+    Texts texts;
+    if (!readTexts(file, texts) || !file.close())
+        return {cannot("read", path, file.errorString())};
 
-        // Every byte was read before any field changes, so a failure above
-        // leaves the fields as they were.
-        for (const FieldMapEntry &entry : FieldMap) {
-            if (entry.read)
-                editor.setFieldText(entry.counter, texts[std::size_t(entry.counter)]);
-        }
-    }
+    // Every byte was read before any field changes, so a failure above
+    // leaves the fields as they were.
+    showTexts(editor, texts);
     return {};
 }
 
@@ -99,26 +111,32 @@ Outcome StoreState(const QString &path, Editor &editor)
         bytes[i] = *stored;
     }
 
-    {
-        BusyPointer busy(editor);
-        SaveStateFile file;
-        if (QString why = file.open(path, SaveStateFile::Mode::ReadWrite); !why.isEmpty())
-            return {cannot("save", path, why)};
-        for (std::size_t i = 0; i < FieldMap.size(); ++i) {
-            if (!file.writeByte(FieldMap[i].offset(), bytes[i])) {
-                return {cannot("save", path,
-                               QStringLiteral("%1\nOnly %2 of the %3 bytes were written.")
-                                   .arg(file.errorString())
-                                   .arg(i)
-                                   .arg(FieldMap.size()))};
-            }
+    BusyPointer busy(editor);
+    SaveStateFile file;
+    if (QString why = file.open(path, SaveStateFile::Mode::ReadWrite); !why.isEmpty())
+        return {cannot("save", path, why)};
+    for (std::size_t i = 0; i < FieldMap.size(); ++i) {
+        if (!file.writeByte(FieldMap[i].offset(), bytes[i])) {
+            return {cannot("save", path,
+                           QStringLiteral("%1\nOnly %2 of the %3 bytes were written.")
+                               .arg(file.errorString())
+                               .arg(i)
+                               .arg(FieldMap.size()))};
         }
-        if (!file.close())
-            return {cannot("save", path, file.errorString())};
     }
 
-    if (Outcome reload = LoadState(path, editor); !reload.ok())
-        return {QStringLiteral("The counters were saved, but reading them back failed.\n") + reload.error};
+    // The counters are read back through the same descriptor, so the fields
+    // show what the file now holds without opening it a second time.
+    Texts texts;
+    const bool readBack = readTexts(file, texts);
+    const QString readError = file.errorString();
+    if (!file.close())
+        return {cannot("save", path, file.errorString())};
+    if (!readBack) {
+        return {QStringLiteral("The counters were saved, but reading them back failed.\n")
+                + cannot("read", path, readError)};
+    }
+    showTexts(editor, texts);
     return {};
 }
 

@@ -35,10 +35,10 @@ struct Outcome {
 // nothing at all. On failure no field changes.
 Outcome LoadState(const QString &path, Editor &editor);
 
-// Writes the fields into `path` at the mapped positions, then loads the file
-// again so the fields show what it now holds. An empty path does nothing at
-// all. Nothing is written unless every byte has a stored form and the file
-// is a save state that can be written.
+// Writes the fields into `path` at the mapped positions, then reads the
+// counters back from it so the fields show what it now holds. An empty path
+// does nothing at all. Nothing is written unless every byte has a stored
+// form and the file is a save state that can be written.
 Outcome StoreState(const QString &path, Editor &editor);
 
 } // namespace Process
