@@ -6,6 +6,9 @@ BUILD="$ROOT/build"
 
 # What building and running the editor needs.
 EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
+# What the tests need besides: a virtual X display driven by keys for the
+# real window, and the validators of the desktop entry and metainfo.
+TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then

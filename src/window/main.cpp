@@ -9,7 +9,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orbandel Editor 0.2"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orbandel Editor 0.2"));
     QApplication::setApplicationVersion(QStringLiteral("0.20"));
-    QApplication::setDesktopFileName(QStringLiteral("orbandel-editor"));
+    // The desktop entry's name less ".desktop", so a desktop matches the window to it.
+    QApplication::setDesktopFileName(QStringLiteral(ORBANDEL_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/orbandel-editor.png")));
 
     DesktopPrompts prompts;

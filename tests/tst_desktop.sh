@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The editor as a person uses it: the real program on its own virtual X
+# display, driven by real key presses. It opens a generated save state through
+# the file dialog, types a new number into each of the four fields, saves,
+# and leaves through File > Exit; the file must then differ from before in
+# exactly the five mapped bytes, and nothing may appear beside it.
+#
+#   tests/tst_desktop.sh EDITOR
+#
+# Without a window manager nothing moves the keyboard focus, so the script
+# gives it to the window it types into. Every wait is a bounded poll.
+set -euo pipefail
+export LC_ALL=C
+
+editor=${1:?usage: $0 EDITOR}
+for tool in Xvfb xdotool timeout cmp dd; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is missing (Debian packages xvfb, xdotool, coreutils, diffutils)" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d)
+xvfb=
+app=
+cleanup() {
+    for pid in $app $xvfb; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "Windows shown:" >&2
+        xdotool search --onlyvisible --name . getwindowname %@ >&2 2>/dev/null || true
+    fi
+    if [ -s "$work/editor.log" ]; then
+        echo "The editor printed:" >&2
+        cat "$work/editor.log" >&2
+    fi
+    exit 1
+}
+
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for at
+# most SECONDS.
+poll() {
+    local tries=$(($1 * 20))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
+    done
+}
+
+window_named() {
+    xdotool search --onlyvisible --name "$1" >"$work/found" 2>/dev/null && [ -s "$work/found" ]
+}
+
+no_window_named() {
+    ! window_named "$1"
+}
+
+# --sync waits for the focus to arrive, and would wait for ever.
+focus() {
+    timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 did not get the keyboard focus"
+}
+
+# put POSITION VALUE FILE: sets the byte at a 1-based position, in place.
+put() {
+    printf "\\$(printf '%03o' "$2")" | dd of="$3" bs=1 seek=$(($1 - 1)) conv=notrunc status=none
+}
+
+# A save state of made-up bytes: 4 lives (kept as 3), 37 coins, 1 dragon
+# coin whose second copy says 3, and 12 stars.
+mkdir "$work/states"
+state="$work/states/level 1.zst"
+head -c 278528 /dev/urandom >"$state"
+put 6610 3 "$state"
+put 6611 37 "$state"
+put 7004 12 "$state"
+put 8244 1 "$state"
+put 8246 3 "$state"
+cp "$state" "$work/before"
+
+# Typed below: 9 lives, 42 coins, 4 dragon coins, 80 stars. Each mapped
+# byte changes, the second dragon coin copy too: position, before, after.
+expected_changes=$(printf '%s %o %o\n' 6610 3 8 6611 37 42 7004 12 80 8244 1 4 8246 3 4)
+
+# Xvfb picks a free display number and writes it once it takes connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+poll 10 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=:$(head -n 1 "$work/display")
+
+# The real X platform and Qt's own file dialog: no platform, desktop or theme
+# choice is taken from the caller, and settings go to a folder of the test.
+mkdir -m 700 "$work/home" "$work/runtime"
+env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+    "$editor" >"$work/editor.log" 2>&1 &
+app=$!
+
+poll 20 window_named '^Orbandel Editor 0.2$' || fail "the editor's window did not appear"
+window=$(head -n 1 "$work/found")
+focus "$window"
+
+# File > Open by its shortcut, and the path typed into the dialog.
+xdotool key ctrl+o
+poll 10 window_named '^Open$' || fail "Ctrl+O showed no open dialog"
+focus "$(head -n 1 "$work/found")"
+xdotool type --delay 5 "$state"
+xdotool key Return
+poll 10 no_window_named '^Open$' || fail "the open dialog did not close on Return"
+
+# Back in the window, the lives field has the focus; Tab goes down the fields.
+focus "$window"
+xdotool key ctrl+a
+xdotool type 9
+xdotool key Tab ctrl+a
+xdotool type 42
+xdotool key Tab ctrl+a
+xdotool type 4
+xdotool key Tab ctrl+a
+xdotool type 80
+xdotool key ctrl+s
+
+changes() {
+    { cmp -l "$work/before" "$state" 2>&1 || true; } | awk '{ print $1, $2, $3 }'
+}
+saved_as_expected() {
+    [ "$(changes)" = "$expected_changes" ]
+}
+if ! poll 10 saved_as_expected; then
+    echo "Expected changes (position, octal before, octal after):" >&2
+    echo "$expected_changes" >&2
+    echo "Found:" >&2
+    changes >&2
+    fail "Ctrl+S did not change exactly the five mapped bytes as typed"
+fi
+[ "$(stat -c %s "$state")" -eq "$(stat -c %s "$work/before")" ] || fail "the save state changed size"
+[ "$(ls -A "$work/states")" = "level 1.zst" ] || fail "files appeared beside the save state: $(ls -A "$work/states")"
+
+# File > Exit by the menu's access keys ends the program at once.
+focus "$window"
+xdotool key --delay 100 alt+f e
+exited() {
+    ! kill -0 "$app" 2>/dev/null
+}
+poll 10 exited || fail "Alt+F, E did not end the editor"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "the editor ended with status $status"
+echo "PASS: opened, edited, saved and left by keys; exactly the five mapped bytes changed"
