@@ -9,6 +9,9 @@ EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 # What the tests need besides: a virtual X display driven by keys for the
 # real window, and the validators of the desktop entry and metainfo.
 TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream)
+# What the benchmarks need besides: Google Benchmark, and a virtual X display
+# watched by xev for the start-up times.
+BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -34,7 +37,15 @@ need_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build_in DIR TYPE [CMAKE ARGUMENTS...]: configures and builds into DIR,
+# one compiler per core.
+build_in() {
+    local dir=$1 type=$2
+    shift 2
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
+}
+
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$BUILD" --parallel
+    build_in "$BUILD" RelWithDebInfo "$@"
 }

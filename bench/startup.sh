@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Start-up of the editor beside a minimal Qt Widgets window with the same
+# title and menu bar (bench/minimal_window.cpp), under a virtual X display.
+#
+#   bench/startup.sh EDITOR MINIMAL_WINDOW [RUNS]
+#
+# Each run measures one program:
+# - time to window: from just before the program is started to the X server
+#   mapping its top-level window. One xev, running for the whole script,
+#   watches the root window for MapNotify and writes a line per event; the
+#   script blocks reading those lines, so nothing polls and no tool is started
+#   while a program starts up.
+# - peak memory: VmHWM (the peak resident set) from /proc/PID/status, read
+#   half a second after the window was mapped, once the first paint is done;
+#   the program is ended right after.
+# The two programs take turns, after one unmeasured start of each; the
+# script prints every run, then the medians and the editor's ratios to the
+# minimal window.
+set -euo pipefail
+export LC_ALL=C
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 EDITOR MINIMAL_WINDOW [RUNS]" >&2
+    exit 2
+fi
+editor=$1
+minimal=$2
+runs=${3:-15}
+settle=0.5     # seconds between the map and reading the peak memory
+timeout=20     # seconds a program may take to map its window
+
+for tool in Xvfb xev xprop stdbuf; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is missing (Debian packages xvfb, x11-utils, coreutils)" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d)
+xvfb=
+xev=
+program=
+cleanup() {
+    for pid in $program $xev $xvfb; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number and writes it once it takes connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=:$(head -n 1 "$work/display")
+# The real X platform, no desktop theme: both programs start the same way.
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+mkfifo "$work/events"
+stdbuf -oL xev -root -event substructure -event property >"$work/events" &
+xev=$!
+exec 4<"$work/events"
+
+# xev is ready once it reports a change that the script makes itself.
+ready=
+for _ in $(seq 50); do
+    xprop -root -f ORBANDEL_STARTUP 8s -set ORBANDEL_STARTUP ready
+    while IFS= read -r -t 0.1 line <&4; do
+        if [[ $line == PropertyNotify* ]]; then
+            ready=1
+            break
+        fi
+    done
+    [ -n "$ready" ] && break
+done
+if [ -z "$ready" ]; then
+    echo "xev reports no events" >&2
+    exit 1
+fi
+while IFS= read -r -t 0.2 line <&4; do :; done   # drop the rest of the readiness events
+
+# Starts a program, waits for its top-level window to be mapped, and sets
+# ms and kib to the time to window and the peak memory.
+measure() {
+    local line start mapped= hwm
+    start=$EPOCHREALTIME
+    "$1" >>"$work/programs.log" 2>&1 &
+    program=$!
+    local deadline=$((SECONDS + timeout))
+    while [ -z "$mapped" ] && [ $SECONDS -lt $deadline ]; do
+        IFS= read -r -t 1 line <&4 || continue
+        [[ $line == MapNotify* ]] || continue
+        # The next line tells whether the window bypasses window management
+        # (a menu or tooltip does); the main window does not.
+        IFS= read -r -t 1 line <&4 || true
+        [[ $line == *"override NO"* ]] && mapped=$EPOCHREALTIME
+    done
+    if [ -z "$mapped" ]; then
+        echo "$1 mapped no window within ${timeout}s" >&2
+        exit 1
+    fi
+    sleep "$settle"
+    hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$program/status")
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    program=
+    while IFS= read -r -t 0.05 line <&4; do :; done   # its unmap and destroy events
+    ms=$(awk -v a="$start" -v b="$mapped" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
+    kib=$hwm
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+measure "$editor"
+measure "$minimal"
+
+printf '%-4s %14s %14s %14s %14s\n' run editor_ms editor_KiB minimal_ms minimal_KiB
+: >"$work/editor"
+: >"$work/minimal"
+for run in $(seq "$runs"); do
+    measure "$editor"
+    echo "$ms $kib" >>"$work/editor"
+    printf '%-4s %14s %14s' "$run" "$ms" "$kib"
+    measure "$minimal"
+    echo "$ms $kib" >>"$work/minimal"
+    printf ' %14s %14s\n' "$ms" "$kib"
+done
+
+editor_ms=$(cut -d' ' -f1 "$work/editor" | median)
+editor_kib=$(cut -d' ' -f2 "$work/editor" | median)
+minimal_ms=$(cut -d' ' -f1 "$work/minimal" | median)
+minimal_kib=$(cut -d' ' -f2 "$work/minimal" | median)
+echo
+echo "Medians of $runs runs: editor ${editor_ms} ms, ${editor_kib} KiB; minimal window ${minimal_ms} ms, ${minimal_kib} KiB"
+awk -v e="$editor_ms" -v m="$minimal_ms" -v ek="$editor_kib" -v mk="$minimal_kib" 'BEGIN {
+    t = e / m; r = ek / mk
+    printf "  time to window, editor / minimal   %.2fx  (target <= 1.10x: %s)\n", t, t <= 1.10 ? "met" : "MISSED"
+    printf "  peak memory, editor / minimal      %.2fx  (target <= 1.10x: %s)\n", r, r <= 1.10 ? "met" : "MISSED"
+}'
