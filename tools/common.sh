@@ -7,6 +7,11 @@ BUILD="$ROOT/build"
 # What building and running the editor needs.
 EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 
+# What the checked builds need besides: clang with its sanitizer and
+# libFuzzer runtimes, and llvm-symbolizer for readable reports.
+CHECK_PACKAGES=(clang libclang-rt-14-dev llvm-14)
+SYMBOLIZER=/usr/lib/llvm-14/bin/llvm-symbolizer
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
@@ -33,5 +38,5 @@ need_packages() {
 
 build() {
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$BUILD" --parallel
+    cmake --build "$BUILD" --parallel 2
 }
