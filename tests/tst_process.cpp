@@ -164,7 +164,7 @@ void TestProcess::refusals_data()
     QTest::newRow("fifo") << "fifo" << "pipe";
     QTest::newRow("character device") << "device" << "device";
     QTest::newRow("empty file") << "0" << "0 bytes long";
-    QTest::newRow("one byte") << "1" << "1 bytes long";
+    QTest::newRow("one byte") << "1" << "1 byte long";
     QTest::newRow("one byte short of the last counter") << "8245" << "8245 bytes long";
 }
 

@@ -13,6 +13,11 @@ TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream)
 # watched by xev for the start-up times.
 BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils)
 
+# What the checked builds need besides: clang with its sanitizer and
+# libFuzzer runtimes, and llvm-symbolizer for readable reports.
+CHECK_PACKAGES=(clang libclang-rt-14-dev llvm-14)
+SYMBOLIZER=/usr/lib/llvm-14/bin/llvm-symbolizer
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
@@ -38,12 +43,12 @@ need_packages() {
 }
 
 # build_in DIR TYPE [CMAKE ARGUMENTS...]: configures and builds into DIR,
-# one compiler per core.
+# two compilers at a time (the machines this runs on have two cores).
 build_in() {
     local dir=$1 type=$2
     shift 2
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel 2
 }
 
 build() {

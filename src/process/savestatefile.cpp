@@ -24,8 +24,9 @@ QString refusal(const struct stat &info)
 {
     if (S_ISREG(info.st_mode)) {
         if (info.st_size < MinimumFileSize) {
-            return QStringLiteral("The file is %1 bytes long; a save state has at least %2 bytes.")
+            return QStringLiteral("The file is %1 %2 long; a save state has at least %3 bytes.")
                 .arg(info.st_size)
+                .arg(info.st_size == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
                 .arg(MinimumFileSize);
         }
         return {};

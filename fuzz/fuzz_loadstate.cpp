@@ -1,0 +1,144 @@
+// LoadState on files of any bytes and any length. A file shorter than the
+// last mapped byte is refused with a message giving its length, and no
+// field changes; any other file shows its counters as the bytes at the
+// mapped positions say (lives one more). A load never changes the file.
+// Storing the texts a load showed writes the same bytes back, except that
+// the second dragon coin copy takes the first one's value.
+//
+// The first input byte says how the file is made: an even byte takes the
+// rest of the input as the whole file (mostly short ones); an odd byte
+// repeats the rest over a file long enough to hold every counter, plus up
+// to 127 bytes, so the counters' bytes come from the input.
+#include "fieldmap.h"
+#include "process.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Process;
+
+namespace {
+
+class FakeEditor final : public Editor
+{
+public:
+    std::array<QString, CounterCount> texts;
+    int busyDepth = 0;
+
+    QString fieldText(Counter counter) const override { return texts[std::size_t(counter)]; }
+    void setFieldText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
+    void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+};
+
+void check(bool ok, const char *what, const QString &detail = QString())
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "fuzz_loadstate: %s\n%s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+// One file for the whole run, in the folder TMPDIR names.
+const QString &statePath()
+{
+    static const QString path = [] {
+        const char *tmp = std::getenv("TMPDIR");
+        QByteArray folder = QByteArray(tmp && *tmp ? tmp : "/tmp") + "/fuzz_loadstate-XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            std::abort();
+        static QByteArray removeAtExit[2];
+        removeAtExit[0] = folder + "/level 1.zst";
+        removeAtExit[1] = folder;
+        std::atexit([] {
+            ::unlink(removeAtExit[0].constData());
+            ::rmdir(removeAtExit[1].constData());
+        });
+        return QFile::decodeName(removeAtExit[0]);
+    }();
+    return path;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    check(fd >= 0, "cannot write the state file");
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        check(n > 0, "cannot write the state file");
+        done += n;
+    }
+    ::close(fd);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    check(file.open(QIODevice::ReadOnly), "cannot read the state file back");
+    return file.readAll();
+}
+
+QByteArray fileFrom(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const QByteArray rest(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    if ((data[0] & 1) == 0 || rest.isEmpty())
+        return rest;
+    const qsizetype length = std::max<qsizetype>(rest.size(), MinimumFileSize) + (data[0] >> 1);
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[i] = rest[i % rest.size()];
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString &path = statePath();
+    const QByteArray bytes = fileFrom(data, size);
+    writeFile(path, bytes);
+
+    FakeEditor editor;
+    const std::array<QString, CounterCount> untouched{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
+    editor.texts = untouched;
+    const Outcome loaded = LoadState(path, editor);
+    check(editor.busyDepth == 0, "the busy pointer was left on");
+    check(readFile(path) == bytes, "a load changed the file");
+
+    if (bytes.size() < MinimumFileSize) {
+        const QString expected = QStringLiteral("Cannot read file %1:\nThe file is %2 %3 long; a save state has at "
+                                                "least 8246 bytes.")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .arg(bytes.size())
+                                     .arg(bytes.size() == 1 ? u"byte"_qs : u"bytes"_qs);
+        check(loaded.error == expected, "a short file's message", loaded.error);
+        check(editor.texts == untouched, "a refused load changed a field");
+        return 0;
+    }
+
+    check(loaded.ok(), "a long enough file was refused", loaded.error);
+    const auto at = [&](qint64 position) { return int(quint8(bytes[position - 1])); };
+    const std::array<QString, CounterCount> shown{QString::number(at(6610) + 1), QString::number(at(6611)),
+                                                  QString::number(at(8244)), QString::number(at(7004))};
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        check(editor.texts[i] == shown[i], "a field shows another number than its byte", editor.texts[i]);
+
+    const Outcome stored = StoreState(path, editor);
+    check(stored.ok(), "the loaded texts could not be stored", stored.error);
+    check(editor.busyDepth == 0, "the busy pointer was left on");
+    check(editor.texts == shown, "the fields changed on the way back");
+    QByteArray expected = bytes;
+    expected[8246 - 1] = bytes[8244 - 1];
+    check(readFile(path) == expected, "storing the loaded texts changed other bytes");
+    return 0;
+}

@@ -1,0 +1,305 @@
+// What the fields make of what they are given, through the real window:
+// odd texts typed or pasted into every field, and every byte value a save
+// state can hold in each counter, loaded and saved back.
+#include "fakeprompts.h"
+#include "fixture.h"
+#include "frmeditor.h"
+#include "numbers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using Process::Counter;
+
+namespace {
+
+using Texts = QList<QString>;
+
+constexpr std::array<const char *, Process::CounterCount> FieldNames{"txtLives", "txtCoins", "txtDc", "txtStars"};
+
+// The file every test starts from, as the fields show it.
+const Fixture::Stored Loaded{4, 37, 2, 2, 12};
+const Texts LoadedShown{"5", "37", "2", "12"};
+
+// One key press for each character, as a keyboard sends them: the whole
+// character in one event, a character outside the BMP included.
+void typeInto(QLineEdit *box, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(box, char(c.unicode()));
+            continue;
+        }
+        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units - 1;
+    }
+}
+
+} // namespace
+
+class TestFieldTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void hostileText_data();
+    void hostileText();
+    void everyStoredByte_data();
+    void everyStoredByte();
+
+private:
+    QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    Texts texts() const;
+    void open();
+    void save();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<FakePrompts> m_prompts;
+    std::unique_ptr<frmEditor> m_window;
+};
+
+void TestFieldTexts::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(u"level 1.zst"_qs);
+    QVERIFY(Fixture::write(m_path, Fixture::saveState(Loaded)));
+    m_prompts = std::make_unique<FakePrompts>();
+    m_window = std::make_unique<frmEditor>(*m_prompts);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestFieldTexts::cleanup()
+{
+    m_window.reset();
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+Texts TestFieldTexts::texts() const
+{
+    Texts shown;
+    for (const char *name : FieldNames)
+        shown << field(name)->text();
+    return shown;
+}
+
+void TestFieldTexts::open()
+{
+    m_prompts->answers << m_path;
+    action("mnuFileOpen")->trigger();
+}
+
+void TestFieldTexts::save()
+{
+    action("mnuFileSave")->trigger();
+}
+
+// Each text replaces the whole of each field in turn, typed or pasted. The
+// fields hold a person's edits to their input length and keep every number
+// between 0 and the maximum. A save then stores the number each text reads
+// as; lives below 1 have no stored form, so that save is refused, nothing is
+// written, and once lives are typed again the rest is stored.
+void TestFieldTexts::hostileText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<Texts>("shown");            // lives, coins, dragon coins, stars
+    QTest::addColumn<bool>("livesRefused");
+    QTest::addColumn<Fixture::Stored>("stored"); // lives typed again as 5 after a refusal
+
+    const QString arabicIndic = QStringLiteral("\u0664\u0662"); // 42 in Arabic-Indic digits
+    const QString face = QStringLiteral("\U0001F600");          // two UTF-16 units
+    const QString longDigits = u"987654321987654321"_qs;
+    const QString farTooLong = QString(5000, u'7');
+
+    // Typed: each key that would make a text longer than the field's input
+    // length is dropped, and a number above the maximum becomes the maximum.
+    QTest::newRow("typed long digit run") << longDigits << false << Texts{"98", "98", "4", "98"} << false
+                                          << Fixture::Stored{97, 98, 4, 4, 98};
+    QTest::newRow("typed 1e999") << u"1e999"_qs << false << Texts{"1e", "1e", "1", "1e"} << false
+                                 << Fixture::Stored{0, 1, 1, 1, 1};
+    QTest::newRow("typed nan") << u"nan"_qs << false << Texts{"na", "na", "n", "na"} << true
+                               << Fixture::Stored{4, 0, 0, 0, 0};
+    QTest::newRow("typed inf") << u"inf"_qs << false << Texts{"in", "in", "i", "in"} << true
+                               << Fixture::Stored{4, 0, 0, 0, 0};
+    QTest::newRow("typed 0x10") << u"0x10"_qs << false << Texts{"0x", "0x", "0", "0x"} << true
+                                << Fixture::Stored{4, 0, 0, 0, 0};
+    QTest::newRow("typed --5") << u"--5"_qs << false << Texts{"--", "--", "-", "--"} << true
+                               << Fixture::Stored{4, 0, 0, 0, 0};
+    QTest::newRow("typed blank minus blank 5") << u" - 5"_qs << false << Texts{" -", " -", " ", " -"} << true
+                                               << Fixture::Stored{4, 0, 0, 0, 0};
+    QTest::newRow("typed minus 5 becomes 0 then takes a digit")
+        << u"-57"_qs << false << Texts{"07", "07", "-", "07"} << false << Fixture::Stored{6, 7, 0, 0, 7};
+    QTest::newRow("typed Arabic-Indic digits") << arabicIndic << false
+                                               << Texts{arabicIndic, arabicIndic, arabicIndic.left(1), arabicIndic}
+                                               << true << Fixture::Stored{4, 0, 0, 0, 0};
+    QTest::newRow("typed character outside the BMP")
+        << face << false << Texts{face, face, "2", face} << true << Fixture::Stored{4, 0, 2, 2, 0};
+    QTest::newRow("typed letters") << u"abc"_qs << false << Texts{"ab", "ab", "a", "ab"} << true
+                                   << Fixture::Stored{4, 0, 0, 0, 0};
+    QTest::newRow("typed blanks only") << u"   "_qs << false << Texts{"  ", "  ", " ", "  "} << true
+                                       << Fixture::Stored{4, 0, 0, 0, 0};
+    QTest::newRow("typed blank before a digit") << u" 7 "_qs << false << Texts{" 7", " 7", " ", " 7"} << false
+                                                << Fixture::Stored{6, 7, 0, 0, 7};
+    QTest::newRow("typed point five") << u".5"_qs << false << Texts{".5", ".5", ".", ".5"} << false
+                                      << Fixture::Stored{0, 0, 0, 0, 0};
+
+    // Pasted: a paste longer than the field's input length is refused whole,
+    // so the loaded counters stay and save unchanged.
+    const Texts kept = LoadedShown;
+    const std::pair<const char *, QString> tooLong[] = {
+        {"long digit run", longDigits}, {"1e999", u"1e999"_qs}, {"nan", u"nan"_qs},
+        {"inf", u"inf"_qs},            {"0x10", u"0x10"_qs},   {"--5", u"--5"_qs},
+        {"blank minus blank 5", u" - 5"_qs}, {"letters", u"abc"_qs}, {"blanks only", u" \t\n"_qs},
+        {"5000 digits", farTooLong},
+    };
+    for (const auto &[name, text] : tooLong)
+        QTest::addRow("pasted %s", name) << text << true << kept << false << Loaded;
+    QTest::newRow("pasted minus 5") << u"-5"_qs << true << Texts{"0", "0", "2", "0"} << true
+                                    << Fixture::Stored{4, 0, 2, 2, 0};
+    QTest::newRow("pasted Arabic-Indic digits") << arabicIndic << true
+                                                << Texts{arabicIndic, arabicIndic, "2", arabicIndic} << true
+                                                << Fixture::Stored{4, 0, 2, 2, 0};
+    QTest::newRow("pasted character outside the BMP")
+        << face << true << Texts{face, face, "2", face} << true << Fixture::Stored{4, 0, 2, 2, 0};
+    QTest::newRow("pasted two letters") << u"ab"_qs << true << Texts{"ab", "ab", "2", "ab"} << true
+                                    << Fixture::Stored{4, 0, 2, 2, 0};
+    QTest::newRow("pasted tab before a digit") << u"\t7"_qs << true << Texts{"\t7", "\t7", "2", "\t7"} << false
+                                               << Fixture::Stored{6, 7, 2, 2, 7};
+    QTest::newRow("pasted line feed after a digit") << u"3\n"_qs << true << Texts{"3\n", "3\n", "2", "3\n"}
+                                                    << false << Fixture::Stored{2, 3, 2, 2, 3};
+    QTest::newRow("pasted 9 point") << u"9."_qs << true << Texts{"9.", "9.", "2", "9."} << false
+                                     << Fixture::Stored{8, 9, 2, 2, 9};
+    QTest::newRow("pasted 9 into every field") << u"9"_qs << true << Texts{"9", "9", "4", "9"} << false
+                                               << Fixture::Stored{8, 9, 4, 4, 9};
+}
+
+void TestFieldTexts::hostileText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    QFETCH(Texts, shown);
+    QFETCH(bool, livesRefused);
+    QFETCH(Fixture::Stored, stored);
+
+    open();
+    QCOMPARE(texts(), LoadedShown);
+    const QByteArray before = Fixture::read(m_path);
+
+    for (const char *name : FieldNames) {
+        QLineEdit *box = field(name);
+        box->setFocus();
+        box->selectAll();
+        if (pasted) {
+            QApplication::clipboard()->setText(text);
+            box->paste();
+        } else {
+            typeInto(box, text);
+        }
+    }
+    QCOMPARE(texts(), shown);
+    for (const Process::FieldMapEntry &entry : Process::FieldMap) {
+        const double number = Process::TextToNumber(field(entry.field)->text());
+        QVERIFY2(number >= 0 && number <= entry.maximum,
+                 qPrintable(QStringLiteral("%1 reads as %2").arg(QLatin1String(entry.field)).arg(number)));
+    }
+
+    save();
+    if (livesRefused) {
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        const QString &warning = m_prompts->warnings.first();
+        QVERIFY2(warning.startsWith(u"Cannot save file "_qs + QDir::toNativeSeparators(m_path) + u":\nThe lives field"_qs),
+                 qPrintable(warning));
+        QVERIFY2(warning.endsWith(u"it must hold a number from 1 to 99."_qs), qPrintable(warning));
+        QCOMPARE(Fixture::read(m_path), before);
+        QCOMPARE(texts(), shown);
+        m_prompts->warnings.clear();
+        field("txtLives")->selectAll();
+        QTest::keyClicks(field("txtLives"), u"5"_qs);
+        save();
+    }
+    QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
+    QCOMPARE(Fixture::read(m_path), Fixture::saveState(stored));
+    QVERIFY(m_window->isVisible());
+}
+
+// Every byte a counter can hold, loaded and saved back at once: a byte in
+// range stays as it was; above the range the field shows the maximum and
+// the save stores the maximum's byte. The second dragon coin copy, never
+// read, takes the first one's value.
+void TestFieldTexts::everyStoredByte_data()
+{
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("highest"); // the highest byte that saves unchanged
+
+    QTest::newRow("lives") << int(Counter::Lives) << "lives" << 98;
+    QTest::newRow("coins") << int(Counter::Coins) << "coins" << 99;
+    QTest::newRow("dragon coins") << int(Counter::DragonCoins) << "dragon coins" << 4;
+    QTest::newRow("stars") << int(Counter::Stars) << "stars" << 99;
+}
+
+void TestFieldTexts::everyStoredByte()
+{
+    QFETCH(int, counter);
+    QFETCH(QString, name);
+    QFETCH(int, highest);
+
+    const qint64 position = Process::entryFor(Counter(counter)).position;
+    const bool dragonCoins = Counter(counter) == Counter::DragonCoins;
+    const QByteArray base = Fixture::saveState(Loaded);
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
+    QVERIFY(fd >= 0);
+    const auto put = [fd](qint64 at, int byte) {
+        const char value = char(byte);
+        return ::pwrite(fd, &value, 1, off_t(at - 1)) == 1;
+    };
+
+    for (int byte = 0; byte < 256; ++byte) {
+        QVERIFY(put(position, byte));
+        if (dragonCoins)
+            QVERIFY(put(8246, 255 - byte));
+        open();
+        save();
+        const QString what = QStringLiteral("%1 byte %2").arg(name).arg(byte);
+        QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(what + u": "_qs + m_prompts->warnings.join(u'\n')));
+
+        QByteArray expected = base;
+        const int kept = std::min(byte, highest);
+        expected[position - 1] = char(kept);
+        if (dragonCoins)
+            expected[8246 - 1] = char(kept);
+        const QByteArray saved = Fixture::read(m_path);
+        if (saved != expected) {
+            qsizetype differs = 0;
+            while (differs < saved.size() && differs < expected.size() && saved[differs] == expected[differs])
+                ++differs;
+            QFAIL(qPrintable(QStringLiteral("%1: byte %2 holds %3 after the save, %4 expected (file %5 bytes)")
+                                 .arg(what)
+                                 .arg(differs + 1)
+                                 .arg(differs < saved.size() ? quint8(saved[differs]) : -1)
+                                 .arg(differs < expected.size() ? quint8(expected[differs]) : -1)
+                                 .arg(saved.size())));
+        }
+    }
+    ::close(fd);
+}
+
+QTEST_MAIN(TestFieldTexts)
+#include "tst_fieldtexts.moc"

@@ -1,0 +1,558 @@
+// Files that are not what a save state should be, met through the window's
+// real Open and Save commands: the path from the menu to the message on
+// screen. Whatever the file is, the program stays up, the message names the
+// file and the reason, and nothing on disk changes but the five mapped bytes
+// of a save that may go ahead.
+#include "fakeprompts.h"
+#include "fixture.h"
+#include "frmeditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Texts = QList<QString>;
+
+enum class Kind {
+    Missing,       // nothing at the path
+    Folder,
+    Fifo,
+    Device,        // a character device (the same as /dev/null)
+    File,          // a save state of `size` bytes
+    Truncated,     // the opened save state cut down to `size` bytes in place
+    SparseFile,    // `size` bytes, almost all of them a hole
+    Symlink,       // a link to a realistic save state beside it
+    ReadOnlyMount, // a realistic save state on a file system mounted read-only
+};
+
+constexpr qint64 GiB = qint64(1) << 30;
+constexpr qint64 SparseHead = 16 * 1024; // the only bytes of a sparse file that hold data
+
+const QString PlainName = QStringLiteral("state.zst");
+const QString OddName = QStringLiteral("my saves ü 世界/level 1 – ☃ ünï.zst");
+
+// Fixture counters for the hostile file, and others for the file opened
+// before it, so that a failed Open visibly keeps the earlier counters.
+const Fixture::Stored HostileCounters{4, 37, 2, 2, 12};
+const Texts HostileShown{"5", "37", "2", "12"};
+const Fixture::Stored EarlierCounters{10, 11, 1, 1, 13};
+const Texts EarlierShown{"11", "11", "1", "13"};
+
+QByteArray local(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Bytes this process has read through system calls so far.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// One line for every entry under `folder` and, for files, what they hold: a
+// file that changes, appears or goes away changes the list. Large files are
+// judged by size, allocated blocks and their head, so they are never read whole.
+QStringList describe(const QString &folder)
+{
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        if (::lstat(local(path).constData(), &info) != 0) {
+            lines << path + u" vanished"_qs;
+            continue;
+        }
+        QString line = QDir(folder).relativeFilePath(path) + u' ';
+        if (S_ISLNK(info.st_mode)) {
+            line += u"link to "_qs + QFileInfo(path).symLinkTarget();
+        } else if (S_ISDIR(info.st_mode)) {
+            line += u"folder";
+        } else if (S_ISFIFO(info.st_mode)) {
+            line += u"fifo";
+        } else if (S_ISCHR(info.st_mode)) {
+            line += QStringLiteral("device %1:%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev));
+        } else if (S_ISREG(info.st_mode)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(path));
+            const qint64 whole = 16 * 1024 * 1024;
+            const QByteArray head = file.read(std::min<qint64>(info.st_size, whole));
+            line += QStringLiteral("%1 bytes, %2 blocks, %3 %4")
+                        .arg(info.st_size)
+                        .arg(info.st_blocks)
+                        .arg(info.st_size <= whole ? u"all" : u"head")
+                        .arg(QString::fromLatin1(QCryptographicHash::hash(head, QCryptographicHash::Sha1).toHex()));
+        } else {
+            line += QStringLiteral("mode %1").arg(info.st_mode, 0, 8);
+        }
+        lines << line;
+    }
+    lines.sort();
+    return lines;
+}
+
+QByteArray readHead(const QString &path, qint64 length)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(length) : QByteArray();
+}
+
+// A tmpfs mounted read-only in a mount namespace of its own, made and kept
+// by a child process. This process reaches it through /proc/<child>/root,
+// so the window opens and saves a file there while this process and the
+// machine's mounts stay as they were. Root writes any file whatever its mode
+// bits; a read-only mount refuses root too.
+class ReadOnlyMount
+{
+public:
+    ReadOnlyMount(const QString &mountPoint, const QString &name, const QByteArray &bytes)
+    {
+        int status[2];
+        int hold[2];
+        if (::pipe2(status, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
+            qFatal("pipe: %s", std::strerror(errno));
+        // Everything the child needs is made before the fork: after it, the
+        // child makes system calls only.
+        const QByteArray point = local(mountPoint);
+        const QByteArray file = local(mountPoint + u'/' + name);
+        m_child = ::fork();
+        if (m_child < 0)
+            qFatal("fork: %s", std::strerror(errno));
+        if (m_child == 0) {
+            ::close(status[0]);
+            ::close(hold[1]);
+            runChild(point.constData(), file.constData(), bytes, status[1], hold[0]);
+        }
+        ::close(status[1]);
+        ::close(hold[0]);
+        m_hold = hold[1];
+
+        int report[2] = {-1, 0};
+        const ssize_t got = ::read(status[0], report, sizeof report);
+        ::close(status[0]);
+        static const char *const steps[] = {"unshare", "make mounts private", "mount tmpfs", "write the file",
+                                            "remount read-only"};
+        if (got != sizeof report)
+            m_error = QStringLiteral("the helper process ended early");
+        else if (report[0] >= 0)
+            m_error = QStringLiteral("%1: %2").arg(QLatin1String(steps[report[0]]), QLatin1String(std::strerror(report[1])));
+        m_refused = got == sizeof report && report[0] >= 0 && (report[1] == EPERM || report[1] == EACCES);
+        m_folder = QStringLiteral("/proc/%1/root%2").arg(m_child).arg(mountPoint);
+    }
+
+    ~ReadOnlyMount()
+    {
+        ::close(m_hold); // the child waits for this, then leaves and its mounts go with it
+        int status = 0;
+        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+
+    ReadOnlyMount(const ReadOnlyMount &) = delete;
+    ReadOnlyMount &operator=(const ReadOnlyMount &) = delete;
+
+    QString error() const { return m_error; }
+    bool refused() const { return m_refused; }
+    // The mount as this process sees it.
+    QString folder() const { return m_folder; }
+
+private:
+    [[noreturn]] static void runChild(const char *point, const char *file, const QByteArray &bytes, int status,
+                                      int hold)
+    {
+        int step = 0;
+        const auto fail = [&] {
+            const int report[2] = {step, errno};
+            [[maybe_unused]] const ssize_t n = ::write(status, report, sizeof report);
+            ::_exit(1);
+        };
+        if (::unshare(CLONE_NEWNS) != 0)
+            fail();
+        ++step;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            fail();
+        ++step;
+        if (::mount("orbandel-test", point, "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0755") != 0)
+            fail();
+        ++step;
+        const int fd = ::open(file, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            fail();
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                fail();
+            done += n;
+        }
+        if (::close(fd) != 0)
+            fail();
+        ++step;
+        if (::mount(nullptr, point, nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
+            fail();
+        const int report[2] = {-1, 0};
+        [[maybe_unused]] ssize_t n = ::write(status, report, sizeof report);
+        char byte;
+        while ((n = ::read(hold, &byte, 1)) != 0 && !(n < 0 && errno != EINTR)) {
+        }
+        ::_exit(0);
+    }
+
+    pid_t m_child = -1;
+    int m_hold = -1;
+    QString m_error;
+    bool m_refused = false;
+    QString m_folder;
+};
+
+} // namespace
+
+class TestHostile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void open_data();
+    void open();
+    void save_data();
+    void save();
+
+private:
+    QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    Texts texts() const;
+    void trigger(const char *name, const QString &answer = QString());
+    void retype(const char *name, const QString &text);
+    // Puts `kind` at `name` inside the test folder and returns the path to
+    // hand to the window; `skip` tells why it cannot be made here.
+    QString make(Kind kind, qint64 size, const QString &name, QString &skip);
+    void expectProgramUp();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder; // where the file under test lies, as this process sees it
+    std::unique_ptr<ReadOnlyMount> m_mount;
+    std::unique_ptr<FakePrompts> m_prompts;
+    std::unique_ptr<frmEditor> m_window;
+};
+
+void TestHostile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_folder = m_dir->path();
+    m_prompts = std::make_unique<FakePrompts>();
+    m_window = std::make_unique<frmEditor>(*m_prompts);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestHostile::cleanup()
+{
+    m_window.reset();
+    m_mount.reset();
+    m_dir.reset();
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+Texts TestHostile::texts() const
+{
+    return {field("txtLives")->text(), field("txtCoins")->text(), field("txtDc")->text(), field("txtStars")->text()};
+}
+
+void TestHostile::trigger(const char *name, const QString &answer)
+{
+    if (!answer.isNull())
+        m_prompts->answers << answer;
+    action(name)->trigger();
+}
+
+void TestHostile::retype(const char *name, const QString &text)
+{
+    field(name)->selectAll();
+    QTest::keyClicks(field(name), text);
+}
+
+QString TestHostile::make(Kind kind, qint64 size, const QString &name, QString &skip)
+{
+    QString path = QDir(m_folder).filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The path may hold what an earlier step put there.
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+
+    const auto writeFile = [](const QString &at, const QByteArray &bytes) {
+        if (!Fixture::write(at, bytes))
+            qFatal("cannot write %s", qPrintable(at));
+    };
+    switch (kind) {
+    case Kind::Missing:
+        break;
+    case Kind::Folder:
+        QDir().mkpath(path);
+        break;
+    case Kind::Fifo:
+        if (::mkfifo(local(path).constData(), 0644) != 0)
+            qFatal("mkfifo: %s", std::strerror(errno));
+        break;
+    case Kind::Device:
+        if (::mknod(local(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            skip = u"cannot make a character device here: "_qs + QLatin1String(std::strerror(errno));
+        break;
+    case Kind::File:
+        writeFile(path, Fixture::saveState(HostileCounters, size));
+        break;
+    case Kind::Truncated:
+        qFatal("only an opened file can be truncated");
+    case Kind::SparseFile: {
+        writeFile(path, Fixture::saveState(HostileCounters, SparseHead));
+        if (::truncate(local(path).constData(), off_t(size)) != 0)
+            qFatal("truncate: %s", std::strerror(errno));
+        break;
+    }
+    case Kind::Symlink: {
+        const QString target = QDir(m_folder).filePath(u"target.zst"_qs);
+        writeFile(target, Fixture::saveState(HostileCounters));
+        if (!QFile::link(u"target.zst"_qs, path))
+            qFatal("cannot link %s", qPrintable(path));
+        break;
+    }
+    case Kind::ReadOnlyMount: {
+        const QString point = m_dir->filePath(u"read-only"_qs);
+        QDir().mkpath(point);
+        m_mount = std::make_unique<ReadOnlyMount>(point, name, Fixture::saveState(HostileCounters));
+        if (m_mount->refused())
+            skip = u"a read-only mount is not permitted here: "_qs + m_mount->error();
+        else if (!m_mount->error().isEmpty())
+            qFatal("cannot make a read-only mount: %s", qPrintable(m_mount->error()));
+        m_folder = m_mount->folder();
+        path = QDir(m_folder).filePath(name);
+        break;
+    }
+    }
+    return path;
+}
+
+void TestHostile::expectProgramUp()
+{
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!m_prompts->busyDuringMessage);
+    QVERIFY(m_prompts->messages.isEmpty());
+}
+
+// Open: a refusal keeps the earlier file, its counters and the name Save
+// writes to; a save state that can be read shows its counters. Open never
+// changes anything on disk, and reads no more than the counters' bytes.
+void TestHostile::open_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // empty when the file opens
+
+    QTest::newRow("missing file") << Kind::Missing << 0LL << PlainName << "No such file or directory.";
+    QTest::newRow("missing file, spaces and non-ASCII in the path")
+        << Kind::Missing << 0LL << OddName << "No such file or directory.";
+    QTest::newRow("folder") << Kind::Folder << 0LL << PlainName << "It is a folder, not a save state.";
+    QTest::newRow("fifo") << Kind::Fifo << 0LL << PlainName << "It is a pipe or socket, not a save state.";
+    QTest::newRow("character device") << Kind::Device << 0LL << PlainName << "It is a device, not a save state.";
+    QTest::newRow("0 bytes") << Kind::File << 0LL << PlainName
+                             << "The file is 0 bytes long; a save state has at least 8246 bytes.";
+    QTest::newRow("1 byte") << Kind::File << 1LL << PlainName
+                            << "The file is 1 byte long; a save state has at least 8246 bytes.";
+    QTest::newRow("8245 bytes, one short of the dragon coin copy")
+        << Kind::File << 8245LL << PlainName << "The file is 8245 bytes long; a save state has at least 8246 bytes.";
+    QTest::newRow("8246 bytes, just long enough") << Kind::File << 8246LL << PlainName << "";
+    QTest::newRow("1 GiB sparse file") << Kind::SparseFile << GiB << PlainName << "";
+    QTest::newRow("spaces and non-ASCII in the path") << Kind::File << Fixture::RealisticSize << OddName << "";
+    QTest::newRow("symbolic link to a save state") << Kind::Symlink << 0LL << PlainName << "";
+    QTest::newRow("read-only mount") << Kind::ReadOnlyMount << 0LL << PlainName << "";
+}
+
+void TestHostile::open()
+{
+    QFETCH(Kind, kind);
+    QFETCH(qint64, size);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    const QString earlier = m_dir->filePath(u"earlier.zst"_qs);
+    QVERIFY(Fixture::write(earlier, Fixture::saveState(EarlierCounters)));
+    trigger("mnuFileOpen", earlier);
+    QCOMPARE(texts(), EarlierShown);
+
+    QString skip;
+    const QString path = make(kind, size, name, skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    const QStringList before = describe(m_folder);
+    const qint64 readBefore = bytesReadSoFar();
+    trigger("mnuFileOpen", path);
+    const qint64 read = bytesReadSoFar() - readBefore;
+
+    expectProgramUp();
+    if (reason.isEmpty()) {
+        QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
+        QCOMPARE(texts(), HostileShown);
+        QCOMPARE(m_window->fileName(), path);
+    } else {
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        const QString &warning = m_prompts->warnings.first();
+        QCOMPARE(warning, u"Cannot read file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs + reason);
+        QCOMPARE(texts(), EarlierShown);
+        QCOMPARE(m_window->fileName(), earlier);
+    }
+    QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("Open read %1 bytes").arg(read)));
+    QCOMPARE(describe(m_folder), before);
+}
+
+// Save writes to the file that was opened. Between Open and Save the file
+// may go, shrink or become something else; a save that cannot go ahead
+// leaves everything on disk as it found it and keeps what was typed.
+void TestHostile::save_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("afterOpen"); // the kind replaces the opened save state just before Save
+    QTest::addColumn<QString>("reason"); // empty when the save goes ahead
+
+    QTest::newRow("deleted after open") << Kind::Missing << 0LL << PlainName << true << "No such file or directory.";
+    QTest::newRow("deleted after open, spaces and non-ASCII in the path")
+        << Kind::Missing << 0LL << OddName << true << "No such file or directory.";
+    QTest::newRow("truncated to 5000 bytes after open")
+        << Kind::Truncated << 5000LL << PlainName << true
+        << "The file is 5000 bytes long; a save state has at least 8246 bytes.";
+    QTest::newRow("replaced by a folder after open")
+        << Kind::Folder << 0LL << PlainName << true << "It is a folder, not a save state.";
+    QTest::newRow("replaced by a fifo after open")
+        << Kind::Fifo << 0LL << PlainName << true << "It is a pipe or socket, not a save state.";
+    QTest::newRow("replaced by a character device after open")
+        << Kind::Device << 0LL << PlainName << true << "It is a device, not a save state.";
+    QTest::newRow("replaced by 0 bytes after open")
+        << Kind::File << 0LL << PlainName << true << "The file is 0 bytes long; a save state has at least 8246 bytes.";
+    QTest::newRow("replaced by 1 byte after open")
+        << Kind::File << 1LL << PlainName << true << "The file is 1 byte long; a save state has at least 8246 bytes.";
+    QTest::newRow("replaced by 8245 bytes after open")
+        << Kind::File << 8245LL << PlainName << true
+        << "The file is 8245 bytes long; a save state has at least 8246 bytes.";
+    QTest::newRow("8246 bytes, just long enough") << Kind::File << 8246LL << PlainName << false << "";
+    QTest::newRow("1 GiB sparse file") << Kind::SparseFile << GiB << PlainName << false << "";
+    QTest::newRow("spaces and non-ASCII in the path")
+        << Kind::File << Fixture::RealisticSize << OddName << false << "";
+    QTest::newRow("symbolic link to a save state") << Kind::Symlink << 0LL << PlainName << false << "";
+    QTest::newRow("read-only mount") << Kind::ReadOnlyMount << 0LL << PlainName << false << "Read-only file system.";
+}
+
+void TestHostile::save()
+{
+    QFETCH(Kind, kind);
+    QFETCH(qint64, size);
+    QFETCH(QString, name);
+    QFETCH(bool, afterOpen);
+    QFETCH(QString, reason);
+
+    QString skip;
+    const QString path = make(afterOpen ? Kind::File : kind, afterOpen ? Fixture::RealisticSize : size, name, skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    trigger("mnuFileOpen", path);
+    QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
+    QCOMPARE(texts(), HostileShown);
+
+    // Lives 9 stores 8; dragon coins go to both copies; stars stay.
+    retype("txtLives", u"9"_qs);
+    retype("txtCoins", u"42"_qs);
+    retype("txtDc", u"3"_qs);
+    const Texts typed{"9", "42", "3", "12"};
+    QCOMPARE(texts(), typed);
+
+    if (afterOpen) {
+        if (kind == Kind::Truncated) {
+            QCOMPARE(::truncate(local(path).constData(), off_t(size)), 0);
+        } else {
+            QCOMPARE(make(kind, size, name, skip), path);
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+        }
+    }
+    struct stat info {};
+    const bool exists = ::stat(local(path).constData(), &info) == 0;
+    const blkcnt_t blocksBefore = exists ? info.st_blocks : -1;
+    const QStringList before = describe(m_folder);
+    const QStringList entriesBefore = QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    trigger("mnuFileSave");
+
+    expectProgramUp();
+    QCOMPARE(m_window->fileName(), path);
+    if (!reason.isEmpty()) {
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        const QString &warning = m_prompts->warnings.first();
+        QCOMPARE(warning, u"Cannot save file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs + reason);
+        QCOMPARE(texts(), typed);
+        QCOMPARE(describe(m_folder), before);
+        return;
+    }
+
+    QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
+    QCOMPARE(texts(), typed); // read back from the file
+    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), entriesBefore);
+    const Fixture::Stored saved{8, 42, 3, 3, HostileCounters.stars};
+    QCOMPARE(::stat(local(path).constData(), &info), 0);
+    switch (kind) {
+    case Kind::SparseFile: {
+        // The same size and the same blocks: the save wrote into the head and
+        // nowhere else, and filled no part of the hole.
+        QCOMPARE(qint64(info.st_size), size);
+        QCOMPARE(info.st_blocks, blocksBefore);
+        QCOMPARE(readHead(path, 2 * SparseHead), Fixture::saveState(saved, SparseHead) + QByteArray(SparseHead, '\0'));
+        break;
+    }
+    case Kind::Symlink: {
+        struct stat link {};
+        QCOMPARE(::lstat(local(path).constData(), &link), 0);
+        QVERIFY(S_ISLNK(link.st_mode));
+        QCOMPARE(QFileInfo(path).symLinkTarget(), m_dir->filePath(u"target.zst"_qs));
+        QCOMPARE(Fixture::read(m_dir->filePath(u"target.zst"_qs)), Fixture::saveState(saved));
+        break;
+    }
+    default:
+        QCOMPARE(qint64(info.st_size), size);
+        QCOMPARE(Fixture::read(path), Fixture::saveState(saved, size));
+        break;
+    }
+}
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
