@@ -68,15 +68,19 @@ QString SaveStateFile::open(const QString &path, Mode mode)
     if (fd < 0)
         return m_error = systemError(errno) + u'.';
 
-    // The path may name something else by now; judge what was opened.
-    if (::fstat(fd, &info) != 0) {
-        m_error = systemError(errno) + u'.';
-        ::close(fd);
-        return m_error;
-    }
-    if (QString why = refusal(info); !why.isEmpty()) {
-        ::close(fd);
-        return m_error = why;
+    // The path may name something else by now. A read of whatever was opened
+    // fails on its own (a pipe cannot seek, a short file ends early), but a
+    // write could lengthen a file, so a writer judges what it opened.
+    if (mode == Mode::ReadWrite) {
+        QString why;
+        if (::fstat(fd, &info) != 0)
+            why = systemError(errno) + u'.';
+        else
+            why = refusal(info);
+        if (!why.isEmpty()) {
+            ::close(fd);
+            return m_error = why;
+        }
     }
     m_fd = fd;
     m_error.clear();
