@@ -124,27 +124,14 @@ private:
     std::vector<SaveState> m_files;
 };
 
-void load(benchmark::State &state, const SaveState &file)
+// LoadState or StoreState, again and again on the same file.
+template <Outcome (*Routine)(const QString &, Editor &)>
+void throughProcess(benchmark::State &state, const SaveState &file)
 {
     StandIn editor;
     const IoCounts before = IoCounts::now();
     for (auto _ : state) {
-        const Outcome outcome = LoadState(file.path, editor);
-        if (!outcome.ok()) {
-            state.SkipWithError(qPrintable(outcome.error));
-            return;
-        }
-        benchmark::DoNotOptimize(editor.texts);
-    }
-    reportIo(state, before);
-}
-
-void store(benchmark::State &state, const SaveState &file)
-{
-    StandIn editor;
-    const IoCounts before = IoCounts::now();
-    for (auto _ : state) {
-        const Outcome outcome = StoreState(file.path, editor);
+        const Outcome outcome = Routine(file.path, editor);
         if (!outcome.ok()) {
             state.SkipWithError(qPrintable(outcome.error));
             return;
@@ -353,10 +340,10 @@ int main(int argc, char **argv)
     for (const SaveState &file : states.files()) {
         const std::pair<const char *, void (*)(benchmark::State &, const SaveState &)> kinds[]{
             {"floor_read", floorRead},
-            {"load", load},
+            {"load", throughProcess<LoadState>},
             {"floor_write", floorWrite},
             {"floor_write_read", floorWriteRead},
-            {"store", store},
+            {"store", throughProcess<StoreState>},
         };
         for (const auto &[kind, function] : kinds) {
             const std::string name = std::string(kind) + '/' + file.label;
