@@ -1,9 +1,8 @@
 // What the fields make of what they are given, through the real window:
 // odd texts typed or pasted into every field, and every byte value a save
 // state can hold in each counter, loaded and saved back.
-#include "fakeprompts.h"
+#include "windowundertest.h"
 #include "fixture.h"
-#include "frmeditor.h"
 #include "numbers.h"
 
 #include <QAction>
@@ -20,8 +19,6 @@
 using Process::Counter;
 
 namespace {
-
-using Texts = QList<QString>;
 
 constexpr std::array<const char *, Process::CounterCount> FieldNames{"txtLives", "txtCoins", "txtDc", "txtStars"};
 
@@ -47,7 +44,7 @@ void typeInto(QLineEdit *box, const QString &text)
 
 } // namespace
 
-class TestFieldTexts : public QObject
+class TestFieldTexts : public QObject, private WindowUnderTest
 {
     Q_OBJECT
 
@@ -61,16 +58,11 @@ private slots:
     void everyStoredByte();
 
 private:
-    QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
-    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
-    Texts texts() const;
     void open();
     void save();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
-    std::unique_ptr<FakePrompts> m_prompts;
-    std::unique_ptr<frmEditor> m_window;
 };
 
 void TestFieldTexts::init()
@@ -79,24 +71,12 @@ void TestFieldTexts::init()
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(u"level 1.zst"_qs);
     QVERIFY(Fixture::write(m_path, Fixture::saveState(Loaded)));
-    m_prompts = std::make_unique<FakePrompts>();
-    m_window = std::make_unique<frmEditor>(*m_prompts);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    openWindow();
 }
 
 void TestFieldTexts::cleanup()
 {
-    m_window.reset();
-    QVERIFY(!QApplication::overrideCursor());
-}
-
-Texts TestFieldTexts::texts() const
-{
-    Texts shown;
-    for (const char *name : FieldNames)
-        shown << field(name)->text();
-    return shown;
+    closeWindow();
 }
 
 void TestFieldTexts::open()

@@ -3,9 +3,8 @@
 // screen. Whatever the file is, the program stays up, the message names the
 // file and the reason, and nothing on disk changes but the five mapped bytes
 // of a save that may go ahead.
-#include "fakeprompts.h"
+#include "windowundertest.h"
 #include "fixture.h"
-#include "frmeditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,8 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Texts = QList<QString>;
 
 enum class Kind {
     Missing,       // nothing at the path
@@ -233,7 +230,7 @@ private:
 
 } // namespace
 
-class TestHostile : public QObject
+class TestHostile : public QObject, private WindowUnderTest
 {
     Q_OBJECT
 
@@ -247,9 +244,6 @@ private slots:
     void save();
 
 private:
-    QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
-    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
-    Texts texts() const;
     void trigger(const char *name, const QString &answer = QString());
     void retype(const char *name, const QString &text);
     // Puts `kind` at `name` inside the test folder and returns the path to
@@ -260,8 +254,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder; // where the file under test lies, as this process sees it
     std::unique_ptr<ReadOnlyMount> m_mount;
-    std::unique_ptr<FakePrompts> m_prompts;
-    std::unique_ptr<frmEditor> m_window;
 };
 
 void TestHostile::init()
@@ -269,23 +261,14 @@ void TestHostile::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_folder = m_dir->path();
-    m_prompts = std::make_unique<FakePrompts>();
-    m_window = std::make_unique<frmEditor>(*m_prompts);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    openWindow();
 }
 
 void TestHostile::cleanup()
 {
-    m_window.reset();
+    closeWindow();
     m_mount.reset();
     m_dir.reset();
-    QVERIFY(!QApplication::overrideCursor());
-}
-
-Texts TestHostile::texts() const
-{
-    return {field("txtLives")->text(), field("txtCoins")->text(), field("txtDc")->text(), field("txtStars")->text()};
 }
 
 void TestHostile::trigger(const char *name, const QString &answer)

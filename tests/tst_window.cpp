@@ -1,8 +1,7 @@
 // The window driven through its real menu actions and keys, with a stand-in
 // for the modal dialogs.
-#include "fakeprompts.h"
+#include "windowundertest.h"
 #include "fixture.h"
-#include "frmeditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,13 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-using Texts = QList<QString>;
-
-} // namespace
-
-class TestWindow : public QObject
+class TestWindow : public QObject, private WindowUnderTest
 {
     Q_OBJECT
 
@@ -51,35 +44,21 @@ private slots:
     void saveRefusalIsShownAndWritesNothing();
 
 private:
-    QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
-    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
-    Texts texts() const;
     QString makeFile(const Fixture::Stored &stored);
     void open(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePrompts> m_prompts;
-    std::unique_ptr<frmEditor> m_window;
 };
 
 void TestWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_prompts = std::make_unique<FakePrompts>();
-    m_window = std::make_unique<frmEditor>(*m_prompts);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    openWindow();
 }
 
 void TestWindow::cleanup()
 {
-    m_window.reset();
-    QVERIFY(!QApplication::overrideCursor());
-}
-
-Texts TestWindow::texts() const
-{
-    return {field("txtLives")->text(), field("txtCoins")->text(), field("txtDc")->text(), field("txtStars")->text()};
+    closeWindow();
 }
 
 QString TestWindow::makeFile(const Fixture::Stored &stored)

@@ -1,0 +1,85 @@
+// The real window for tests: shown and active on the offscreen platform, with
+// a stand-in for its modal dialogs, and its controls found by their names.
+#pragma once
+
+#include "frmeditor.h"
+#include "prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+using Texts = QList<QString>;
+
+// Answers the open dialog from a list and records every message instead of
+// showing it.
+class FakePrompts final : public Prompts
+{
+public:
+    QStringList answers;           // next file names to pick; empty text cancels
+    QStringList asked;             // the filter of every open dialog shown
+    QStringList warnings;
+    QStringList messages;
+    QString lastTitle;
+    bool busyDuringMessage = false;
+
+    QString openFileName(QWidget *, const QString &, const QString &filter) override
+    {
+        asked << filter;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    void warning(QWidget *, const QString &title, const QString &text) override
+    {
+        note(title);
+        warnings << text;
+    }
+    void message(QWidget *, const QString &title, const QString &text) override
+    {
+        note(title);
+        messages << text;
+    }
+
+private:
+    void note(const QString &title)
+    {
+        lastTitle = title;
+        busyDuringMessage = busyDuringMessage || QApplication::overrideCursor() != nullptr;
+    }
+};
+
+// Tests that drive the window mix this in, call openWindow() from init() and
+// closeWindow() from cleanup().
+class WindowUnderTest
+{
+protected:
+    void openWindow()
+    {
+        m_prompts = std::make_unique<FakePrompts>();
+        m_window = std::make_unique<frmEditor>(*m_prompts);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    // Every path through the window must have put the busy pointer back.
+    void closeWindow()
+    {
+        m_window.reset();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+
+    // Lives, coins, dragon coins, stars.
+    Texts texts() const
+    {
+        return {field("txtLives")->text(), field("txtCoins")->text(), field("txtDc")->text(), field("txtStars")->text()};
+    }
+
+    std::unique_ptr<FakePrompts> m_prompts;
+    std::unique_ptr<frmEditor> m_window;
+};
