@@ -141,70 +141,29 @@ void throughProcess(benchmark::State &state, const SaveState &file)
     reportIo(state, before);
 }
 
-// The floor of a load: open, one pread per counter, close.
-void floorRead(benchmark::State &state, const SaveState &file)
-{
-    const QByteArray name = QFile::encodeName(file.path);
-    const IoCounts before = IoCounts::now();
-    for (auto _ : state) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        unsigned char bytes[CounterCount]{};
-        std::size_t i = 0;
-        bool ok = fd >= 0;
-        for (const FieldMapEntry &entry : FieldMap) {
-            if (entry.read && ok)
-                ok = ::pread(fd, &bytes[i++], 1, off_t(entry.offset())) == 1;
-        }
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok) {
-            state.SkipWithError("a raw read failed");
-            return;
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
-    reportIo(state, before);
-}
-
-// The floor of a store: open, one pwrite per mapped byte, close.
-void floorWrite(benchmark::State &state, const SaveState &file)
+// The floors: open, one pwrite per mapped byte (a store), one pread per
+// counter (a load, and a store showing what the file now holds), close.
+template <bool Write, bool Read>
+void floor(benchmark::State &state, const SaveState &file)
 {
     const QByteArray name = QFile::encodeName(file.path);
     // The bytes a store of StandIn's texts writes, so both leave the same file.
     const unsigned char bytes[FieldMap.size()]{8, 42, 3, 3, 80};
     const IoCounts before = IoCounts::now();
     for (auto _ : state) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        const int fd = ::open(name.constData(), (Write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         bool ok = fd >= 0;
-        for (std::size_t i = 0; i < FieldMap.size() && ok; ++i)
-            ok = ::pwrite(fd, &bytes[i], 1, off_t(FieldMap[i].offset())) == 1;
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok) {
-            state.SkipWithError("a raw write failed");
-            return;
+        if constexpr (Write) {
+            for (std::size_t i = 0; i < FieldMap.size() && ok; ++i)
+                ok = ::pwrite(fd, &bytes[i], 1, off_t(FieldMap[i].offset())) == 1;
         }
-    }
-    reportIo(state, before);
-}
-
-// The floor of a store that, like StoreState, shows what the file holds
-// afterwards: open, one pwrite per mapped byte, one pread per counter, close.
-void floorWriteRead(benchmark::State &state, const SaveState &file)
-{
-    const QByteArray name = QFile::encodeName(file.path);
-    const unsigned char bytes[FieldMap.size()]{8, 42, 3, 3, 80};
-    const IoCounts before = IoCounts::now();
-    for (auto _ : state) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-        bool ok = fd >= 0;
-        for (std::size_t i = 0; i < FieldMap.size() && ok; ++i)
-            ok = ::pwrite(fd, &bytes[i], 1, off_t(FieldMap[i].offset())) == 1;
         unsigned char back[CounterCount]{};
-        std::size_t i = 0;
-        for (const FieldMapEntry &entry : FieldMap) {
-            if (entry.read && ok)
-                ok = ::pread(fd, &back[i++], 1, off_t(entry.offset())) == 1;
+        if constexpr (Read) {
+            std::size_t i = 0;
+            for (const FieldMapEntry &entry : FieldMap) {
+                if (entry.read && ok)
+                    ok = ::pread(fd, &back[i++], 1, off_t(entry.offset())) == 1;
+            }
         }
         if (fd >= 0)
             ::close(fd);
@@ -339,10 +298,10 @@ int main(int argc, char **argv)
     // --benchmark_enable_random_interleaving the repetitions mix anyway.
     for (const SaveState &file : states.files()) {
         const std::pair<const char *, void (*)(benchmark::State &, const SaveState &)> kinds[]{
-            {"floor_read", floorRead},
+            {"floor_read", floor<false, true>},
             {"load", throughProcess<LoadState>},
-            {"floor_write", floorWrite},
-            {"floor_write_read", floorWriteRead},
+            {"floor_write", floor<true, false>},
+            {"floor_write_read", floor<true, true>},
             {"store", throughProcess<StoreState>},
         };
         for (const auto &[kind, function] : kinds) {
