@@ -17,6 +17,7 @@
 # script prints every run, then the medians and the editor's ratios to the
 # minimal window.
 set -euo pipefail
+source "$(dirname "$0")/../tools/xvfb.sh"
 export LC_ALL=C
 
 if [ $# -lt 2 ]; then
@@ -49,19 +50,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it once it takes connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
+if ! start_xvfb "$work"; then
+    xvfb=$XVFB_PID
+    echo "Xvfb did not start" >&2
     exit 1
 fi
-export DISPLAY=:$(head -n 1 "$work/display")
+xvfb=$XVFB_PID
 # The real X platform, no desktop theme: both programs start the same way.
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION
 export XDG_RUNTIME_DIR=$work/runtime

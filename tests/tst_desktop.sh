@@ -10,6 +10,7 @@
 # Without a window manager nothing moves the keyboard focus, so the script
 # gives it to the window it types into. Every wait is a bounded poll.
 set -euo pipefail
+source "$(dirname "$0")/../tools/xvfb.sh"
 export LC_ALL=C
 
 editor=${1:?usage: $0 EDITOR}
@@ -91,11 +92,8 @@ cp "$state" "$work/before"
 # byte changes, the second dragon coin copy too: position, before, after.
 expected_changes=$(printf '%s %o %o\n' 6610 3 8 6611 37 42 7004 12 80 8244 1 4 8246 3 4)
 
-# Xvfb picks a free display number and writes it once it takes connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-poll 10 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n 1 "$work/display")
+start_xvfb "$work" || { xvfb=${XVFB_PID:-}; fail "Xvfb did not start"; }
+xvfb=$XVFB_PID
 
 # The real X platform and Qt's own file dialog: no platform, desktop or theme
 # choice is taken from the caller, and settings go to a folder of the test.
