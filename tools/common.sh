@@ -18,6 +18,15 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils)
 CHECK_PACKAGES=(clang libclang-rt-14-dev llvm-14)
 SYMBOLIZER=/usr/lib/llvm-14/bin/llvm-symbolizer
 
+# What the Windows build needs (tools/build-windows): the mingw-w64 cross
+# compiler; the host's Qt tools and Debian's Qt sources of the same version,
+# unpacked by dpkg-source; ImageMagick for the icon, zip for the package.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    qt6-base-dev qt6-base-dev-tools dpkg-dev perl xz-utils imagemagick zip)
+# What testing it needs besides (tools/run-windows-tests): Wine on a virtual X
+# display driven by keys, and pefile to read the exe's version resource.
+WINE_PACKAGES=(wine wine64 xvfb xdotool python3-pefile)
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
