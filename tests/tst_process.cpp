@@ -210,6 +210,7 @@ void TestProcess::storeWritesExactlyFiveBytes()
     const QString path = makeFile(before);
 
     FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
     editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
     const Outcome outcome = StoreState(path, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
@@ -247,6 +248,7 @@ void TestProcess::storeConverts()
     const QString path = makeFile(Fixture::saveState({50, 50, 2, 1, 50}));
 
     FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
     editor.show(typed[0], typed[1], typed[2], typed[3]);
     const Outcome outcome = StoreState(path, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
@@ -294,6 +296,7 @@ void TestProcess::failedWriteIsReported()
 {
     const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
     FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
     editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
 
     struct rlimit old {};

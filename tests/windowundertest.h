@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
@@ -15,8 +17,22 @@
 
 using Texts = QList<QString>;
 
-// Answers the open dialog from a list and records every message instead of
-// showing it.
+// Whether this process holds a save state open (a name matching *.zs*);
+// known on Linux only, false elsewhere.
+inline bool anyStateFileOpen()
+{
+#ifdef Q_OS_LINUX
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &entry : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(entry.symLinkTarget()).suffix().startsWith(QLatin1String("zs")))
+            return true;
+    }
+#endif
+    return false;
+}
+
+// Answers the open dialog and the changed-file question from lists and
+// records every message instead of showing it.
 class FakePrompts final : public Prompts
 {
 public:
@@ -24,6 +40,8 @@ public:
     QStringList asked;             // the filter of every open dialog shown
     QStringList warnings;
     QStringList messages;
+    QList<ChangedAnswer> changedAnswers; // next answers; none left answers Cancel
+    QStringList questions;               // every changed-file question asked
     QString lastTitle;
     bool busyDuringMessage = false;
 
@@ -42,6 +60,15 @@ public:
         note(title);
         messages << text;
     }
+    ChangedAnswer askChanged(QWidget *, const QString &title, const QString &text) override
+    {
+        note(title);
+        questions << text;
+        // A file that stayed open while the person decides would show here.
+        noFileOpenDuringQuestion = noFileOpenDuringQuestion && !anyStateFileOpen();
+        return changedAnswers.isEmpty() ? ChangedAnswer::Cancel : changedAnswers.takeFirst();
+    }
+    bool noFileOpenDuringQuestion = true;
 
 private:
     void note(const QString &title)

@@ -3,7 +3,8 @@
 // The window only asks and shows. Open asks for a file and hands its name to
 // Process::LoadState; Save hands the open file's name to Process::StoreState;
 // every change of a field runs Process::LimitField. Whatever those routines
-// report goes to the person as one warning.
+// report goes to the person as one warning; when another program changed the
+// file's counters, Save asks whether to overwrite them first.
 #pragma once
 
 #include "process.h"
