@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 using Process::Counter;
 
@@ -244,11 +242,13 @@ void TestFieldTexts::everyStoredByte()
     const qint64 position = Process::entryFor(Counter(counter)).position;
     const bool dragonCoins = Counter(counter) == Counter::DragonCoins;
     const QByteArray base = Fixture::saveState(Loaded);
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
-    QVERIFY(fd >= 0);
-    const auto put = [fd](qint64 at, int byte) {
+    // Written in place and at once, as another program would, while the
+    // window opens and saves the same file.
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    const auto put = [&file](qint64 at, int byte) {
         const char value = char(byte);
-        return ::pwrite(fd, &value, 1, off_t(at - 1)) == 1;
+        return file.seek(at - 1) && file.write(&value, 1) == 1;
     };
 
     for (int byte = 0; byte < 256; ++byte) {
@@ -278,7 +278,7 @@ void TestFieldTexts::everyStoredByte()
                                  .arg(saved.size())));
         }
     }
-    ::close(fd);
+    file.close();
 }
 
 QTEST_MAIN(TestFieldTexts)

@@ -3,8 +3,13 @@
 // screen. Whatever the file is, the program stays up, the message names the
 // file and the reason, and nothing on disk changes but the five mapped bytes
 // of a save that may go ahead.
+//
+// The rows differ by platform where the file systems do: FIFOs, devices,
+// sparse files, links and read-only mounts on Linux; read-only files, files
+// another program holds open, named pipes and devices on Windows.
 #include "windowundertest.h"
 #include "fixture.h"
+#include "systemtext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +21,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <QProcess>
+#include <QUuid>
+
+#include <windows.h>
+#else
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,19 +36,23 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 enum class Kind {
     Missing,       // nothing at the path
     Folder,
-    Fifo,
-    Device,        // a character device (the same as /dev/null)
+    Pipe,          // a FIFO; on Windows a named pipe waiting for a client
+    Device,        // a character device (the same as /dev/null; NUL on Windows)
     File,          // a save state of `size` bytes
     Truncated,     // the opened save state cut down to `size` bytes in place
     SparseFile,    // `size` bytes, almost all of them a hole
     Symlink,       // a link to a realistic save state beside it
     ReadOnlyMount, // a realistic save state on a file system mounted read-only
+    ReadOnlyFile,  // a realistic save state marked read-only
+    HeldSharing,   // a realistic save state that another program holds open, letting others read and write
+    HeldAlone,     // a realistic save state that another program holds open, letting nobody else in
 };
 
 constexpr qint64 GiB = qint64(1) << 30;
@@ -53,10 +68,52 @@ const Texts HostileShown{"5", "37", "2", "12"};
 const Fixture::Stored EarlierCounters{10, 11, 1, 1, 13};
 const Texts EarlierShown{"11", "11", "1", "13"};
 
+#ifndef Q_OS_WIN
 QByteArray local(const QString &path)
 {
     return QFile::encodeName(path);
 }
+#endif
+
+const QString NotFound = notFoundText();
+
+#ifdef Q_OS_WIN
+const QString AccessDenied = systemText(ERROR_ACCESS_DENIED);
+const QString SharingViolation = systemText(ERROR_SHARING_VIOLATION);
+
+// Another program holding a file open with the sharing it names, as an
+// emulator may while the editor works on the same file: the helper
+// tests/holdfile_win.cpp, until this object goes.
+class Holder
+{
+public:
+    Holder(const QString &path, bool sharing)
+    {
+        m_process.start(QCoreApplication::applicationDirPath() + u"/" ORBANDEL_HOLDFILE,
+                        {sharing ? u"share"_qs : u"alone"_qs, QDir::toNativeSeparators(path)});
+        if (!m_process.waitForStarted(30000))
+            qFatal("cannot start the holder: %s", qPrintable(m_process.errorString()));
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                qFatal("the holder said nothing: %s", qPrintable(m_process.readAllStandardError()));
+        }
+        const QByteArray said = m_process.readLine().trimmed();
+        if (said != "held")
+            qFatal("the holder could not open the file: %s", said.constData());
+    }
+    ~Holder()
+    {
+        m_process.closeWriteChannel(); // the holder closes the file and leaves
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
+    }
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+
+private:
+    QProcess m_process;
+};
+#endif
 
 // Bytes this process has read through system calls so far.
 qint64 bytesReadSoFar()
@@ -81,6 +138,24 @@ QStringList describe(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+#ifdef Q_OS_WIN
+        const QFileInfo info(path);
+        QString line = QDir(folder).relativeFilePath(path) + u' ';
+        if (!info.exists()) {
+            line += u"vanished";
+        } else if (info.isDir()) {
+            line += u"folder";
+        } else {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(path));
+            line += QStringLiteral("%1 bytes, %2, %3")
+                        .arg(info.size())
+                        .arg(info.isWritable() ? u"writable" : u"read-only")
+                        .arg(QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()));
+        }
+        lines << line;
+#else
         struct stat info {};
         if (::lstat(local(path).constData(), &info) != 0) {
             lines << path + u" vanished"_qs;
@@ -110,6 +185,7 @@ QStringList describe(const QString &folder)
             line += QStringLiteral("mode %1").arg(info.st_mode, 0, 8);
         }
         lines << line;
+#endif
     }
     lines.sort();
     return lines;
@@ -121,6 +197,7 @@ QByteArray readHead(const QString &path, qint64 length)
     return file.open(QIODevice::ReadOnly) ? file.read(length) : QByteArray();
 }
 
+#ifdef Q_OS_LINUX
 // A tmpfs mounted read-only in a mount namespace of its own, made and kept
 // by a child process. This process reaches it through /proc/<child>/root,
 // so the window opens and saves a file there while this process and the
@@ -227,6 +304,7 @@ private:
     bool m_refused = false;
     QString m_folder;
 };
+#endif
 
 } // namespace
 
@@ -251,9 +329,19 @@ private:
     QString make(Kind kind, qint64 size, const QString &name, QString &skip);
     void expectProgramUp();
 
+    // Makes a file of the Held kinds held by another program until release().
+    void hold(Kind kind, const QString &path);
+    void release();
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder; // where the file under test lies, as this process sees it
+#ifdef Q_OS_LINUX
     std::unique_ptr<ReadOnlyMount> m_mount;
+#endif
+#ifdef Q_OS_WIN
+    std::unique_ptr<Holder> m_holder;
+    HANDLE m_pipe = INVALID_HANDLE_VALUE;
+#endif
 };
 
 void TestHostile::init()
@@ -267,8 +355,34 @@ void TestHostile::init()
 void TestHostile::cleanup()
 {
     closeWindow();
+    release();
+#ifdef Q_OS_LINUX
     m_mount.reset();
+#endif
+#ifdef Q_OS_WIN
+    if (m_pipe != INVALID_HANDLE_VALUE)
+        CloseHandle(m_pipe);
+    m_pipe = INVALID_HANDLE_VALUE;
+    // A file left read-only would stay behind when the folder goes.
+    for (QDirIterator it(m_dir->path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner);
+#endif
     m_dir.reset();
+}
+
+void TestHostile::hold([[maybe_unused]] Kind kind, [[maybe_unused]] const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (kind == Kind::HeldSharing || kind == Kind::HeldAlone)
+        m_holder = std::make_unique<Holder>(path, kind == Kind::HeldSharing);
+#endif
+}
+
+void TestHostile::release()
+{
+#ifdef Q_OS_WIN
+    m_holder.reset();
+#endif
 }
 
 void TestHostile::trigger(const char *name, const QString &answer)
@@ -304,7 +418,20 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, QString &
     case Kind::Folder:
         QDir().mkpath(path);
         break;
-    case Kind::Fifo:
+#ifdef Q_OS_WIN
+    case Kind::Pipe:
+        // Named pipes live in a name space of their own, never in a folder.
+        path = u"\\\\.\\pipe\\orbandel-test-"_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_pipe = CreateNamedPipeW(reinterpret_cast<const wchar_t *>(path.utf16()), PIPE_ACCESS_DUPLEX,
+                                  PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+        if (m_pipe == INVALID_HANDLE_VALUE)
+            qFatal("CreateNamedPipe: %lu", GetLastError());
+        break;
+    case Kind::Device:
+        path = u"\\\\.\\NUL"_qs;
+        break;
+#else
+    case Kind::Pipe:
         if (::mkfifo(local(path).constData(), 0644) != 0)
             qFatal("mkfifo: %s", std::strerror(errno));
         break;
@@ -312,15 +439,23 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, QString &
         if (::mknod(local(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
             skip = u"cannot make a character device here: "_qs + QLatin1String(std::strerror(errno));
         break;
+#endif
     case Kind::File:
+    case Kind::HeldSharing:
+    case Kind::HeldAlone:
         writeFile(path, Fixture::saveState(HostileCounters, size));
+        break;
+    case Kind::ReadOnlyFile:
+        writeFile(path, Fixture::saveState(HostileCounters, size));
+        if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther))
+            qFatal("cannot make %s read-only", qPrintable(path));
         break;
     case Kind::Truncated:
         qFatal("only an opened file can be truncated");
     case Kind::SparseFile: {
         writeFile(path, Fixture::saveState(HostileCounters, SparseHead));
-        if (::truncate(local(path).constData(), off_t(size)) != 0)
-            qFatal("truncate: %s", std::strerror(errno));
+        if (!QFile::resize(path, size))
+            qFatal("cannot lengthen %s", qPrintable(path));
         break;
     }
     case Kind::Symlink: {
@@ -331,6 +466,9 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, QString &
         break;
     }
     case Kind::ReadOnlyMount: {
+#ifndef Q_OS_LINUX
+        qFatal("read-only mounts are made on Linux only");
+#else
         const QString point = m_dir->filePath(u"read-only"_qs);
         QDir().mkpath(point);
         m_mount = std::make_unique<ReadOnlyMount>(point, name, Fixture::saveState(HostileCounters));
@@ -340,6 +478,7 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, QString &
             qFatal("cannot make a read-only mount: %s", qPrintable(m_mount->error()));
         m_folder = m_mount->folder();
         path = QDir(m_folder).filePath(name);
+#endif
         break;
     }
     }
@@ -364,12 +503,16 @@ void TestHostile::open_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason"); // empty when the file opens
 
-    QTest::newRow("missing file") << Kind::Missing << 0LL << PlainName << "No such file or directory.";
-    QTest::newRow("missing file, spaces and non-ASCII in the path")
-        << Kind::Missing << 0LL << OddName << "No such file or directory.";
+    QTest::newRow("missing file") << Kind::Missing << 0LL << PlainName << NotFound;
+    QTest::newRow("missing file, spaces and non-ASCII in the path") << Kind::Missing << 0LL << OddName << NotFound;
     QTest::newRow("folder") << Kind::Folder << 0LL << PlainName << "It is a folder, not a save state.";
-    QTest::newRow("fifo") << Kind::Fifo << 0LL << PlainName << "It is a pipe or socket, not a save state.";
+#ifdef Q_OS_WIN
+    QTest::newRow("named pipe") << Kind::Pipe << 0LL << PlainName << "It is a pipe or socket, not a save state.";
+    QTest::newRow("device NUL") << Kind::Device << 0LL << PlainName << "It is a device, not a save state.";
+#else
+    QTest::newRow("fifo") << Kind::Pipe << 0LL << PlainName << "It is a pipe or socket, not a save state.";
     QTest::newRow("character device") << Kind::Device << 0LL << PlainName << "It is a device, not a save state.";
+#endif
     QTest::newRow("0 bytes") << Kind::File << 0LL << PlainName
                              << "The file is 0 bytes long; a save state has at least 8246 bytes.";
     QTest::newRow("1 byte") << Kind::File << 1LL << PlainName
@@ -379,8 +522,20 @@ void TestHostile::open_data()
     QTest::newRow("8246 bytes, just long enough") << Kind::File << 8246LL << PlainName << "";
     QTest::newRow("1 GiB sparse file") << Kind::SparseFile << GiB << PlainName << "";
     QTest::newRow("spaces and non-ASCII in the path") << Kind::File << Fixture::RealisticSize << OddName << "";
+    QTest::newRow("read-only file") << Kind::ReadOnlyFile << Fixture::RealisticSize << PlainName << "";
+#ifdef Q_OS_WIN
+    QTest::newRow("held open by another program that lets others read and write")
+        << Kind::HeldSharing << Fixture::RealisticSize << PlainName << "";
+    QTest::newRow("held open by another program that lets nobody else in")
+        << Kind::HeldAlone << Fixture::RealisticSize << PlainName << SharingViolation;
+    QTest::newRow("held by another program, spaces and non-ASCII in the path")
+        << Kind::HeldSharing << Fixture::RealisticSize << OddName << "";
+#else
     QTest::newRow("symbolic link to a save state") << Kind::Symlink << 0LL << PlainName << "";
+#endif
+#ifdef Q_OS_LINUX
     QTest::newRow("read-only mount") << Kind::ReadOnlyMount << 0LL << PlainName << "";
+#endif
 }
 
 void TestHostile::open()
@@ -401,7 +556,9 @@ void TestHostile::open()
         QSKIP(qPrintable(skip));
     const QStringList before = describe(m_folder);
     const qint64 readBefore = bytesReadSoFar();
+    hold(kind, path);
     trigger("mnuFileOpen", path);
+    release();
     const qint64 read = bytesReadSoFar() - readBefore;
 
     expectProgramUp();
@@ -431,18 +588,20 @@ void TestHostile::save_data()
     QTest::addColumn<bool>("afterOpen"); // the kind replaces the opened save state just before Save
     QTest::addColumn<QString>("reason"); // empty when the save goes ahead
 
-    QTest::newRow("deleted after open") << Kind::Missing << 0LL << PlainName << true << "No such file or directory.";
+    QTest::newRow("deleted after open") << Kind::Missing << 0LL << PlainName << true << NotFound;
     QTest::newRow("deleted after open, spaces and non-ASCII in the path")
-        << Kind::Missing << 0LL << OddName << true << "No such file or directory.";
+        << Kind::Missing << 0LL << OddName << true << NotFound;
     QTest::newRow("truncated to 5000 bytes after open")
         << Kind::Truncated << 5000LL << PlainName << true
         << "The file is 5000 bytes long; a save state has at least 8246 bytes.";
     QTest::newRow("replaced by a folder after open")
         << Kind::Folder << 0LL << PlainName << true << "It is a folder, not a save state.";
+#ifndef Q_OS_WIN
     QTest::newRow("replaced by a fifo after open")
-        << Kind::Fifo << 0LL << PlainName << true << "It is a pipe or socket, not a save state.";
+        << Kind::Pipe << 0LL << PlainName << true << "It is a pipe or socket, not a save state.";
     QTest::newRow("replaced by a character device after open")
         << Kind::Device << 0LL << PlainName << true << "It is a device, not a save state.";
+#endif
     QTest::newRow("replaced by 0 bytes after open")
         << Kind::File << 0LL << PlainName << true << "The file is 0 bytes long; a save state has at least 8246 bytes.";
     QTest::newRow("replaced by 1 byte after open")
@@ -454,8 +613,18 @@ void TestHostile::save_data()
     QTest::newRow("1 GiB sparse file") << Kind::SparseFile << GiB << PlainName << false << "";
     QTest::newRow("spaces and non-ASCII in the path")
         << Kind::File << Fixture::RealisticSize << OddName << false << "";
+#ifdef Q_OS_WIN
+    QTest::newRow("read-only file") << Kind::ReadOnlyFile << Fixture::RealisticSize << PlainName << false << AccessDenied;
+    QTest::newRow("held open by another program that lets others read and write")
+        << Kind::HeldSharing << Fixture::RealisticSize << PlainName << false << "";
+    QTest::newRow("held open by another program that lets nobody else in")
+        << Kind::HeldAlone << Fixture::RealisticSize << PlainName << false << SharingViolation;
+#else
     QTest::newRow("symbolic link to a save state") << Kind::Symlink << 0LL << PlainName << false << "";
+#endif
+#ifdef Q_OS_LINUX
     QTest::newRow("read-only mount") << Kind::ReadOnlyMount << 0LL << PlainName << false << "Read-only file system.";
+#endif
 }
 
 void TestHostile::save()
@@ -483,19 +652,23 @@ void TestHostile::save()
 
     if (afterOpen) {
         if (kind == Kind::Truncated) {
-            QCOMPARE(::truncate(local(path).constData(), off_t(size)), 0);
+            QVERIFY(QFile::resize(path, size));
         } else {
             QCOMPARE(make(kind, size, name, skip), path);
             if (!skip.isEmpty())
                 QSKIP(qPrintable(skip));
         }
     }
+#ifndef Q_OS_WIN
     struct stat info {};
     const bool exists = ::stat(local(path).constData(), &info) == 0;
     const blkcnt_t blocksBefore = exists ? info.st_blocks : -1;
+#endif
     const QStringList before = describe(m_folder);
     const QStringList entriesBefore = QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    hold(kind, path);
     trigger("mnuFileSave");
+    release();
 
     expectProgramUp();
     QCOMPARE(m_window->fileName(), path);
@@ -512,16 +685,19 @@ void TestHostile::save()
     QCOMPARE(texts(), typed); // read back from the file
     QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), entriesBefore);
     const Fixture::Stored saved{8, 42, 3, 3, HostileCounters.stars};
-    QCOMPARE(::stat(local(path).constData(), &info), 0);
     switch (kind) {
     case Kind::SparseFile: {
         // The same size and the same blocks: the save wrote into the head and
         // nowhere else, and filled no part of the hole.
-        QCOMPARE(qint64(info.st_size), size);
+        QCOMPARE(QFileInfo(path).size(), size);
+#ifndef Q_OS_WIN
+        QCOMPARE(::stat(local(path).constData(), &info), 0);
         QCOMPARE(info.st_blocks, blocksBefore);
+#endif
         QCOMPARE(readHead(path, 2 * SparseHead), Fixture::saveState(saved, SparseHead) + QByteArray(SparseHead, '\0'));
         break;
     }
+#ifndef Q_OS_WIN
     case Kind::Symlink: {
         struct stat link {};
         QCOMPARE(::lstat(local(path).constData(), &link), 0);
@@ -530,8 +706,9 @@ void TestHostile::save()
         QCOMPARE(Fixture::read(m_dir->filePath(u"target.zst"_qs)), Fixture::saveState(saved));
         break;
     }
+#endif
     default:
-        QCOMPARE(qint64(info.st_size), size);
+        QCOMPARE(QFileInfo(path).size(), size);
         QCOMPARE(Fixture::read(path), Fixture::saveState(saved, size));
         break;
     }

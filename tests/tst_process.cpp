@@ -2,15 +2,18 @@
 // for the window that records what the routines do to it.
 #include "fixture.h"
 #include "process.h"
+#include "systemtext.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using namespace Process;
 
@@ -74,7 +77,9 @@ private slots:
     void storeConverts();
     void storeRefusesUnstorableText_data();
     void storeRefusesUnstorableText();
+#ifndef Q_OS_WIN
     void failedWriteIsReported();
+#endif
 
 private:
     QString makeFile(const QByteArray &bytes, const QString &name = u"state.zst"_qs);
@@ -141,7 +146,8 @@ void TestProcess::loadLeavesFileAsItWas()
 {
     const QByteArray bytes = Fixture::saveState();
     const QString path = makeFile(bytes);
-    ::chmod(QFile::encodeName(path).constData(), 0444); // a load needs no write access
+    // A load needs no write access.
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
     const QDateTime modified = QFileInfo(path).lastModified();
 
     FakeEditor editor;
@@ -159,9 +165,11 @@ void TestProcess::refusals_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << "missing" << "No such file or directory";
+    QTest::newRow("missing") << "missing" << notFoundText();
     QTest::newRow("folder") << "folder" << "folder";
+#ifndef Q_OS_WIN
     QTest::newRow("fifo") << "fifo" << "pipe";
+#endif
     QTest::newRow("character device") << "device" << "device";
     QTest::newRow("empty file") << "0" << "0 bytes long";
     QTest::newRow("one byte") << "1" << "1 byte long";
@@ -177,10 +185,15 @@ void TestProcess::refusals()
     QByteArray bytes;
     if (kind == u"folder") {
         QVERIFY(QDir(m_dir->path()).mkdir(u"state.zst"_qs));
+#ifdef Q_OS_WIN
+    } else if (kind == u"device") {
+        path = u"\\\\.\\NUL"_qs;
+#else
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == u"device") {
         path = u"/dev/null"_qs;
+#endif
     } else if (kind != u"missing") {
         bytes = Fixture::saveState({}, kind.toLongLong());
         makeFile(bytes);
@@ -289,6 +302,7 @@ void TestProcess::storeRefusesUnstorableText()
     QCOMPARE(Fixture::read(path), bytes);
 }
 
+#ifndef Q_OS_WIN
 // A write that fails part-way (here: a file size limit below the dragon
 // coins' position, which holds for root too) is reported with how far it
 // got, and the reload that follows does not hide it.
@@ -316,6 +330,7 @@ void TestProcess::failedWriteIsReported()
     QCOMPARE(editor.busyDepth, 0);
     QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestProcess)
 #include "tst_process.moc"

@@ -1,0 +1,191 @@
+// The save-state file on Windows: CreateFileW, ReadFile and WriteFile at an
+// OVERLAPPED offset, FlushFileBuffers. Paths go to the wide-character calls
+// as they are, in native form, so any name the file system holds opens.
+#include "savestatefile.h"
+
+#include <QDir>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Process {
+
+namespace {
+
+HANDLE handleOf(void *handle)
+{
+    return static_cast<HANDLE>(handle);
+}
+
+OVERLAPPED at(qint64 offset)
+{
+    OVERLAPPED position{};
+    position.Offset = DWORD(quint64(offset) & 0xffffffffu);
+    position.OffsetHigh = DWORD(quint64(offset) >> 32);
+    return position;
+}
+
+} // namespace
+
+QString SaveStateFile::systemError(int code)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, DWORD(code), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString reason;
+    if (length != 0 && text != nullptr)
+        reason = QString::fromWCharArray(text, int(length)).trimmed();
+    if (text != nullptr)
+        LocalFree(text);
+    if (reason.isEmpty())
+        reason = QStringLiteral("System error %1").arg(code);
+    // The same form as on other systems: one sentence, ending in a full stop.
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    return reason;
+}
+
+SaveStateFile::~SaveStateFile()
+{
+    if (m_handle != nullptr)
+        CloseHandle(handleOf(m_handle));
+}
+
+QString SaveStateFile::open(const QString &path, Mode mode)
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+
+    // A folder cannot be opened as a file at all; say what it is rather than
+    // that access was denied. Devices and pipes have no attributes to look
+    // at: they are judged once open. A path that is not there is left to
+    // CreateFileW, whose reason then is the one given.
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &attributes)
+        && (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return m_error = folderRefusal();
+
+    // An existing file only, never created or truncated. Every kind of
+    // sharing is allowed, so that an emulator may keep the file open, and
+    // may write to it, rename it or delete it while it is open here. A named
+    // pipe's server is not allowed to act in this program's name.
+    const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    HANDLE handle = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return m_error = systemError(int(GetLastError()));
+
+    // What was opened, judged by what it is, without reading from it: a pipe
+    // or a device would make a read wait, or have effects of its own.
+    QString why;
+    SetLastError(NO_ERROR);
+    switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK: {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle, &info))
+            why = systemError(int(GetLastError()));
+        else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            why = folderRefusal();
+        else
+            m_size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+        break;
+    }
+    case FILE_TYPE_PIPE:
+        why = pipeRefusal();
+        break;
+    case FILE_TYPE_CHAR:
+        why = deviceRefusal();
+        break;
+    default:
+        why = GetLastError() != NO_ERROR ? systemError(int(GetLastError())) : otherRefusal();
+        break;
+    }
+    if (!why.isEmpty()) {
+        CloseHandle(handle);
+        m_size = 0;
+        return m_error = why;
+    }
+    m_handle = handle;
+    m_error.clear();
+    return {};
+}
+
+bool SaveStateFile::read(qint64 offset, char *data, qint64 length)
+{
+    while (length > 0) {
+        OVERLAPPED position = at(offset);
+        const DWORD wanted = DWORD(std::min<qint64>(length, 1 << 30));
+        DWORD got = 0;
+        if (!ReadFile(handleOf(m_handle), data, wanted, &got, &position)) {
+            const DWORD error = GetLastError();
+            m_error = error == ERROR_HANDLE_EOF ? endedBefore(offset) : systemError(int(error));
+            return false;
+        }
+        if (got == 0) {
+            m_error = endedBefore(offset);
+            return false;
+        }
+        data += got;
+        offset += got;
+        length -= got;
+    }
+    return true;
+}
+
+std::optional<quint8> SaveStateFile::readByte(qint64 offset)
+{
+    char byte = 0;
+    if (!read(offset, &byte, 1))
+        return std::nullopt;
+    return quint8(byte);
+}
+
+bool SaveStateFile::writeByte(qint64 offset, quint8 value)
+{
+    const unsigned char byte = value;
+    OVERLAPPED position = at(offset);
+    DWORD written = 0;
+    if (!WriteFile(handleOf(m_handle), &byte, 1, &written, &position)) {
+        m_error = systemError(int(GetLastError()));
+        return false;
+    }
+    if (written == 1)
+        return true;
+    m_error = notWritten(offset);
+    return false;
+}
+
+bool SaveStateFile::flush()
+{
+    if (s_flushFailure != 0) {
+        m_error = systemError(s_flushFailure);
+        return false;
+    }
+    if (FlushFileBuffers(handleOf(m_handle)))
+        return true;
+    m_error = systemError(int(GetLastError()));
+    return false;
+}
+
+bool SaveStateFile::close()
+{
+    if (m_handle == nullptr)
+        return true;
+    HANDLE handle = handleOf(m_handle);
+    m_handle = nullptr;
+    if (CloseHandle(handle))
+        return true;
+    m_error = systemError(int(GetLastError()));
+    return false;
+}
+
+} // namespace Process
