@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using Texts = QList<QString>;
@@ -64,11 +65,14 @@ public:
     {
         note(title);
         questions << text;
+        if (duringQuestion)
+            duringQuestion();
         // A file that stayed open while the person decides would show here.
         noFileOpenDuringQuestion = noFileOpenDuringQuestion && !anyStateFileOpen();
         return changedAnswers.isEmpty() ? ChangedAnswer::Cancel : changedAnswers.takeFirst();
     }
     bool noFileOpenDuringQuestion = true;
+    std::function<void()> duringQuestion; // what happens while the person decides
 
 private:
     void note(const QString &title)
