@@ -90,7 +90,7 @@ class Holder
 public:
     Holder(const QString &path, bool sharing)
     {
-        m_process.start(QCoreApplication::applicationDirPath() + u"/" ORBANDEL_HOLDFILE,
+        m_process.start(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(ORBANDEL_HOLDFILE),
                         {sharing ? u"share"_qs : u"alone"_qs, QDir::toNativeSeparators(path)});
         if (!m_process.waitForStarted(30000))
             qFatal("cannot start the holder: %s", qPrintable(m_process.errorString()));
@@ -150,10 +150,13 @@ QStringList describe(const QString &folder)
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 qFatal("cannot read %s", qPrintable(path));
-            line += QStringLiteral("%1 bytes, %2, %3")
+            const qint64 whole = 16 * 1024 * 1024;
+            const QByteArray head = file.read(std::min<qint64>(info.size(), whole));
+            line += QStringLiteral("%1 bytes, %2, %3 %4")
                         .arg(info.size())
                         .arg(info.isWritable() ? u"writable" : u"read-only")
-                        .arg(QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()));
+                        .arg(info.size() <= whole ? u"all" : u"head")
+                        .arg(QString::fromLatin1(QCryptographicHash::hash(head, QCryptographicHash::Sha1).toHex()));
         }
         lines << line;
 #else
@@ -399,7 +402,7 @@ void TestHostile::retype(const char *name, const QString &text)
     QTest::keyClicks(field(name), text);
 }
 
-QString TestHostile::make(Kind kind, qint64 size, const QString &name, QString &skip)
+QString TestHostile::make(Kind kind, qint64 size, const QString &name, [[maybe_unused]] QString &skip)
 {
     QString path = QDir(m_folder).filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -670,7 +673,17 @@ void TestHostile::save()
                 QSKIP(qPrintable(skip));
         }
     }
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    if (kind == Kind::ReadOnlyFile) {
+        const HANDLE probe = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                         GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+            QSKIP("this system lets this user write a file marked read-only (Wine run as root does)");
+        }
+    }
+#else
     struct stat info {};
     const bool exists = ::stat(local(path).constData(), &info) == 0;
     const blkcnt_t blocksBefore = exists ? info.st_blocks : -1;

@@ -23,9 +23,11 @@ SYMBOLIZER=/usr/lib/llvm-14/bin/llvm-symbolizer
 # unpacked by dpkg-source; ImageMagick for the icon, zip for the package.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools dpkg-dev perl xz-utils imagemagick zip)
-# What testing it needs besides (tools/run-windows-tests): Wine on a virtual X
-# display driven by keys, and pefile to read the exe's version resource.
-WINE_PACKAGES=(wine wine64 xvfb xdotool python3-pefile)
+# What testing it needs besides (tools/run-windows-tests): Wine with its own
+# fonts (the Windows UI font and the caption buttons' symbols) on a virtual X
+# display driven by keys, ImageMagick for its picture, and pefile to read the
+# exe's version resource.
+WINE_PACKAGES=(wine wine64 fonts-wine xvfb xdotool imagemagick python3-pefile)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
