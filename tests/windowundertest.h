@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QStringList>
+#include <QWidget>
 #include <QTest>
 
 #include <memory>
@@ -26,28 +27,30 @@ public:
     QStringList messages;
     QString lastTitle;
     bool busyDuringMessage = false;
+    bool messageWithoutWindow = false; // a message came while its window was not shown
 
     QString openFileName(QWidget *, const QString &, const QString &filter) override
     {
         asked << filter;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
-    void warning(QWidget *, const QString &title, const QString &text) override
+    void warning(QWidget *parent, const QString &title, const QString &text) override
     {
-        note(title);
+        note(parent, title);
         warnings << text;
     }
-    void message(QWidget *, const QString &title, const QString &text) override
+    void message(QWidget *parent, const QString &title, const QString &text) override
     {
-        note(title);
+        note(parent, title);
         messages << text;
     }
 
 private:
-    void note(const QString &title)
+    void note(QWidget *parent, const QString &title)
     {
         lastTitle = title;
         busyDuringMessage = busyDuringMessage || QApplication::overrideCursor() != nullptr;
+        messageWithoutWindow = messageWithoutWindow || !parent || !parent->isVisible();
     }
 };
 

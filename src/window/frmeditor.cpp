@@ -5,12 +5,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
 using Process::Counter;
 
@@ -46,6 +50,38 @@ QString title()
     return QStringLiteral("Orbandel Editor 0.2");
 }
 
+// The file a drag carries when it carries exactly one local file, else empty.
+QString draggedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    return urls.first().toLocalFile();
+}
+
+// Takes a drag that carries one local file as a copy (or a link), never as a
+// move: a file manager may delete the source of a move once it is dropped.
+// Anything else is ignored, which shows the no-drop pointer.
+bool takeDrag(QDropEvent *event)
+{
+    if (draggedFile(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else {
+        event->ignore();
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
 } // namespace
 
 frmEditor::frmEditor(Prompts &prompts, QWidget *parent)
@@ -64,6 +100,7 @@ frmEditor::frmEditor(Prompts &prompts, QWidget *parent)
 
     createControls();
     createMenus();
+    setAcceptDrops(true);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     centreOnScreen();
     txtLives->setFocus();
@@ -87,6 +124,8 @@ void frmEditor::createControls()
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(pixels(FieldLeft), pixels(place.fieldTop), pixels(FieldWidth), pixels(FieldHeight));
         field->setValidator(new InputLength(place.inputLength, field));
+        // A drop anywhere on the window is a file to open, never text for a field.
+        field->setAcceptDrops(false);
         label->setBuddy(field);
 
         const qint16 maximum = qint16(Process::entryFor(place.counter).maximum);
@@ -165,13 +204,37 @@ void frmEditor::setBusy(bool busy)
 
 void frmEditor::open()
 {
-    const QString picked = OSdlg.ShowOpen(this);
-    if (picked.isEmpty())
+    openFile(OSdlg.ShowOpen(this));
+}
+
+void frmEditor::openFile(const QString &path)
+{
+    if (path.isEmpty())
         return;
-    const Process::Outcome outcome = Process::LoadState(picked, *this);
+    const Process::Outcome outcome = Process::LoadState(path, *this);
     if (outcome.ok())
-        OSdlg.setFileName(picked);
+        OSdlg.setFileName(path);
     report(outcome);
+}
+
+void frmEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    takeDrag(event);
+}
+
+void frmEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    takeDrag(event);
+}
+
+void frmEditor::dropEvent(QDropEvent *event)
+{
+    if (!takeDrag(event))
+        return;
+    // Opened once the drop is over: a message shown while it lasts would keep
+    // the program the file came from waiting for the drop to finish.
+    const QString path = draggedFile(event->mimeData());
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void frmEditor::save()

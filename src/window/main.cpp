@@ -1,7 +1,10 @@
+#include "commandline.h"
 #include "frmeditor.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -11,10 +14,17 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("0.20"));
     // The desktop entry's name less ".desktop", so a desktop matches the window to it.
     QApplication::setDesktopFileName(QStringLiteral(ORBANDEL_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/orbandel-editor.png")));
 
+    const CommandLine line = readCommandLine(QApplication::arguments());
+    if (line.exitCode) {
+        std::fputs(line.out.toLocal8Bit().constData(), stdout);
+        std::fputs(line.err.toLocal8Bit().constData(), stderr);
+        return *line.exitCode;
+    }
+
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/orbandel-editor.png")));
     DesktopPrompts prompts;
     frmEditor window(prompts);
-    window.show();
+    showAndOpen(window, line.file);
     return app.exec();
 }
