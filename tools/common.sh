@@ -7,8 +7,9 @@ BUILD="$ROOT/build"
 # What building and running the editor needs.
 EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 # What the tests need besides: a virtual X display driven by keys for the
-# real window, and the validators of the desktop entry and metainfo.
-TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream)
+# real window, the validators of the desktop entry and metainfo, and the MIME
+# database, GIO and zstd for typing installed save states and archives.
+TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libglib2.0-bin zstd)
 # What the benchmarks need besides: Google Benchmark, and a virtual X display
 # watched by xev for the start-up times.
 BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils)
