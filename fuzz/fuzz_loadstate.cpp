@@ -1,14 +1,17 @@
 // LoadState on files of any bytes and any length. A file shorter than the
-// last mapped byte is refused with a message giving its length, and no
-// field changes; any other file shows its counters as the bytes at the
-// mapped positions say (lives one more). A load never changes the file.
-// Storing the texts a load showed writes the same bytes back, except that
-// the second dragon coin copy takes the first one's value.
+// last mapped byte is refused with a message giving its length, a file that
+// does not begin with the save-state signature is refused as not a save
+// state (by a store too), and no field changes; any other file shows its
+// counters as the bytes at the mapped positions say (lives one more). A load
+// and a refused store never change the file. Storing the texts a load showed
+// writes the same bytes back, except that the second dragon coin copy takes
+// the first one's value.
 //
 // The first input byte says how the file is made: an even byte takes the
 // rest of the input as the whole file (mostly short ones); an odd byte
 // repeats the rest over a file long enough to hold every counter, plus up
-// to 127 bytes, so the counters' bytes come from the input.
+// to 63 bytes, so the counters' bytes come from the input, and when its
+// second bit is set the file then begins with the signature.
 #include "fieldmap.h"
 #include "process.h"
 
@@ -93,10 +96,12 @@ QByteArray fileFrom(const std::uint8_t *data, std::size_t size)
     const QByteArray rest(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     if ((data[0] & 1) == 0 || rest.isEmpty())
         return rest;
-    const qsizetype length = std::max<qsizetype>(rest.size(), MinimumFileSize) + (data[0] >> 1);
+    const qsizetype length = std::max<qsizetype>(rest.size(), MinimumFileSize) + (data[0] >> 2);
     QByteArray bytes(length, Qt::Uninitialized);
     for (qsizetype i = 0; i < length; ++i)
         bytes[i] = rest[i % rest.size()];
+    if (data[0] & 2)
+        bytes.replace(0, qsizetype(Signature.size()), Signature.data(), qsizetype(Signature.size()));
     return bytes;
 }
 
@@ -126,7 +131,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
 
-    check(loaded.ok(), "a long enough file was refused", loaded.error);
+    if (!bytes.startsWith(QByteArrayView(Signature.data(), qsizetype(Signature.size())))) {
+        const QString expected = QStringLiteral("Cannot %1 file %2:\nIt is not a ZSNES save state.");
+        const QString native = QDir::toNativeSeparators(path);
+        check(loaded.error == expected.arg(u"read"_qs, native), "a file without the signature", loaded.error);
+        check(editor.texts == untouched, "a refused load changed a field");
+        editor.texts = {u"5"_qs, u"5"_qs, u"1"_qs, u"5"_qs};
+        const Outcome stored = StoreState(path, editor);
+        check(stored.error == expected.arg(u"save"_qs, native), "a store into a file without the signature",
+              stored.error);
+        check(editor.busyDepth == 0, "the busy pointer was left on");
+        check(readFile(path) == bytes, "a refused store changed the file");
+        return 0;
+    }
+
+    check(loaded.ok(), "a save state was refused", loaded.error);
     const auto at = [&](qint64 position) { return int(quint8(bytes[position - 1])); };
     const std::array<QString, CounterCount> shown{QString::number(at(6610) + 1), QString::number(at(6611)),
                                                   QString::number(at(8244)), QString::number(at(7004))};

@@ -1,5 +1,6 @@
-// Save states made for the tests: a file of realistic size full of varied
-// bytes, with the four counters placed where the program looks for them.
+// Save states made for the tests: a file of realistic size that begins with
+// the save-state signature and a version, full of varied bytes after, with
+// the four counters placed where the program looks for them.
 #pragma once
 
 #include "fieldmap.h"
@@ -21,13 +22,23 @@ struct Stored {
     quint8 stars = 12;
 };
 
-// Varied bytes, the same on every run; the mapped bytes hold `stored`.
+// What a save state begins with: the signature, then its version.
+inline QByteArray header(const char *version = " V143")
+{
+    return QByteArray(Process::Signature.data(), qsizetype(Process::Signature.size())) + version;
+}
+
+// Varied bytes, the same on every run, after the header (cut short in a
+// file shorter than it); the mapped bytes hold `stored`.
 inline QByteArray saveState(const Stored &stored = {}, qint64 size = RealisticSize)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator random(20261212);
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = char(random.bounded(256));
+    const QByteArray start = header();
+    const qsizetype kept = std::min<qsizetype>(start.size(), qsizetype(size));
+    bytes.replace(qsizetype(0), kept, start.constData(), kept);
     const auto put = [&](qint64 position, quint8 value) {
         if (position <= size)
             bytes[position - 1] = char(value);

@@ -79,11 +79,12 @@ put() {
     printf "\\$(printf '%03o' "$2")" | dd of="$3" bs=1 seek=$(($1 - 1)) conv=notrunc status=none
 }
 
-# A save state of made-up bytes: 4 lives (kept as 3), 37 coins, 1 dragon
-# coin whose second copy says 3, and 12 stars.
+# A save state of made-up bytes after its signature: 4 lives (kept as 3),
+# 37 coins, 1 dragon coin whose second copy says 3, and 12 stars.
 mkdir "$work/states"
 state="$work/states/level 1.zst"
 head -c 278528 /dev/urandom >"$state"
+printf 'ZSNES Save State File V143' | dd of="$state" conv=notrunc status=none
 put 6610 3 "$state"
 put 6611 37 "$state"
 put 7004 12 "$state"

@@ -2,13 +2,16 @@
 // for the window that records what the routines do to it.
 #include "fixture.h"
 #include "process.h"
+#include "savestatefile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -75,6 +78,15 @@ private slots:
     void storeRefusesUnstorableText_data();
     void storeRefusesUnstorableText();
     void failedWriteIsReported();
+
+    void signature_data();
+    void signature();
+    void changedCountersAreNotWritten_data();
+    void changedCountersAreNotWritten();
+    void sameCountersNeedNoQuestion_data();
+    void sameCountersNeedNoQuestion();
+    void overwriteAfterQuestion();
+    void failedFlushFailsTheSave();
 
 private:
     QString makeFile(const QByteArray &bytes, const QString &name = u"state.zst"_qs);
@@ -210,6 +222,7 @@ void TestProcess::storeWritesExactlyFiveBytes()
     const QString path = makeFile(before);
 
     FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
     editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
     const Outcome outcome = StoreState(path, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
@@ -247,6 +260,7 @@ void TestProcess::storeConverts()
     const QString path = makeFile(Fixture::saveState({50, 50, 2, 1, 50}));
 
     FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
     editor.show(typed[0], typed[1], typed[2], typed[3]);
     const Outcome outcome = StoreState(path, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
@@ -294,6 +308,7 @@ void TestProcess::failedWriteIsReported()
 {
     const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
     FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
     editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
 
     struct rlimit old {};
@@ -312,6 +327,225 @@ void TestProcess::failedWriteIsReported()
     QVERIFY2(outcome.error.contains(u"Only 2 of the 5 bytes were written"_qs), qPrintable(outcome.error));
     QCOMPARE(editor.busyDepth, 0);
     QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
+}
+
+// A file is a save state by its first 21 bytes, whatever its name or size:
+// at a load, and at a store into a file that was swapped for another after
+// it was opened.
+void TestProcess::signature_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("isSaveState");
+
+    const Fixture::Stored stored{4, 37, 2, 2, 12};
+    const auto withHead = [&](const QByteArray &head, qint64 size = Fixture::RealisticSize) {
+        QByteArray bytes = Fixture::saveState(stored, size);
+        bytes.replace(0, head.size(), head);
+        return bytes;
+    };
+    QTest::newRow("version 0.6") << withHead(Fixture::header(" V0.6")) << true;
+    QTest::newRow("version 143") << withHead(Fixture::header(" V143")) << true;
+    QTest::newRow("exactly 8246 bytes with the signature") << Fixture::saveState(stored, 8246) << true;
+    QTest::newRow("first byte wrong") << withHead("zSNES Save State File V143") << false;
+    QTest::newRow("21st byte wrong") << withHead("ZSNES Save State Fil_ V143") << false;
+    QTest::newRow("signature one byte late") << withHead(" ZSNES Save State File") << false;
+    QTest::newRow("all zeros") << QByteArray(Fixture::RealisticSize, '\0') << false;
+    QByteArray text;
+    while (text.size() < 9000)
+        text += "Notes on the second world: the secret exit is behind the waterfall.\n";
+    QTest::newRow("plain text") << text << false;
+}
+
+void TestProcess::signature()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, isSaveState);
+    const QString refusal = u"file %1:\nIt is not a ZSNES save state."_qs.arg(QDir::toNativeSeparators(
+        m_dir->filePath(u"state.zst"_qs)));
+
+    // Opening it.
+    const QString path = makeFile(bytes);
+    FakeEditor reader;
+    const Texts untouched = textsOf(reader);
+    const Outcome loaded = LoadState(path, reader);
+    if (isSaveState) {
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+        QCOMPARE(textsOf(reader), (Texts{"5", "37", "2", "12"}));
+    } else {
+        QCOMPARE(loaded.error, u"Cannot read "_qs + refusal);
+        QCOMPARE(textsOf(reader), untouched);
+    }
+    QCOMPARE(Fixture::read(path), bytes);
+
+    // Saving into it after it took the place of the save state that was opened.
+    makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
+    FakeEditor writer;
+    QVERIFY(LoadState(path, writer).ok());
+    makeFile(bytes, u"swapped"_qs);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(m_dir->filePath(u"swapped"_qs), path));
+    writer.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    const Outcome stored = StoreState(path, writer);
+    QCOMPARE(writer.busyDepth, 0);
+    if (isSaveState) {
+        QVERIFY2(stored.ok(), qPrintable(stored.error));
+        QByteArray expected = bytes;
+        for (const auto &[position, value] : {std::pair{6610, 8}, {6611, 42}, {8244, 3}, {8246, 3}, {7004, 80}})
+            expected[position - 1] = char(value);
+        QCOMPARE(Fixture::read(path), expected);
+    } else {
+        QCOMPARE(stored.error, u"Cannot save "_qs + refusal);
+        QCOMPARE(textsOf(writer), (Texts{"9", "42", "3", "80"}));
+        QCOMPARE(Fixture::read(path), bytes);
+    }
+}
+
+// Another program (the emulator, saving newer progress into the same slot)
+// wrote the file after it was opened here: a store writes nothing and says
+// what differs, shown as the window shows numbers.
+void TestProcess::changedCountersAreNotWritten_data()
+{
+    QTest::addColumn<Fixture::Stored>("elsewhere");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("coins and stars") << Fixture::Stored{4, 50, 2, 2, 30}
+                                     << QStringList{"Coins: 50 in the file, 42 in the window",
+                                                    "Stars: 30 in the file, 80 in the window"};
+    QTest::newRow("lives, shown one more than kept")
+        << Fixture::Stored{9, 37, 2, 2, 12} << QStringList{"Lives: 10 in the file, 9 in the window"};
+    QTest::newRow("dragon coins to the window's own number")
+        << Fixture::Stored{4, 37, 3, 3, 12} << QStringList{"Dragon coins: 3 in the file, 3 in the window"};
+    QTest::newRow("every counter") << Fixture::Stored{0, 0, 0, 0, 0}
+                                   << QStringList{"Lives: 1 in the file, 9 in the window",
+                                                  "Coins: 0 in the file, 42 in the window",
+                                                  "Dragon coins: 0 in the file, 3 in the window",
+                                                  "Stars: 0 in the file, 80 in the window"};
+}
+
+void TestProcess::changedCountersAreNotWritten()
+{
+    QFETCH(Fixture::Stored, elsewhere);
+    QFETCH(QStringList, listed);
+    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
+    FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
+    const QByteArray newer = Fixture::saveState(elsewhere);
+    makeFile(newer);
+    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+
+    const Outcome outcome = StoreState(path, editor);
+    QVERIFY(!outcome.ok());
+    QVERIFY(outcome.error.isEmpty());
+    QVERIFY(outcome.changedInFile);
+    QCOMPARE(*outcome.changedInFile, (StoredCounters{elsewhere.lives, elsewhere.coins, elsewhere.dragonCoins,
+                                                     elsewhere.stars}));
+    QVERIFY2(outcome.question.contains(u"Another program has changed file %1"_qs.arg(QDir::toNativeSeparators(path))),
+             qPrintable(outcome.question));
+    const QStringList rows = outcome.question.split(u'\n').filter(u" in the file, "_qs);
+    QCOMPARE(rows, listed);
+    QCOMPARE(Fixture::read(path), newer);
+    QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
+    QCOMPARE(editor.busyDepth, 0);
+}
+
+// Only the four counters read from the file decide; everything else the
+// other program wrote is left as it is, since only the mapped bytes change.
+void TestProcess::sameCountersNeedNoQuestion_data()
+{
+    QTest::addColumn<Fixture::Stored>("opened");
+    QTest::addColumn<QByteArray>("elsewhere"); // empty: nothing wrote the file
+    QTest::addColumn<Texts>("typed");
+
+    const Fixture::Stored stored{4, 37, 2, 2, 12};
+    QByteArray rewritten = Fixture::saveState(stored);
+    for (qsizetype i = qsizetype(Process::Signature.size()); i < rewritten.size(); ++i)
+        rewritten[i] = char(~rewritten[i]);
+    for (const auto &[position, value] : {std::pair{6610, 4}, {6611, 37}, {8244, 2}, {7004, 12}})
+        rewritten[position - 1] = char(value);
+
+    QTest::newRow("every other byte rewritten") << stored << rewritten << Texts{"9", "42", "3", "80"};
+    QByteArray copyOnly = Fixture::saveState(stored);
+    copyOnly[8246 - 1] = 4;
+    QTest::newRow("only the unread dragon coin copy changed") << stored << copyOnly << Texts{"9", "42", "3", "80"};
+    QTest::newRow("coins 150 shown lowered to 99")
+        << Fixture::Stored{4, 150, 2, 2, 12} << QByteArray() << Texts{"5", "99", "2", "12"};
+}
+
+void TestProcess::sameCountersNeedNoQuestion()
+{
+    QFETCH(Fixture::Stored, opened);
+    QFETCH(QByteArray, elsewhere);
+    QFETCH(Texts, typed);
+    const QString path = makeFile(Fixture::saveState(opened));
+    FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
+    if (!elsewhere.isEmpty())
+        makeFile(elsewhere);
+    const QByteArray before = Fixture::read(path);
+    editor.show(typed[0], typed[1], typed[2], typed[3]);
+
+    const Outcome outcome = StoreState(path, editor);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
+    QByteArray expected = before;
+    const auto number = [&](int i) { return char(typed[i].toInt()); };
+    for (const auto &[position, value] : {std::pair{6610, char(number(0) - 1)}, {6611, number(1)},
+                                          {8244, number(2)}, {8246, number(2)}, {7004, number(3)}})
+        expected[position - 1] = value;
+    QCOMPARE(Fixture::read(path), expected);
+}
+
+// The window writes over the other program's counters by remembering what
+// the question showed and storing again; a second save then asks nothing,
+// and a file changed once more asks again.
+void TestProcess::overwriteAfterQuestion()
+{
+    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
+    FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
+    makeFile(Fixture::saveState({4, 50, 2, 2, 30}));
+    editor.show(u"42"_qs, u"37"_qs, u"2"_qs, u"12"_qs);
+
+    Outcome outcome = StoreState(path, editor);
+    QVERIFY(outcome.changedInFile);
+    editor.setLastRead(*outcome.changedInFile);
+    outcome = StoreState(path, editor);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
+    QCOMPARE(Fixture::read(path), Fixture::saveState({41, 37, 2, 2, 12}));
+
+    editor.show(u"43"_qs, u"37"_qs, u"2"_qs, u"12"_qs);
+    outcome = StoreState(path, editor);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
+    QCOMPARE(Fixture::read(path), Fixture::saveState({42, 37, 2, 2, 12}));
+
+    makeFile(Fixture::saveState({42, 37, 2, 2, 13}));
+    outcome = StoreState(path, editor);
+    QVERIFY(outcome.changedInFile);
+    QCOMPARE(Fixture::read(path), Fixture::saveState({42, 37, 2, 2, 13}));
+}
+
+// Saved means on disk: a flush that fails (made to fail here, since a real
+// one fails only on failing hardware or storage) fails the save with the
+// system's reason, and the fields keep what was typed. The bytes may be in
+// the file all the same, so a later save takes them for this program's own.
+void TestProcess::failedFlushFailsTheSave()
+{
+    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
+    FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
+    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+
+    SaveStateFile::setFlushFailure(EIO);
+    const Outcome outcome = StoreState(path, editor);
+    SaveStateFile::setFlushFailure(0);
+
+    QCOMPARE(outcome.error, u"Cannot save file %1:\n%2.\nThe bytes were written but may not have reached the disk."_qs
+                                .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EIO))));
+    QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
+    QCOMPARE(editor.busyDepth, 0);
+
+    const Outcome again = StoreState(path, editor);
+    QVERIFY2(again.ok(), qPrintable(again.error + again.question));
+    QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

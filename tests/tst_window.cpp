@@ -284,6 +284,7 @@ void TestWindow::openThenSaveStoresFieldMaxima()
     open(path);
     action("mnuFileSave")->trigger();
     QVERIFY(m_prompts->warnings.isEmpty());
+    QVERIFY(m_prompts->questions.isEmpty()); // a field lowered at load is no other program's change
     QCOMPARE(Fixture::read(path), Fixture::saveState({98, 99, 4, 4, 99}));
     QCOMPARE(texts(), (Texts{"99", "99", "4", "99"}));
 }

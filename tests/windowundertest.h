@@ -7,17 +7,34 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using Texts = QList<QString>;
 
-// Answers the open dialog from a list and records every message instead of
-// showing it.
+// Whether this process holds a save state open (a name matching *.zs*);
+// known on Linux only, false elsewhere.
+inline bool anyStateFileOpen()
+{
+#ifdef Q_OS_LINUX
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &entry : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(entry.symLinkTarget()).suffix().startsWith(QLatin1String("zs")))
+            return true;
+    }
+#endif
+    return false;
+}
+
+// Answers the open dialog and the changed-file question from lists and
+// records every message instead of showing it.
 class FakePrompts final : public Prompts
 {
 public:
@@ -25,6 +42,8 @@ public:
     QStringList asked;             // the filter of every open dialog shown
     QStringList warnings;
     QStringList messages;
+    QList<ChangedAnswer> changedAnswers; // next answers; none left answers Cancel
+    QStringList questions;               // every changed-file question asked
     QString lastTitle;
     bool busyDuringMessage = false;
     bool messageWithoutWindow = false; // a message came while its window was not shown
@@ -44,6 +63,18 @@ public:
         note(parent, title);
         messages << text;
     }
+    ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) override
+    {
+        note(parent, title);
+        questions << text;
+        if (duringQuestion)
+            duringQuestion();
+        // A file that stayed open while the person decides would show here.
+        noFileOpenDuringQuestion = noFileOpenDuringQuestion && !anyStateFileOpen();
+        return changedAnswers.isEmpty() ? ChangedAnswer::Cancel : changedAnswers.takeFirst();
+    }
+    bool noFileOpenDuringQuestion = true;
+    std::function<void()> duringQuestion; // what happens while the person decides
 
 private:
     void note(QWidget *parent, const QString &title)

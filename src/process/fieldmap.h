@@ -1,7 +1,8 @@
 // Where the four counters lie in a save state.
 //
-// A save state is an opaque run of bytes to this program: nothing is read or
-// written but the five single bytes below. Dragon coins are kept twice, and
+// A save state is an opaque run of bytes to this program: nothing is written
+// but the five single bytes below, and nothing else is read but the
+// signature that tells a save state from any other file. Dragon coins are kept twice, and
 // lives are kept one less than the game shows.
 // Everything that reads or writes the file takes its positions from FieldMap.
 #pragma once
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace Process {
 
@@ -47,6 +49,11 @@ constexpr const FieldMapEntry &entryFor(Counter counter)
     }
     return FieldMap.front(); // unreachable: every counter has a read row
 }
+
+// Every save state of the emulator begins with these bytes; a version
+// (" V0.6", " V143") and the emulator's own data follow. Both versions keep
+// the counters where FieldMap says.
+inline constexpr std::string_view Signature = "ZSNES Save State File";
 
 // A file must reach the last mapped byte to be a save state this program edits.
 inline constexpr qint64 MinimumFileSize =

@@ -3,11 +3,17 @@
 #include "numbers.h"
 #include "savestatefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace Process {
 
 namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Process", text);
+}
 
 // Shows the busy pointer for as long as it lives.
 class BusyPointer
@@ -22,57 +28,111 @@ private:
     Editor &m_editor;
 };
 
-QString cannot(const char *verb, const QString &path, const QString &reason)
+QString nativePath(const QString &path)
 {
-    return QStringLiteral("Cannot %1 file %2:\n%3")
-        .arg(QLatin1StringView(verb), QDir::toNativeSeparators(path), reason);
+    return QDir::toNativeSeparators(path);
+}
+
+QString cannotRead(const QString &path, const QString &reason)
+{
+    return tr("Cannot read file %1:\n%2").arg(nativePath(path), reason);
+}
+
+QString cannotSave(const QString &path, const QString &reason)
+{
+    return tr("Cannot save file %1:\n%2").arg(nativePath(path), reason);
 }
 
 QString counterName(Counter counter)
 {
     switch (counter) {
-    case Counter::Lives: return QStringLiteral("lives");
-    case Counter::Coins: return QStringLiteral("coins");
-    case Counter::DragonCoins: return QStringLiteral("dragon coins");
-    case Counter::Stars: return QStringLiteral("stars");
+    case Counter::Lives: return tr("lives");
+    case Counter::Coins: return tr("coins");
+    case Counter::DragonCoins: return tr("dragon coins");
+    case Counter::Stars: return tr("stars");
     }
     return {};
 }
 
 QString noStoredForm(const FieldMapEntry &entry, const QString &text)
 {
-    const QString range = QStringLiteral("a number from %1 to %2")
-                              .arg(entry.shownOffset)
-                              .arg(entry.maximum);
+    const QString range = tr("a number from %1 to %2").arg(entry.shownOffset).arg(entry.maximum);
     if (text.trimmed().isEmpty())
-        return QStringLiteral("The %1 field is empty; it must hold %2.").arg(counterName(entry.counter), range);
-    return QStringLiteral("The %1 field holds \"%2\", which cannot be stored; it must hold %3.")
+        return tr("The %1 field is empty; it must hold %2.").arg(counterName(entry.counter), range);
+    return tr("The %1 field holds \"%2\", which cannot be stored; it must hold %3.")
         .arg(counterName(entry.counter), text, range);
 }
 
-using Texts = std::array<QString, CounterCount>;
-
-// The texts the fields show for the counters in an open save state; false,
-// with the file's errorString() set, when a byte cannot be read.
-bool readTexts(SaveStateFile &file, Texts &texts)
+// Empty when the open file is a save state this program edits, otherwise
+// why it is not. Only the signature is read, so any size costs the same.
+QString refusal(SaveStateFile &file)
 {
+    if (file.size() < MinimumFileSize) {
+        return tr("The file is %1 %2 long; a save state has at least %3 bytes.")
+            .arg(file.size())
+            .arg(file.size() == 1 ? tr("byte") : tr("bytes"))
+            .arg(MinimumFileSize);
+    }
+    std::array<char, Signature.size()> start{};
+    if (!file.read(0, start.data(), qint64(start.size())))
+        return file.errorString();
+    if (std::string_view(start.data(), start.size()) != Signature)
+        return tr("It is not a ZSNES save state.");
+    return {};
+}
+
+// Opens `path` and checks that it is a save state; empty on success,
+// otherwise the reason.
+QString openSaveState(SaveStateFile &file, const QString &path, SaveStateFile::Mode mode)
+{
+    if (QString why = file.open(path, mode); !why.isEmpty())
+        return why;
+    return refusal(file);
+}
+
+// The counters of an open save state; nothing, with the file's
+// errorString() set, when a byte cannot be read.
+std::optional<StoredCounters> readCounters(SaveStateFile &file)
+{
+    StoredCounters counters{};
     for (const FieldMapEntry &entry : FieldMap) {
         if (!entry.read)
             continue;
         const std::optional<quint8> stored = file.readByte(entry.offset());
         if (!stored)
-            return false;
-        texts[std::size_t(entry.counter)] = ShownText(entry, *stored);
+            return std::nullopt;
+        counters[std::size_t(entry.counter)] = *stored;
     }
-    return true;
+    return counters;
 }
 
-void showTexts(Editor &editor, const Texts &texts)
+void showCounters(Editor &editor, const StoredCounters &counters)
 {
     for (const FieldMapEntry &entry : FieldMap) {
         if (entry.read)
-            editor.setFieldText(entry.counter, texts[std::size_t(entry.counter)]);
+            editor.setFieldText(entry.counter, ShownText(entry, counters[std::size_t(entry.counter)]));
     }
+    editor.setLastRead(counters);
+}
+
+// What to ask when the file's counters are not the ones last read from it.
+QString changedQuestion(const QString &path, const Editor &editor, const StoredCounters &inFile)
+{
+    const std::optional<StoredCounters> &known = editor.lastRead();
+    QStringList rows;
+    for (const FieldMapEntry &entry : FieldMap) {
+        const auto index = std::size_t(entry.counter);
+        if (!entry.read || (known && (*known)[index] == inFile[index]))
+            continue;
+        const QString name = counterName(entry.counter);
+        rows << tr("%1: %2 in the file, %3 in the window")
+                    .arg(name.left(1).toUpper() + name.mid(1), ShownText(entry, inFile[index]),
+                         editor.fieldText(entry.counter).trimmed());
+    }
+    return tr("Another program has changed file %1 since it was opened here:\n\n%2\n\n"
+              "Overwrite the file's numbers with the window's, show the file's numbers instead, "
+              "or cancel?")
+        .arg(nativePath(path), rows.join(u'\n'));
 }
 
 } // namespace
@@ -84,15 +144,15 @@ Outcome LoadState(const QString &path, Editor &editor)
 
     BusyPointer busy(editor);
     SaveStateFile file;
-    if (QString why = file.open(path, SaveStateFile::Mode::Read); !why.isEmpty())
-        return {cannot("read", path, why)};
-    Texts texts;
-    if (!readTexts(file, texts) || !file.close())
-        return {cannot("read", path, file.errorString())};
+    if (QString why = openSaveState(file, path, SaveStateFile::Mode::Read); !why.isEmpty())
+        return {cannotRead(path, why)};
+    const std::optional<StoredCounters> counters = readCounters(file);
+    if (!counters || !file.close())
+        return {cannotRead(path, file.errorString())};
 
     // Every byte was read before any field changes, so a failure above
     // leaves the fields as they were.
-    showTexts(editor, texts);
+    showCounters(editor, *counters);
     return {};
 }
 
@@ -107,36 +167,58 @@ Outcome StoreState(const QString &path, Editor &editor)
         const QString text = editor.fieldText(FieldMap[i].counter);
         const std::optional<quint8> stored = StoredByte(FieldMap[i], text);
         if (!stored)
-            return {cannot("save", path, noStoredForm(FieldMap[i], text))};
+            return {cannotSave(path, noStoredForm(FieldMap[i], text))};
         bytes[i] = *stored;
     }
 
     BusyPointer busy(editor);
     SaveStateFile file;
-    if (QString why = file.open(path, SaveStateFile::Mode::ReadWrite); !why.isEmpty())
-        return {cannot("save", path, why)};
+    if (QString why = openSaveState(file, path, SaveStateFile::Mode::ReadWrite); !why.isEmpty())
+        return {cannotSave(path, why)};
+
+    // Another program may have saved newer progress since the counters were
+    // read; then nothing is written until the person says so.
+    const std::optional<StoredCounters> before = readCounters(file);
+    if (!before)
+        return {cannotSave(path, file.errorString())};
+    if (before != editor.lastRead()) {
+        Outcome outcome;
+        outcome.changedInFile = before;
+        outcome.question = changedQuestion(path, editor, *before);
+        return outcome; // the file closes here, before anyone is asked
+    }
+
     for (std::size_t i = 0; i < FieldMap.size(); ++i) {
         if (!file.writeByte(FieldMap[i].offset(), bytes[i])) {
-            return {cannot("save", path,
-                           QStringLiteral("%1\nOnly %2 of the %3 bytes were written.")
-                               .arg(file.errorString())
-                               .arg(i)
-                               .arg(FieldMap.size()))};
+            const QString why = file.errorString();
+            // Some bytes may have changed: remember what the file holds now,
+            // so a later save does not take them for another program's.
+            if (const std::optional<StoredCounters> now = readCounters(file))
+                editor.setLastRead(*now);
+            return {cannotSave(path, tr("%1\nOnly %2 of the %3 bytes were written.")
+                                         .arg(why)
+                                         .arg(i)
+                                         .arg(FieldMap.size()))};
         }
+    }
+    // Saved means on disk: a flush that fails is a save that failed.
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        if (const std::optional<StoredCounters> now = readCounters(file))
+            editor.setLastRead(*now);
+        return {cannotSave(path, tr("%1\nThe bytes were written but may not have reached the disk.").arg(why))};
     }
 
     // The counters are read back through the same descriptor, so the fields
     // show what the file now holds without opening it a second time.
-    Texts texts;
-    const bool readBack = readTexts(file, texts);
+    const std::optional<StoredCounters> after = readCounters(file);
     const QString readError = file.errorString();
     if (!file.close())
-        return {cannot("save", path, file.errorString())};
-    if (!readBack) {
-        return {QStringLiteral("The counters were saved, but reading them back failed.\n")
-                + cannot("read", path, readError)};
+        return {cannotSave(path, file.errorString())};
+    if (!after) {
+        return {tr("The counters were saved, but reading them back failed.\n") + cannotRead(path, readError)};
     }
-    showTexts(editor, texts);
+    showCounters(editor, *after);
     return {};
 }
 

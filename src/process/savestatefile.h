@@ -1,10 +1,12 @@
-// A save state opened for single-byte reads or writes at fixed offsets.
+// A save state opened for single-byte reads and writes at fixed offsets.
 //
 // Opening never creates, truncates or waits: a missing file, a folder, a
-// FIFO or a device is refused with a reason, and so is a file too short to
-// hold every mapped byte (writing there would lengthen it). Reads and writes
-// are positioned and unbuffered, so a load costs the same for any file size
-// and a store touches exactly the bytes it is given.
+// pipe or a device is refused with a reason. Reads and writes are positioned
+// and unbuffered, so a load costs the same for any file size and a store
+// touches exactly the bytes it is given. Whether what was opened is a save
+// state this program edits (its length, its signature) is decided by the
+// caller, the same on every platform; this class only opens, reads, writes,
+// flushes and closes.
 #pragma once
 
 #include <QString>
@@ -23,18 +25,47 @@ public:
     SaveStateFile(const SaveStateFile &) = delete;
     SaveStateFile &operator=(const SaveStateFile &) = delete;
 
-    // Empty on success, otherwise why the file cannot be used.
+    // Empty on success, otherwise why the file cannot be used. Only a
+    // regular file is opened.
     QString open(const QString &path, Mode mode);
+    // The length of the open file, as it was when it was opened.
+    qint64 size() const { return m_size; }
+
+    // Reads `length` bytes at `offset` into `data`; false, with errorString()
+    // set, when the file ends first or the read fails.
+    bool read(qint64 offset, char *data, qint64 length);
     std::optional<quint8> readByte(qint64 offset);
     bool writeByte(qint64 offset, quint8 value);
+    // Puts every byte written so far on stable storage.
+    bool flush();
     // Closing can fail too (a full disk on a network share, for one).
     bool close();
 
     // Why the last call failed.
     QString errorString() const { return m_error; }
 
+    // Makes every later flush() fail with this system error code (an errno
+    // value, or a Windows error code), without flushing; 0 puts the real
+    // flush back. For tests of what a failed flush does to a save.
+    static void setFlushFailure(int systemError);
+
 private:
+    // Texts shared by every platform's implementation.
+    static QString folderRefusal();
+    static QString pipeRefusal();
+    static QString deviceRefusal();
+    static QString otherRefusal();
+    static QString endedBefore(qint64 offset);
+    static QString notWritten(qint64 offset);
+    static QString systemError(int code);
+    static int s_flushFailure;
+
+#ifdef Q_OS_WIN
+    void *m_handle = nullptr;
+#else
     int m_fd = -1;
+#endif
+    qint64 m_size = 0;
     QString m_error;
 };
 

@@ -239,7 +239,27 @@ void frmEditor::dropEvent(QDropEvent *event)
 
 void frmEditor::save()
 {
-    report(Process::StoreState(OSdlg.FileName(), *this));
+    const QString path = OSdlg.FileName();
+    for (;;) {
+        const Process::Outcome outcome = Process::StoreState(path, *this);
+        if (!outcome.changedInFile) {
+            report(outcome);
+            return;
+        }
+        // No file is open while the person decides.
+        switch (m_prompts.askChanged(this, title(), outcome.question)) {
+        case ChangedAnswer::Overwrite:
+            // Write over exactly what the person was shown; if the file
+            // changes again meanwhile, the next round asks again.
+            setLastRead(*outcome.changedInFile);
+            continue;
+        case ChangedAnswer::ShowFile:
+            report(Process::LoadState(path, *this));
+            return;
+        case ChangedAnswer::Cancel:
+            return;
+        }
+    }
 }
 
 void frmEditor::about()

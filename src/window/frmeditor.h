@@ -4,7 +4,8 @@
 // Process::LoadState, and so does a file dropped on the window or named on
 // the command line; Save hands the open file's name to Process::StoreState;
 // every change of a field runs Process::LimitField. Whatever those routines
-// report goes to the person as one warning.
+// report goes to the person as one warning; when another program changed the
+// file's counters, Save asks whether to overwrite them first.
 #pragma once
 
 #include "process.h"

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, const QString &filter)
 {
@@ -18,6 +19,22 @@ void DesktopPrompts::message(QWidget *parent, const QString &title, const QStrin
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton *overwrite = box.addButton(QObject::tr("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton *showFile = box.addButton(QObject::tr("&Show File's Numbers"), QMessageBox::ActionRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return ChangedAnswer::Overwrite;
+    if (box.clickedButton() == showFile)
+        return ChangedAnswer::ShowFile;
+    return ChangedAnswer::Cancel;
 }
 
 QString OpenDialog::filter()

@@ -6,6 +6,9 @@
 
 class QWidget;
 
+// The answers to "another program changed the file; overwrite it?".
+enum class ChangedAnswer { Overwrite, ShowFile, Cancel };
+
 class Prompts
 {
 public:
@@ -14,6 +17,8 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &directory, const QString &filter) = 0;
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void message(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Cancel is the default, and what Escape or closing the box answers.
+    virtual ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 class DesktopPrompts final : public Prompts
@@ -22,6 +27,7 @@ public:
     QString openFileName(QWidget *parent, const QString &directory, const QString &filter) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     void message(QWidget *parent, const QString &title, const QString &text) override;
+    ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) override;
 };
 
 // The open dialog: it offers save states only and keeps the name of the file

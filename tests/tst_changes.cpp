@@ -1,0 +1,180 @@
+// Saving while another program (the emulator, running beside the editor)
+// has written newer counters into the same save state: through the real
+// window with the question answered by the stand-in, and the question box
+// itself as a person meets it.
+#include "windowundertest.h"
+#include "fixture.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(ChangedAnswer)
+
+namespace {
+
+const Fixture::Stored Opened{4, 37, 2, 2, 12};   // shows 5, 37, 2, 12
+const Fixture::Stored Elsewhere{4, 50, 2, 2, 30}; // the emulator saved 50 coins and 30 stars
+
+} // namespace
+
+class TestChanges : public QObject, private WindowUnderTest
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void answers_data();
+    void answers();
+    void asksAgainWhenChangedDuringQuestion();
+    void questionBox_data();
+    void questionBox();
+
+private:
+    QString m_path;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestChanges::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = m_dir->filePath(u"slot 1.zst"_qs);
+    QVERIFY(Fixture::write(m_path, Fixture::saveState(Opened)));
+    openWindow();
+    m_prompts->answers << m_path;
+    action("mnuFileOpen")->trigger();
+    QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
+}
+
+void TestChanges::cleanup()
+{
+    closeWindow();
+}
+
+// Open, the emulator writes, 42 lives are typed, Save.
+void TestChanges::answers_data()
+{
+    QTest::addColumn<ChangedAnswer>("answer");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Texts>("shown");
+
+    QTest::newRow("overwrite: exactly the five bytes from the window")
+        << ChangedAnswer::Overwrite << Fixture::saveState({41, 37, 2, 2, 12}) << Texts{"42", "37", "2", "12"};
+    QTest::newRow("show the file's numbers: nothing written")
+        << ChangedAnswer::ShowFile << Fixture::saveState(Elsewhere) << Texts{"5", "50", "2", "30"};
+    QTest::newRow("cancel, Escape or closing: nothing written, fields kept")
+        << ChangedAnswer::Cancel << Fixture::saveState(Elsewhere) << Texts{"42", "37", "2", "12"};
+}
+
+void TestChanges::answers()
+{
+    QFETCH(ChangedAnswer, answer);
+    QFETCH(QByteArray, file);
+    QFETCH(Texts, shown);
+
+    QVERIFY(Fixture::write(m_path, Fixture::saveState(Elsewhere)));
+    field("txtLives")->selectAll();
+    QTest::keyClicks(field("txtLives"), u"42"_qs);
+    m_prompts->changedAnswers << answer;
+    action("mnuFileSave")->trigger();
+
+    QCOMPARE(m_prompts->questions.size(), 1);
+    const QString &question = m_prompts->questions.first();
+    QVERIFY2(question.contains(QDir::toNativeSeparators(m_path)), qPrintable(question));
+    QVERIFY2(question.contains(u"Coins: 50 in the file, 37 in the window"_qs), qPrintable(question));
+    QVERIFY2(question.contains(u"Stars: 30 in the file, 12 in the window"_qs), qPrintable(question));
+    QVERIFY2(!question.contains(u"Lives:"_qs), qPrintable(question));
+    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
+    QVERIFY(m_prompts->noFileOpenDuringQuestion);
+    QVERIFY(m_prompts->warnings.isEmpty());
+    QCOMPARE(Fixture::read(m_path), file);
+    QCOMPARE(texts(), shown);
+    QCOMPARE(m_window->fileName(), m_path);
+
+    // The window now knows the file's counters, except after a cancel, when
+    // the file still differs from what was opened and the next save asks again.
+    const QByteArray before = Fixture::read(m_path);
+    action("mnuFileSave")->trigger();
+    if (answer == ChangedAnswer::Cancel) {
+        QCOMPARE(m_prompts->questions.size(), 2);
+        QCOMPARE(Fixture::read(m_path), before);
+    } else {
+        QCOMPARE(m_prompts->questions.size(), 1);
+        QVERIFY(m_prompts->warnings.isEmpty());
+    }
+}
+
+// The emulator writes again while the question waits: the overwrite the
+// person chose is for counters that are gone, so the window asks again
+// with the newest ones instead of writing blind.
+void TestChanges::asksAgainWhenChangedDuringQuestion()
+{
+    QVERIFY(Fixture::write(m_path, Fixture::saveState(Elsewhere)));
+    m_prompts->duringQuestion = [this] {
+        if (m_prompts->questions.size() == 1)
+            QVERIFY(Fixture::write(m_path, Fixture::saveState({4, 60, 2, 2, 40})));
+    };
+    m_prompts->changedAnswers << ChangedAnswer::Overwrite << ChangedAnswer::Overwrite;
+    action("mnuFileSave")->trigger();
+
+    QCOMPARE(m_prompts->questions.size(), 2);
+    QVERIFY2(m_prompts->questions.last().contains(u"Coins: 60 in the file, 37 in the window"_qs),
+             qPrintable(m_prompts->questions.last()));
+    QCOMPARE(Fixture::read(m_path), Fixture::saveState(Opened));
+    QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
+}
+
+// The real question box: Cancel is the default, and Escape or closing the
+// box answers it too; each other button gives its own answer.
+void TestChanges::questionBox_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<ChangedAnswer>("answer");
+
+    QTest::newRow("Enter takes the default") << "enter" << ChangedAnswer::Cancel;
+    QTest::newRow("Escape") << "escape" << ChangedAnswer::Cancel;
+    QTest::newRow("closing the box") << "close" << ChangedAnswer::Cancel;
+    QTest::newRow("Cancel button") << "Cancel" << ChangedAnswer::Cancel;
+    QTest::newRow("Overwrite button") << "&Overwrite" << ChangedAnswer::Overwrite;
+    QTest::newRow("Show File's Numbers button") << "&Show File's Numbers" << ChangedAnswer::ShowFile;
+}
+
+void TestChanges::questionBox()
+{
+    QFETCH(QString, how);
+    QFETCH(ChangedAnswer, answer);
+
+    QString shownText;
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownText = box->text();
+        if (how == u"enter") {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (how == u"escape") {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (how == u"close") {
+            box->close();
+        } else {
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == how)
+                    button->click();
+            }
+        }
+        answered = box->isHidden();
+        if (!answered)
+            box->done(QMessageBox::Cancel); // nothing above answered: fail below, don't hang
+    });
+    DesktopPrompts prompts;
+    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_qs, u"Changed?"_qs), answer);
+    QVERIFY(answered);
+    QCOMPARE(shownText, u"Changed?"_qs);
+}
+
+QTEST_MAIN(TestChanges)
+#include "tst_changes.moc"
