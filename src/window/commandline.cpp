@@ -18,9 +18,10 @@ CommandLine readCommandLine(const QStringList &arguments)
                                      QCoreApplication::translate("CommandLine", "Show the version and end."));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QCoreApplication::translate("CommandLine", "The save state to open."),
-                                 QStringLiteral("[FILE]"));
+    //: The name of the program's one argument, in its usage line.
+    const QString argumentName = QCoreApplication::translate("CommandLine", "FILE");
+    parser.addPositionalArgument(argumentName, QCoreApplication::translate("CommandLine", "The save state to open."),
+                                 u'[' + argumentName + u']');
 
     CommandLine line;
     QString error;
@@ -35,9 +36,9 @@ CommandLine readCommandLine(const QStringList &arguments)
     if (!error.isEmpty()) {
         line.exitCode = CommandLine::UsageError;
         line.err = program + QStringLiteral(": ") + error + u'\n'
-                   + QCoreApplication::translate("CommandLine", "Usage: %1 [FILE]\n"
+                   + QCoreApplication::translate("CommandLine", "Usage: %1 [%2]\n"
                                                                 "Try \"%1 --help\" for more.\n")
-                         .arg(program);
+                         .arg(program, argumentName);
     } else if (parser.isSet(help)) {
         line.exitCode = 0;
         line.out = parser.helpText();

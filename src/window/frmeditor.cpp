@@ -35,16 +35,17 @@ struct FieldLayout {
 
 // Top to bottom; the labels keep the indices the window has always had.
 constexpr std::array<FieldLayout, Process::CounterCount> Fields{{
-    {Counter::Lives,       6, "Lives:",         160,  120, 2},
-    {Counter::Coins,       0, "Coins:",         780,  720, 2},
-    {Counter::DragonCoins, 1, "Dragon Coins:", 1380, 1320, 1},
-    {Counter::Stars,       2, "Stars:",        1980, 1920, 2},
+    {Counter::Lives,       6, QT_TRANSLATE_NOOP("frmEditor", "Lives:"),         160,  120, 2},
+    {Counter::Coins,       0, QT_TRANSLATE_NOOP("frmEditor", "Coins:"),         780,  720, 2},
+    {Counter::DragonCoins, 1, QT_TRANSLATE_NOOP("frmEditor", "Dragon Coins:"), 1380, 1320, 1},
+    {Counter::Stars,       2, QT_TRANSLATE_NOOP("frmEditor", "Stars:"),        1980, 1920, 2},
 }};
 constexpr int LabelLeft = 120;
 constexpr int FieldLeft = 1440;
 constexpr int FieldWidth = 495;
 constexpr int FieldHeight = 315;
 
+// The same in every language.
 QString title()
 {
     return QStringLiteral("Orbandel Editor 0.2");
@@ -113,7 +114,7 @@ void frmEditor::createControls()
     setCentralWidget(client);
 
     for (const FieldLayout &place : Fields) {
-        auto *label = new QLabel(QString::fromLatin1(place.caption), client);
+        auto *label = new QLabel(tr(place.caption), client);
         label->setObjectName(QStringLiteral("Label1"));
         label->setProperty("index", place.labelIndex);
         label->move(pixels(LabelLeft), pixels(place.labelTop));
@@ -265,12 +266,13 @@ void frmEditor::save()
 void frmEditor::about()
 {
     const QStringList lines{
-        QStringLiteral("Orbandel Editor 0.2 by:"),
-        QStringLiteral("The Orbandel Editor developers"),
+        //: %1 is the program's name and version, which stay as they are.
+        tr("%1 by:").arg(title()),
+        tr("The Orbandel Editor developers"),
         QStringLiteral("https://orbandel-editor.example/"),
         QString(),
-        QStringLiteral("Based on sourcecode by:"),
-        QStringLiteral("The Orbandel Editor 0.1 authors"),
+        tr("Based on sourcecode by:"),
+        tr("The Orbandel Editor 0.1 authors"),
     };
     m_prompts.message(this, tr("About"), lines.join(u'\n'));
 }

@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "frmeditor.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,6 +15,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("0.20"));
     // The desktop entry's name less ".desktop", so a desktop matches the window to it.
     QApplication::setDesktopFileName(QStringLiteral(ORBANDEL_APP_ID));
+
+    // Before the command line, whose messages are translated too.
+    Process::LoadTranslations(Process::SystemLanguages());
 
     const CommandLine line = readCommandLine(QApplication::arguments());
     if (line.exitCode) {
