@@ -4,8 +4,11 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 
-# What building and running the editor needs.
-EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
+# What building and running the editor needs: Qt's translation tools build
+# the catalogs (qt6-tools-dev holds their CMake part), and Qt's own German
+# catalog comes from qt6-translations-l10n.
+EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # What the tests need besides: a virtual X display driven by keys for the
 # real window, the validators of the desktop entry and metainfo, and the MIME
 # database, GIO and zstd for typing installed save states and archives.
