@@ -13,9 +13,10 @@ EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
 # real window, the validators of the desktop entry and metainfo, and the MIME
 # database, GIO and zstd for typing installed save states and archives.
 TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libglib2.0-bin zstd)
-# What the benchmarks need besides: Google Benchmark, and a virtual X display
-# watched by xev for the start-up times.
-BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils)
+# What the benchmarks need besides: Google Benchmark, a virtual X display
+# watched by xev for the start-up times, and the C library's locales for the
+# start-up in German.
+BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils locales)
 
 # What the checked builds need besides: clang with its sanitizer and
 # libFuzzer runtimes, and llvm-symbolizer for readable reports.
