@@ -1,6 +1,7 @@
 // Load and store through Process, each beside its floor: the least any
-// program must do for the same job, which is to open the file, read or write
-// its mapped bytes one at a time with pread/pwrite, and close it again.
+// program must do for the same job, which is to open the file, check its
+// signature and counters, write its mapped bytes one at a time, put them on
+// disk, read the counters back, and close it again (see floor() below).
 //
 // Every benchmark runs on a 272 KiB save state and on a 1 GiB sparse one with
 // the same first 272 KiB, so a cost that grows with the file shows up as a
@@ -124,11 +125,18 @@ private:
     std::vector<SaveState> m_files;
 };
 
-// LoadState or StoreState, again and again on the same file.
+// LoadState or StoreState, again and again on the same file, after one
+// load, as the window does (a store writes only over counters it has read).
 template <Outcome (*Routine)(const QString &, Editor &)>
 void throughProcess(benchmark::State &state, const SaveState &file)
 {
     StandIn editor;
+    const std::array<QString, CounterCount> typed = editor.texts;
+    if (const Outcome opened = LoadState(file.path, editor); !opened.ok()) {
+        state.SkipWithError(qPrintable(opened.error));
+        return;
+    }
+    editor.texts = typed;
     const IoCounts before = IoCounts::now();
     for (auto _ : state) {
         const Outcome outcome = Routine(file.path, editor);
@@ -141,37 +149,57 @@ void throughProcess(benchmark::State &state, const SaveState &file)
     reportIo(state, before);
 }
 
-// The floors: open, one pwrite per mapped byte (a store), one pread per
-// counter (a load, and a store showing what the file now holds), close.
-template <bool Write, bool Read>
+// The floors: the least any program must ask of the kernel to do the same
+// job correctly. Each opens the file, takes the steps it is given, and
+// closes it again:
+//   Check     read the signature, then the four counters, one pread each
+//             (a load is this; a store must do it before writing, to know
+//             the file is a save state whose counters nobody else changed)
+//   Write     one pwrite per mapped byte
+//   Flush     fdatasync, so the bytes are on disk before success is told
+//   ReadBack  the four counters again, to show what the file now holds
+enum Step : unsigned { Check = 1, Write = 2, Flush = 4, ReadBack = 8 };
+
+template <unsigned Steps>
 void floor(benchmark::State &state, const SaveState &file)
 {
     const QByteArray name = QFile::encodeName(file.path);
     // The bytes a store of StandIn's texts writes, so both leave the same file.
     const unsigned char bytes[FieldMap.size()]{8, 42, 3, 3, 80};
+    const auto readCounters = [](int fd, unsigned char *into) {
+        bool ok = true;
+        for (const FieldMapEntry &entry : FieldMap) {
+            if (entry.read && ok)
+                ok = ::pread(fd, into++, 1, off_t(entry.offset())) == 1;
+        }
+        return ok;
+    };
     const IoCounts before = IoCounts::now();
     for (auto _ : state) {
-        const int fd = ::open(name.constData(), (Write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        const int fd = ::open(name.constData(), ((Steps & Write) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         bool ok = fd >= 0;
-        if constexpr (Write) {
+        char signature[Signature.size()]{};
+        unsigned char counters[CounterCount]{};
+        if constexpr ((Steps & Check) != 0) {
+            ok = ok && ::pread(fd, signature, sizeof signature, 0) == ssize_t(sizeof signature);
+            ok = ok && readCounters(fd, counters);
+        }
+        if constexpr ((Steps & Write) != 0) {
             for (std::size_t i = 0; i < FieldMap.size() && ok; ++i)
                 ok = ::pwrite(fd, &bytes[i], 1, off_t(FieldMap[i].offset())) == 1;
         }
-        unsigned char back[CounterCount]{};
-        if constexpr (Read) {
-            std::size_t i = 0;
-            for (const FieldMapEntry &entry : FieldMap) {
-                if (entry.read && ok)
-                    ok = ::pread(fd, &back[i++], 1, off_t(entry.offset())) == 1;
-            }
-        }
+        if constexpr ((Steps & Flush) != 0)
+            ok = ok && ::fdatasync(fd) == 0;
+        if constexpr ((Steps & ReadBack) != 0)
+            ok = ok && readCounters(fd, counters);
         if (fd >= 0)
             ::close(fd);
         if (!ok) {
-            state.SkipWithError("a raw write or read failed");
+            state.SkipWithError("a raw read, write or flush failed");
             return;
         }
-        benchmark::DoNotOptimize(back);
+        benchmark::DoNotOptimize(signature);
+        benchmark::DoNotOptimize(counters);
     }
     reportIo(state, before);
 }
@@ -203,17 +231,17 @@ public:
         bool complete = true;
         for (const char *size : {"272KiB", "1GiB"}) {
             complete &= ratio(out, "load", "floor_read", size, 1.5);
-            // A store reads the counters back after writing them, so its
-            // floor is the raw writes and reads; the writes alone are shown
-            // for what the read-back costs.
-            complete &= ratio(out, "store", "floor_write_read", size, 1.5);
+            // A correct store checks, writes, flushes and reads back, so its
+            // floor does all four; the writes alone are shown for comparison.
+            complete &= ratio(out, "store", "floor_store", size, 1.5);
             complete &= ratio(out, "store", "floor_write", size, 0);
+            complete &= difference(out, "floor_store", "floor_store_unflushed", size, "the flush alone");
         }
-        for (const char *kind : {"load", "store", "floor_read", "floor_write", "floor_write_read"})
+        for (const char *kind : {"load", "store", "floor_read", "floor_write", "floor_store"})
             complete &= sizes(out, kind, 1.1);
         complete &= counter(out, "load/272KiB", "bytes_read", "bytes read per load", 0, 4096);
         complete &= counter(out, "load/1GiB", "bytes_read", "bytes read per load", 0, 4096);
-        complete &= counter(out, "floor_read/272KiB", "bytes_read", "bytes read per raw load", 4, 4);
+        complete &= counter(out, "floor_read/272KiB", "bytes_read", "bytes read per raw load", 25, 25);
         complete &= counter(out, "store/272KiB", "writes", "write calls per store", 5, 5);
         complete &= counter(out, "store/272KiB", "bytes_written", "bytes written per store", 5, 5);
         complete &= counter(out, "store/1GiB", "writes", "write calls per store", 5, 5);
@@ -245,6 +273,21 @@ private:
         else
             out << "  (no target: for comparison)";
         out << '\n';
+        return true;
+    }
+
+    // What one step costs: the time of a floor less the same floor without it.
+    bool difference(std::ostream &out, const std::string &with, const std::string &without, const std::string &size,
+                    const std::string &what)
+    {
+        const Run *a = find(with + '/' + size);
+        const Run *b = find(without + '/' + size);
+        if (!a || !b)
+            return false;
+        const double us = a->GetAdjustedRealTime() - b->GetAdjustedRealTime(); // the runs are in microseconds
+        out << "  " << std::left << std::setw(46) << (what + " at " + size) << std::right << std::fixed
+            << std::setprecision(1) << us << " us  (" << std::setprecision(0)
+            << 100.0 * us / a->GetAdjustedRealTime() << "% of " << with << ")\n";
         return true;
     }
 
@@ -298,10 +341,11 @@ int main(int argc, char **argv)
     // --benchmark_enable_random_interleaving the repetitions mix anyway.
     for (const SaveState &file : states.files()) {
         const std::pair<const char *, void (*)(benchmark::State &, const SaveState &)> kinds[]{
-            {"floor_read", floor<false, true>},
+            {"floor_read", floor<Check>},
             {"load", throughProcess<LoadState>},
-            {"floor_write", floor<true, false>},
-            {"floor_write_read", floor<true, true>},
+            {"floor_write", floor<Write>},
+            {"floor_store_unflushed", floor<Check | Write | ReadBack>},
+            {"floor_store", floor<Check | Write | Flush | ReadBack>},
             {"store", throughProcess<StoreState>},
         };
         for (const auto &[kind, function] : kinds) {

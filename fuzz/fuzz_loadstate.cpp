@@ -103,7 +103,7 @@ QByteArray fileFrom(const std::uint8_t *data, std::size_t size)
     for (qsizetype i = 0; i < length; ++i)
         bytes[i] = rest[i % rest.size()];
     if (data[0] & 2)
-        bytes.replace(0, qsizetype(Signature.size()), Signature.data(), qsizetype(Signature.size()));
+        bytes.replace(qsizetype(0), qsizetype(Signature.size()), Signature.data(), qsizetype(Signature.size()));
     return bytes;
 }
 

@@ -34,6 +34,7 @@ enum class Kind {
     Fifo,
     Device,        // a character device (the same as /dev/null)
     File,          // a save state of `size` bytes
+    Unsigned,      // the same with its signature's first byte changed: not a save state
     Truncated,     // the opened save state cut down to `size` bytes in place
     SparseFile,    // `size` bytes, almost all of them a hole
     Symlink,       // a link to a realistic save state beside it
@@ -315,6 +316,12 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, QString &
     case Kind::File:
         writeFile(path, Fixture::saveState(HostileCounters, size));
         break;
+    case Kind::Unsigned: {
+        QByteArray bytes = Fixture::saveState(HostileCounters, size);
+        bytes[0] = 'z';
+        writeFile(path, bytes);
+        break;
+    }
     case Kind::Truncated:
         qFatal("only an opened file can be truncated");
     case Kind::SparseFile: {
@@ -377,6 +384,8 @@ void TestHostile::open_data()
     QTest::newRow("8245 bytes, one short of the dragon coin copy")
         << Kind::File << 8245LL << PlainName << "The file is 8245 bytes long; a save state has at least 8246 bytes.";
     QTest::newRow("8246 bytes, just long enough") << Kind::File << 8246LL << PlainName << "";
+    QTest::newRow("not a save state") << Kind::Unsigned << Fixture::RealisticSize << PlainName
+                                      << "It is not a ZSNES save state.";
     QTest::newRow("1 GiB sparse file") << Kind::SparseFile << GiB << PlainName << "";
     QTest::newRow("spaces and non-ASCII in the path") << Kind::File << Fixture::RealisticSize << OddName << "";
     QTest::newRow("symbolic link to a save state") << Kind::Symlink << 0LL << PlainName << "";
@@ -450,6 +459,8 @@ void TestHostile::save_data()
     QTest::newRow("replaced by 8245 bytes after open")
         << Kind::File << 8245LL << PlainName << true
         << "The file is 8245 bytes long; a save state has at least 8246 bytes.";
+    QTest::newRow("replaced by a file that is not a save state after open")
+        << Kind::Unsigned << Fixture::RealisticSize << PlainName << true << "It is not a ZSNES save state.";
     QTest::newRow("8246 bytes, just long enough") << Kind::File << 8246LL << PlainName << false << "";
     QTest::newRow("1 GiB sparse file") << Kind::SparseFile << GiB << PlainName << false << "";
     QTest::newRow("spaces and non-ASCII in the path")
