@@ -161,14 +161,17 @@ app=
 echo "PASS: opened, edited, saved and left by keys; exactly the five mapped bytes changed"
 
 # Arguments it cannot take: a usage message on standard error and status 2,
-# with no window (a window would keep it running past the timeout).
+# with no window (a window would keep it running past the timeout), and no
+# display needed for that, nor for --help (as from a terminal without one).
 status=0
-timeout 10 "$editor" "$state" "$work/before" >"$work/out" 2>"$work/err" || status=$?
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" "$state" "$work/before" \
+    >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] || fail "two files ended the editor with status $status, not 2"
 [ ! -s "$work/out" ] || fail "two files printed on standard output: $(cat "$work/out")"
 grep -q '^Usage: orbandel-editor \[FILE\]$' "$work/err" || fail "two files gave no usage message: $(cat "$work/err")"
 status=0
-timeout 10 "$editor" --help >"$work/out" 2>"$work/err" || status=$?
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" --help >"$work/out" 2>"$work/err" \
+    || status=$?
 [ "$status" -eq 0 ] || fail "--help ended the editor with status $status"
 grep -q '\[FILE\]' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
 
