@@ -2,7 +2,12 @@
 # Start-up of the editor beside a minimal Qt Widgets window with the same
 # title and menu bar (bench/minimal_window.cpp), under a virtual X display.
 #
-#   bench/startup.sh EDITOR MINIMAL_WINDOW [RUNS]
+#   bench/startup.sh [--locale NAME] EDITOR MINIMAL_WINDOW [RUNS]
+#
+# Both programs run under the C locale, or with --locale under LANG=NAME
+# (LC_ALL and LANGUAGE unset), as on a desktop in that language: the editor
+# then loads its catalog and Qt's for that language; the minimal window has
+# none to load.
 #
 # Each run measures one program:
 # - time to window: from just before the program is started to the X server
@@ -20,8 +25,13 @@ set -euo pipefail
 source "$(dirname "$0")/../tools/xvfb.sh"
 export LC_ALL=C
 
+locale=
+if [ "${1:-}" = --locale ]; then
+    locale=${2:?usage: $0 [--locale NAME] EDITOR MINIMAL_WINDOW [RUNS]}
+    shift 2
+fi
 if [ $# -lt 2 ]; then
-    echo "usage: $0 EDITOR MINIMAL_WINDOW [RUNS]" >&2
+    echo "usage: $0 [--locale NAME] EDITOR MINIMAL_WINDOW [RUNS]" >&2
     exit 2
 fi
 editor=$1
@@ -89,7 +99,11 @@ while IFS= read -r -t 0.2 line <&4; do :; done   # drop the rest of the readines
 measure() {
     local line start mapped= hwm
     start=$EPOCHREALTIME
-    "$1" >>"$work/programs.log" 2>&1 &
+    if [ -n "$locale" ]; then
+        (unset LC_ALL LANGUAGE; export LANG=$locale; exec "$1") >>"$work/programs.log" 2>&1 &
+    else
+        "$1" >>"$work/programs.log" 2>&1 &
+    fi
     program=$!
     local deadline=$((SECONDS + timeout))
     while [ -z "$mapped" ] && [ $SECONDS -lt $deadline ]; do
@@ -138,6 +152,7 @@ editor_kib=$(cut -d' ' -f2 "$work/editor" | median)
 minimal_ms=$(cut -d' ' -f1 "$work/minimal" | median)
 minimal_kib=$(cut -d' ' -f2 "$work/minimal" | median)
 echo
+[ -z "$locale" ] || echo "Locale: LANG=$locale"
 echo "Medians of $runs runs: editor ${editor_ms} ms, ${editor_kib} KiB; minimal window ${minimal_ms} ms, ${minimal_kib} KiB"
 awk -v e="$editor_ms" -v m="$minimal_ms" -v ek="$editor_kib" -v mk="$minimal_kib" 'BEGIN {
     t = e / m; r = ek / mk

@@ -14,8 +14,10 @@
 // second bit is set the file then begins with the signature.
 #include "fieldmap.h"
 #include "process.h"
+#include "translations.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -106,6 +108,15 @@ QByteArray fileFrom(const std::uint8_t *data, std::size_t size)
 }
 
 } // namespace
+
+// The messages in English as the program shows them: counts take their
+// plural forms from the English catalog, which needs an application.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication application(*argc, *argv);
+    LoadTranslations({QStringLiteral("en")});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "fieldmap.h"
+#include "translations.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
@@ -69,3 +71,13 @@ inline quint8 at(const QByteArray &bytes, qint64 position)
 }
 
 } // namespace Fixture
+
+// Tests read the program's English texts whatever the desktop's language:
+// as soon as a test's application exists, the English catalog (it spells
+// out plural forms) is installed, as the program installs it under the C
+// locale. A test of another language installs that one itself.
+inline void pinEnglishTexts()
+{
+    Process::LoadTranslations({QStringLiteral("en")});
+}
+Q_COREAPP_STARTUP_FUNCTION(pinEnglishTexts)

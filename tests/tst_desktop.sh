@@ -3,7 +3,10 @@
 # display, driven by real key presses. It opens a generated save state through
 # the file dialog, types a new number into each of the four fields, saves,
 # and leaves through File > Exit; the file must then differ from before in
-# exactly the five mapped bytes, and nothing may appear beside it.
+# exactly the five mapped bytes, and nothing may appear beside it. Then the
+# same file is named on the command line, from its own folder: one more edit
+# and save must reach it. Wrong arguments end the program with a usage
+# message before any window.
 #
 #   tests/tst_desktop.sh EDITOR
 #
@@ -156,3 +159,44 @@ wait "$app" || status=$?
 app=
 [ "$status" -eq 0 ] || fail "the editor ended with status $status"
 echo "PASS: opened, edited, saved and left by keys; exactly the five mapped bytes changed"
+
+# Arguments it cannot take: a usage message on standard error and status 2,
+# with no window (a window would keep it running past the timeout), and no
+# display needed for that, nor for --help (as from a terminal without one).
+status=0
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" "$state" "$work/before" \
+    >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "two files ended the editor with status $status, not 2"
+[ ! -s "$work/out" ] || fail "two files printed on standard output: $(cat "$work/out")"
+grep -q '^Usage: orbandel-editor \[FILE\]$' "$work/err" || fail "two files gave no usage message: $(cat "$work/err")"
+status=0
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" --help >"$work/out" 2>"$work/err" \
+    || status=$?
+[ "$status" -eq 0 ] || fail "--help ended the editor with status $status"
+grep -q '\[FILE\]' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
+
+# A save state named on the command line, relative to the working folder,
+# opens once the window shows: 3 lives typed and saved are kept as 2.
+(
+    cd "$work/states"
+    exec env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+        HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+        "$editor" "level 1.zst"
+) >"$work/editor.log" 2>&1 &
+app=$!
+poll 20 window_named '^Orbandel Editor 0.2$' || fail "the editor's window did not appear for a named file"
+window=$(head -n 1 "$work/found")
+focus "$window"
+xdotool key ctrl+a
+xdotool type 3
+xdotool key ctrl+s
+lives_stored_as_2() {
+    [ "$(od -An -tu1 -j6609 -N1 "$state" | tr -d ' ')" = 2 ]
+}
+poll 10 lives_stored_as_2 || fail "the file named on the command line was not the one saved"
+[ "$(stat -c %s "$state")" -eq "$(stat -c %s "$work/before")" ] || fail "the save state changed size"
+focus "$window"
+xdotool key --delay 100 alt+f e
+poll 10 exited || fail "Alt+F, E did not end the editor"
+app=
+echo "PASS: a file named on the command line opened and saved; wrong arguments refused before any window"

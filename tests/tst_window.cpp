@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,9 @@ private slots:
     void openThenSaveStoresFieldMaxima();
     void editThenSaveByKeyboard();
     void saveRefusalIsShownAndWritesNothing();
+
+    void drops_data();
+    void drops();
 
 private:
     QString makeFile(const Fixture::Stored &stored);
@@ -326,6 +330,105 @@ void TestWindow::saveRefusalIsShownAndWritesNothing()
     QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
     QCOMPARE(Fixture::read(path), bytes);
     QCOMPARE(texts(), (Texts{"0", "37", "2", "12"}));
+}
+
+namespace {
+
+enum class Carried { StateFile, MissingFile, TwoFiles, RemoteFile, Text };
+
+} // namespace
+
+void TestWindow::drops_data()
+{
+    QTest::addColumn<Carried>("carried");
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<bool>("taken");      // no-drop pointer when false
+    QTest::addColumn<Texts>("shown");
+    QTest::addColumn<bool>("warned");
+
+    const Qt::DropActions fileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Texts earlier{"11", "11", "1", "13"};
+    QTest::newRow("one local save state") << Carried::StateFile << fileManager << true
+                                          << Texts{"5", "37", "2", "12"} << false;
+    QTest::newRow("one local save state, link only") << Carried::StateFile << Qt::DropActions(Qt::LinkAction)
+                                                     << true << Texts{"5", "37", "2", "12"} << false;
+    QTest::newRow("one local file that is missing") << Carried::MissingFile << fileManager << true << earlier
+                                                    << true;
+    QTest::newRow("two local files") << Carried::TwoFiles << fileManager << false << earlier << false;
+    QTest::newRow("a remote file") << Carried::RemoteFile << fileManager << false << earlier << false;
+    QTest::newRow("plain text naming a save state") << Carried::Text << fileManager << false << earlier << false;
+    // A move would let the file manager delete the file once it is dropped.
+    QTest::newRow("one local save state, move only") << Carried::StateFile << Qt::DropActions(Qt::MoveAction)
+                                                     << false << earlier << false;
+}
+
+// Drags arrive as the platform delivers them: at the window's top-level
+// QWindow, over a field, which passes them on to the window.
+void TestWindow::drops()
+{
+    QFETCH(Carried, carried);
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(bool, taken);
+    QFETCH(Texts, shown);
+    QFETCH(bool, warned);
+
+    const QString earlier = m_dir->filePath(u"earlier.zs1"_qs);
+    QVERIFY(Fixture::write(earlier, Fixture::saveState({10, 11, 1, 1, 13})));
+    open(earlier);
+    const QString state = makeFile({4, 37, 2, 2, 12});
+    const QByteArray before = Fixture::read(state);
+    const QString missing = m_dir->filePath(u"gone.zs2"_qs);
+
+    QMimeData data;
+    switch (carried) {
+    case Carried::StateFile:
+        // File managers offer the path as text beside the address.
+        data.setUrls({QUrl::fromLocalFile(state)});
+        data.setText(state);
+        break;
+    case Carried::MissingFile:
+        data.setUrls({QUrl::fromLocalFile(missing)});
+        break;
+    case Carried::TwoFiles:
+        data.setUrls({QUrl::fromLocalFile(state), QUrl::fromLocalFile(earlier)});
+        break;
+    case Carried::RemoteFile:
+        data.setUrls({QUrl(u"sftp://saves.example/level%201.zst"_qs)});
+        break;
+    case Carried::Text:
+        data.setText(state);
+        break;
+    }
+
+    QWindow *window = m_window->windowHandle();
+    const QPoint over = field("txtLives")->mapTo(m_window.get(), field("txtLives")->rect().center());
+    const Qt::DropAction proposed = (offered & Qt::MoveAction) ? Qt::MoveAction : Qt::LinkAction;
+    QDragEnterEvent enter(over, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(proposed);
+    QApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(over + QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(proposed);
+    QApplication::sendEvent(window, &move);
+    QCOMPARE(enter.isAccepted(), taken);
+    QCOMPARE(move.isAccepted(), taken);
+    if (taken)
+        QVERIFY(move.dropAction() != Qt::MoveAction);
+
+    QDropEvent drop(over + QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(move.dropAction());
+    QApplication::sendEvent(window, &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (taken)
+        QCOMPARE(drop.dropAction(), (offered & Qt::CopyAction) ? Qt::CopyAction : Qt::LinkAction);
+
+    QTRY_COMPARE(texts(), shown);
+    QTRY_COMPARE(m_prompts->warnings.size(), warned ? 1 : 0);
+    const bool loaded = taken && !warned;
+    QCOMPARE(m_window->fileName(), loaded ? state : earlier);
+    if (warned)
+        QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
+    QCOMPARE(Fixture::read(state), before);
+    QVERIFY(QFileInfo::exists(state));
 }
 
 QTEST_MAIN(TestWindow)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStringList>
+#include <QWidget>
 #include <QTest>
 
 #include <functional>
@@ -45,25 +46,26 @@ public:
     QStringList questions;               // every changed-file question asked
     QString lastTitle;
     bool busyDuringMessage = false;
+    bool messageWithoutWindow = false; // a message came while its window was not shown
 
     QString openFileName(QWidget *, const QString &, const QString &filter) override
     {
         asked << filter;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
-    void warning(QWidget *, const QString &title, const QString &text) override
+    void warning(QWidget *parent, const QString &title, const QString &text) override
     {
-        note(title);
+        note(parent, title);
         warnings << text;
     }
-    void message(QWidget *, const QString &title, const QString &text) override
+    void message(QWidget *parent, const QString &title, const QString &text) override
     {
-        note(title);
+        note(parent, title);
         messages << text;
     }
-    ChangedAnswer askChanged(QWidget *, const QString &title, const QString &text) override
+    ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) override
     {
-        note(title);
+        note(parent, title);
         questions << text;
         if (duringQuestion)
             duringQuestion();
@@ -75,10 +77,11 @@ public:
     std::function<void()> duringQuestion; // what happens while the person decides
 
 private:
-    void note(const QString &title)
+    void note(QWidget *parent, const QString &title)
     {
         lastTitle = title;
         busyDuringMessage = busyDuringMessage || QApplication::overrideCursor() != nullptr;
+        messageWithoutWindow = messageWithoutWindow || !parent || !parent->isVisible();
     }
 };
 

@@ -4,14 +4,19 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 
-# What building and running the editor needs.
-EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
+# What building and running the editor needs: Qt's translation tools build
+# the catalogs (qt6-tools-dev holds their CMake part), and Qt's own German
+# catalog comes from qt6-translations-l10n.
+EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # What the tests need besides: a virtual X display driven by keys for the
-# real window, and the validators of the desktop entry and metainfo.
-TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream)
-# What the benchmarks need besides: Google Benchmark, and a virtual X display
-# watched by xev for the start-up times.
-BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils)
+# real window, the validators of the desktop entry and metainfo, and the MIME
+# database, GIO and zstd for typing installed save states and archives.
+TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libglib2.0-bin zstd)
+# What the benchmarks need besides: Google Benchmark, a virtual X display
+# watched by xev for the start-up times, and the C library's locales for the
+# start-up in German.
+BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils locales)
 
 # What the checked builds need besides: clang with its sanitizer and
 # libFuzzer runtimes, and llvm-symbolizer for readable reports.

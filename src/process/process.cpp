@@ -10,11 +10,6 @@ namespace Process {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Process", text);
-}
-
 // Shows the busy pointer for as long as it lives.
 class BusyPointer
 {
@@ -35,31 +30,34 @@ QString nativePath(const QString &path)
 
 QString cannotRead(const QString &path, const QString &reason)
 {
-    return tr("Cannot read file %1:\n%2").arg(nativePath(path), reason);
+    return QCoreApplication::translate("Process", "Cannot read file %1:\n%2").arg(nativePath(path), reason);
 }
 
 QString cannotSave(const QString &path, const QString &reason)
 {
-    return tr("Cannot save file %1:\n%2").arg(nativePath(path), reason);
+    return QCoreApplication::translate("Process", "Cannot save file %1:\n%2").arg(nativePath(path), reason);
 }
 
 QString counterName(Counter counter)
 {
     switch (counter) {
-    case Counter::Lives: return tr("lives");
-    case Counter::Coins: return tr("coins");
-    case Counter::DragonCoins: return tr("dragon coins");
-    case Counter::Stars: return tr("stars");
+    case Counter::Lives: return QCoreApplication::translate("Process", "lives");
+    case Counter::Coins: return QCoreApplication::translate("Process", "coins");
+    case Counter::DragonCoins: return QCoreApplication::translate("Process", "dragon coins");
+    case Counter::Stars: return QCoreApplication::translate("Process", "stars");
     }
     return {};
 }
 
 QString noStoredForm(const FieldMapEntry &entry, const QString &text)
 {
-    const QString range = tr("a number from %1 to %2").arg(entry.shownOffset).arg(entry.maximum);
-    if (text.trimmed().isEmpty())
-        return tr("The %1 field is empty; it must hold %2.").arg(counterName(entry.counter), range);
-    return tr("The %1 field holds \"%2\", which cannot be stored; it must hold %3.")
+    const QString range =
+        QCoreApplication::translate("Process", "a number from %1 to %2").arg(entry.shownOffset).arg(entry.maximum);
+    if (text.trimmed().isEmpty()) {
+        return QCoreApplication::translate("Process", "The %1 field is empty; it must hold %2.")
+            .arg(counterName(entry.counter), range);
+    }
+    return QCoreApplication::translate("Process", "The %1 field holds \"%2\", which cannot be stored; it must hold %3.")
         .arg(counterName(entry.counter), text, range);
 }
 
@@ -68,16 +66,16 @@ QString noStoredForm(const FieldMapEntry &entry, const QString &text)
 QString refusal(SaveStateFile &file)
 {
     if (file.size() < MinimumFileSize) {
-        return tr("The file is %1 %2 long; a save state has at least %3 bytes.")
-            .arg(file.size())
-            .arg(file.size() == 1 ? tr("byte") : tr("bytes"))
+        // Shorter than MinimumFileSize, so the count fits an int.
+        return QCoreApplication::translate("Process", "The file is %n byte(s) long; a save state has at least %1 bytes.",
+                                           nullptr, int(file.size()))
             .arg(MinimumFileSize);
     }
     std::array<char, Signature.size()> start{};
     if (!file.read(0, start.data(), qint64(start.size())))
         return file.errorString();
     if (std::string_view(start.data(), start.size()) != Signature)
-        return tr("It is not a ZSNES save state.");
+        return QCoreApplication::translate("Process", "It is not a ZSNES save state.");
     return {};
 }
 
@@ -125,13 +123,14 @@ QString changedQuestion(const QString &path, const Editor &editor, const StoredC
         if (!entry.read || (known && (*known)[index] == inFile[index]))
             continue;
         const QString name = counterName(entry.counter);
-        rows << tr("%1: %2 in the file, %3 in the window")
+        rows << QCoreApplication::translate("Process", "%1: %2 in the file, %3 in the window")
                     .arg(name.left(1).toUpper() + name.mid(1), ShownText(entry, inFile[index]),
                          editor.fieldText(entry.counter).trimmed());
     }
-    return tr("Another program has changed file %1 since it was opened here:\n\n%2\n\n"
-              "Overwrite the file's numbers with the window's, show the file's numbers instead, "
-              "or cancel?")
+    return QCoreApplication::translate("Process",
+                                       "Another program has changed file %1 since it was opened here:\n\n%2\n\n"
+                                       "Overwrite the file's numbers with the window's, show the file's numbers "
+                                       "instead, or cancel?")
         .arg(nativePath(path), rows.join(u'\n'));
 }
 
@@ -195,10 +194,9 @@ Outcome StoreState(const QString &path, Editor &editor)
             // so a later save does not take them for another program's.
             if (const std::optional<StoredCounters> now = readCounters(file))
                 editor.setLastRead(*now);
-            return {cannotSave(path, tr("%1\nOnly %2 of the %3 bytes were written.")
-                                         .arg(why)
-                                         .arg(i)
-                                         .arg(FieldMap.size()))};
+            return {cannotSave(path, QCoreApplication::translate("Process", "%1\nOnly %n of the %2 bytes were written.",
+                                                                 nullptr, int(i))
+                                         .arg(why, QString::number(FieldMap.size())))};
         }
     }
     // Saved means on disk: a flush that fails is a save that failed.
@@ -206,7 +204,9 @@ Outcome StoreState(const QString &path, Editor &editor)
         const QString why = file.errorString();
         if (const std::optional<StoredCounters> now = readCounters(file))
             editor.setLastRead(*now);
-        return {cannotSave(path, tr("%1\nThe bytes were written but may not have reached the disk.").arg(why))};
+        return {cannotSave(path, QCoreApplication::translate(
+                                     "Process", "%1\nThe bytes were written but may not have reached the disk.")
+                                     .arg(why))};
     }
 
     // The counters are read back through the same descriptor, so the fields
@@ -216,7 +216,8 @@ Outcome StoreState(const QString &path, Editor &editor)
     if (!file.close())
         return {cannotSave(path, file.errorString())};
     if (!after) {
-        return {tr("The counters were saved, but reading them back failed.\n") + cannotRead(path, readError)};
+        return {QCoreApplication::translate("Process", "The counters were saved, but reading them back failed.\n")
+                + cannotRead(path, readError)};
     }
     showCounters(editor, *after);
     return {};

@@ -5,12 +5,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
 using Process::Counter;
 
@@ -31,19 +35,52 @@ struct FieldLayout {
 
 // Top to bottom; the labels keep the indices the window has always had.
 constexpr std::array<FieldLayout, Process::CounterCount> Fields{{
-    {Counter::Lives,       6, "Lives:",         160,  120, 2},
-    {Counter::Coins,       0, "Coins:",         780,  720, 2},
-    {Counter::DragonCoins, 1, "Dragon Coins:", 1380, 1320, 1},
-    {Counter::Stars,       2, "Stars:",        1980, 1920, 2},
+    {Counter::Lives,       6, QT_TRANSLATE_NOOP("frmEditor", "Lives:"),         160,  120, 2},
+    {Counter::Coins,       0, QT_TRANSLATE_NOOP("frmEditor", "Coins:"),         780,  720, 2},
+    {Counter::DragonCoins, 1, QT_TRANSLATE_NOOP("frmEditor", "Dragon Coins:"), 1380, 1320, 1},
+    {Counter::Stars,       2, QT_TRANSLATE_NOOP("frmEditor", "Stars:"),        1980, 1920, 2},
 }};
 constexpr int LabelLeft = 120;
 constexpr int FieldLeft = 1440;
 constexpr int FieldWidth = 495;
 constexpr int FieldHeight = 315;
 
+// The same in every language.
 QString title()
 {
     return QStringLiteral("Orbandel Editor 0.2");
+}
+
+// The file a drag carries when it carries exactly one local file, else empty.
+QString draggedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    return urls.first().toLocalFile();
+}
+
+// Takes a drag that carries one local file as a copy (or a link), never as a
+// move: a file manager may delete the source of a move once it is dropped.
+// Anything else is ignored, which shows the no-drop pointer.
+bool takeDrag(QDropEvent *event)
+{
+    if (draggedFile(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else {
+        event->ignore();
+        return false;
+    }
+    event->accept();
+    return true;
 }
 
 } // namespace
@@ -64,6 +101,7 @@ frmEditor::frmEditor(Prompts &prompts, QWidget *parent)
 
     createControls();
     createMenus();
+    setAcceptDrops(true);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     centreOnScreen();
     txtLives->setFocus();
@@ -76,7 +114,7 @@ void frmEditor::createControls()
     setCentralWidget(client);
 
     for (const FieldLayout &place : Fields) {
-        auto *label = new QLabel(QString::fromLatin1(place.caption), client);
+        auto *label = new QLabel(tr(place.caption), client);
         label->setObjectName(QStringLiteral("Label1"));
         label->setProperty("index", place.labelIndex);
         label->move(pixels(LabelLeft), pixels(place.labelTop));
@@ -87,6 +125,8 @@ void frmEditor::createControls()
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(pixels(FieldLeft), pixels(place.fieldTop), pixels(FieldWidth), pixels(FieldHeight));
         field->setValidator(new InputLength(place.inputLength, field));
+        // A drop anywhere on the window is a file to open, never text for a field.
+        field->setAcceptDrops(false);
         label->setBuddy(field);
 
         const qint16 maximum = qint16(Process::entryFor(place.counter).maximum);
@@ -165,13 +205,37 @@ void frmEditor::setBusy(bool busy)
 
 void frmEditor::open()
 {
-    const QString picked = OSdlg.ShowOpen(this);
-    if (picked.isEmpty())
+    openFile(OSdlg.ShowOpen(this));
+}
+
+void frmEditor::openFile(const QString &path)
+{
+    if (path.isEmpty())
         return;
-    const Process::Outcome outcome = Process::LoadState(picked, *this);
+    const Process::Outcome outcome = Process::LoadState(path, *this);
     if (outcome.ok())
-        OSdlg.setFileName(picked);
+        OSdlg.setFileName(path);
     report(outcome);
+}
+
+void frmEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    takeDrag(event);
+}
+
+void frmEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    takeDrag(event);
+}
+
+void frmEditor::dropEvent(QDropEvent *event)
+{
+    if (!takeDrag(event))
+        return;
+    // Opened once the drop is over: a message shown while it lasts would keep
+    // the program the file came from waiting for the drop to finish.
+    const QString path = draggedFile(event->mimeData());
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void frmEditor::save()
@@ -202,12 +266,13 @@ void frmEditor::save()
 void frmEditor::about()
 {
     const QStringList lines{
-        QStringLiteral("Orbandel Editor 0.2 by:"),
-        QStringLiteral("The Orbandel Editor developers"),
+        //: %1 is the program's name and version, which stay as they are.
+        tr("%1 by:").arg(title()),
+        tr("The Orbandel Editor developers"),
         QStringLiteral("https://orbandel-editor.example/"),
         QString(),
-        QStringLiteral("Based on sourcecode by:"),
-        QStringLiteral("The Orbandel Editor 0.1 authors"),
+        tr("Based on sourcecode by:"),
+        tr("The Orbandel Editor 0.1 authors"),
     };
     m_prompts.message(this, tr("About"), lines.join(u'\n'));
 }

@@ -1,7 +1,8 @@
 // The editor's one window: four counter fields, a picture and two menus.
 //
 // The window only asks and shows. Open asks for a file and hands its name to
-// Process::LoadState; Save hands the open file's name to Process::StoreState;
+// Process::LoadState, and so does a file dropped on the window or named on
+// the command line; Save hands the open file's name to Process::StoreState;
 // every change of a field runs Process::LimitField. Whatever those routines
 // report goes to the person as one warning; when another program changed the
 // file's counters, Save asks whether to overwrite them first.
@@ -29,6 +30,18 @@ public:
 
     // The file that Save writes to: the last one opened.
     const QString &fileName() const { return OSdlg.FileName(); }
+
+    // Opens a save state as File > Open opens a picked one: the same checks,
+    // the same message, and the file becomes the one Save writes to only when
+    // it loads. An empty name does nothing.
+    void openFile(const QString &path);
+
+protected:
+    // One local file dropped anywhere on the window opens; anything else
+    // (several files, a remote address, text) is refused.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();

@@ -7,7 +7,7 @@
 
 QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, QObject::tr("Open"), directory, filter);
+    return QFileDialog::getOpenFileName(parent, tr("Open"), directory, filter);
 }
 
 void DesktopPrompts::warning(QWidget *parent, const QString &title, const QString &text)
@@ -24,8 +24,8 @@ void DesktopPrompts::message(QWidget *parent, const QString &title, const QStrin
 ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
-    QPushButton *overwrite = box.addButton(QObject::tr("&Overwrite"), QMessageBox::DestructiveRole);
-    QPushButton *showFile = box.addButton(QObject::tr("&Show File's Numbers"), QMessageBox::ActionRole);
+    QPushButton *overwrite = box.addButton(tr("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton *showFile = box.addButton(tr("&Show File's Numbers"), QMessageBox::ActionRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
@@ -39,7 +39,8 @@ ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, 
 
 QString OpenDialog::filter()
 {
-    return QStringLiteral("Zsnes Save State Files (*.zs*)");
+    //: The file dialog's filter: the pattern in brackets stays as it is.
+    return tr("Zsnes Save State Files (*.zs*)");
 }
 
 QString OpenDialog::ShowOpen(QWidget *parent) const

@@ -2,6 +2,7 @@
 // in place of DesktopPrompts, so the real menu commands run without a person.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class QWidget;
@@ -23,6 +24,8 @@ public:
 
 class DesktopPrompts final : public Prompts
 {
+    Q_DECLARE_TR_FUNCTIONS(DesktopPrompts)
+
 public:
     QString openFileName(QWidget *parent, const QString &directory, const QString &filter) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;
@@ -34,6 +37,8 @@ public:
 // that is open now, which Save writes to.
 class OpenDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(OpenDialog)
+
 public:
     static QString filter();
 

@@ -1,0 +1,246 @@
+// The program's language: which catalog the environment picks, and the
+// editor in German, through the real window, its messages, the changed-file
+// question with its real buttons, and the command line.
+#include "commandline.h"
+#include "fixture.h"
+#include "translations.h"
+#include "windowundertest.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using Process::LoadTranslations;
+using Process::SystemLanguages;
+
+namespace {
+
+const QList<const char *> LocaleVariables{"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+
+} // namespace
+
+class TestLanguages : public QObject, private WindowUnderTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void choice_data();
+    void choice();
+
+    void germanWindow();
+    void germanRefusals_data();
+    void germanRefusals();
+    void germanQuestion();
+    void germanCommandLine();
+
+private:
+    void openGermanWindow();
+
+    QMap<QByteArray, QByteArray> m_environment;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestLanguages::initTestCase()
+{
+    for (const char *variable : LocaleVariables) {
+        if (qEnvironmentVariableIsSet(variable))
+            m_environment.insert(variable, qgetenv(variable));
+    }
+}
+
+void TestLanguages::cleanup()
+{
+    if (m_window)
+        closeWindow();
+    for (const char *variable : LocaleVariables) {
+        if (m_environment.contains(variable))
+            qputenv(variable, m_environment.value(variable));
+        else
+            qunsetenv(variable);
+    }
+    LoadTranslations({u"en"_qs});
+}
+
+// The locale variables as a desktop session sets them; unnamed ones are unset.
+void TestLanguages::choice_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("language");
+
+    QTest::newRow("nothing set") << QStringList{} << "en";
+    QTest::newRow("German") << QStringList{u"LANG=de_DE.UTF-8"_qs} << "de";
+    QTest::newRow("German of Austria, with a modifier") << QStringList{u"LANG=de_AT.UTF-8@euro"_qs} << "de";
+    QTest::newRow("German messages in an English locale")
+        << QStringList{u"LANG=en_GB.UTF-8"_qs, u"LC_MESSAGES=de_DE.UTF-8"_qs} << "de";
+    QTest::newRow("English") << QStringList{u"LANG=en_US.UTF-8"_qs} << "en";
+    QTest::newRow("a language without a catalog") << QStringList{u"LANG=fr_FR.UTF-8"_qs} << "en";
+    QTest::newRow("LANGUAGE before the locale") << QStringList{u"LANG=en_US.UTF-8"_qs, u"LANGUAGE=de:en"_qs}
+                                                << "de";
+    QTest::newRow("LANGUAGE: the first language with a catalog")
+        << QStringList{u"LANG=de_DE.UTF-8"_qs, u"LANGUAGE=fr:en_GB:de"_qs} << "en";
+    // gettext's rule: under C or POSIX, LANGUAGE does not count.
+    QTest::newRow("C with LANGUAGE=de") << QStringList{u"LANG=C.UTF-8"_qs, u"LANGUAGE=de"_qs} << "en";
+    QTest::newRow("LANGUAGE=de alone") << QStringList{u"LANGUAGE=de"_qs} << "en";
+    QTest::newRow("LC_ALL=C over a German LANG") << QStringList{u"LC_ALL=C"_qs, u"LANG=de_DE.UTF-8"_qs} << "en";
+    QTest::newRow("POSIX") << QStringList{u"LANG=POSIX"_qs} << "en";
+}
+
+void TestLanguages::choice()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, language);
+
+    for (const char *variable : LocaleVariables)
+        qunsetenv(variable);
+    for (const QString &setting : environment)
+        qputenv(qPrintable(setting.section(u'=', 0, 0)), setting.section(u'=', 1).toUtf8());
+
+    QCOMPARE(LoadTranslations(SystemLanguages()), language);
+    const bool german = language == u"de";
+    QCOMPARE(QCoreApplication::translate("frmEditor", "&File"), german ? u"&Datei"_qs : u"&File"_qs);
+    // Qt's own texts, for the standard buttons, come in the same language.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), german ? u"Abbrechen"_qs : u"Cancel"_qs);
+}
+
+void TestLanguages::openGermanWindow()
+{
+    QCOMPARE(LoadTranslations({u"de_DE"_qs}), u"de"_qs);
+    m_dir = std::make_unique<QTemporaryDir>();
+    openWindow();
+}
+
+// German menus with their access keys, German labels that fit before their
+// fields, and the same title as in English.
+void TestLanguages::germanWindow()
+{
+    openGermanWindow();
+    QCOMPARE(m_window->windowTitle(), u"Orbandel Editor 0.2"_qs);
+
+    QStringList menus;
+    for (QAction *top : m_window->menuBar()->actions()) {
+        QStringList items;
+        for (const QAction *item : top->menu()->actions())
+            items << item->text();
+        menus << top->text() + u": "_qs + items.join(u", "_qs);
+    }
+    QCOMPARE(menus, (QStringList{u"&Datei: &Öffnen, &Speichern, , &Beenden"_qs, u"&Hilfe: Ü&ber"_qs}));
+
+    QStringList captions;
+    for (const char *name : {"txtLives", "txtCoins", "txtDc", "txtStars"}) {
+        QLineEdit *box = field(name);
+        for (const QLabel *label : m_window->findChildren<QLabel *>(u"Label1"_qs)) {
+            if (label->buddy() != box)
+                continue;
+            captions << label->text();
+            // The whole caption shows, clear of its field.
+            QCOMPARE(label->size(), label->sizeHint());
+            QVERIFY2(label->geometry().right() < box->x(), qPrintable(label->text()));
+        }
+    }
+    QCOMPARE(captions, (QStringList{u"Leben:"_qs, u"Münzen:"_qs, u"Drachenmünzen:"_qs, u"Sterne:"_qs}));
+
+    action("mnuFileAbout")->trigger();
+    QCOMPARE(m_prompts->lastTitle, u"Über"_qs);
+    QCOMPARE(m_prompts->messages.value(0).section(u'\n', 0, 0), u"Orbandel Editor 0.2 von:"_qs);
+
+    action("mnuFileOpen")->trigger();
+    QCOMPARE(m_prompts->asked, QStringList{u"ZSNES-Speicherstände (*.zs*)"_qs});
+}
+
+// What Open and Save refuse, in German, naming the file.
+void TestLanguages::germanRefusals_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typedLives");  // typed before a save; empty: only open
+    QTest::addColumn<QString>("message");     // %1: the file
+
+    QByteArray plain = Fixture::saveState();
+    plain.replace(0, 5, "zsnes");
+    QTest::newRow("not a save state") << plain << "" << "Die Datei %1 lässt sich nicht lesen:\n"
+                                                        "Das ist kein ZSNES-Speicherstand.";
+    QTest::newRow("1 byte") << Fixture::saveState({}, 1) << ""
+                            << "Die Datei %1 lässt sich nicht lesen:\n"
+                               "Die Datei ist 1 Byte lang; ein Speicherstand hat mindestens 8246 Bytes.";
+    QTest::newRow("8245 bytes") << Fixture::saveState({}, 8245) << ""
+                                << "Die Datei %1 lässt sich nicht lesen:\n"
+                                   "Die Datei ist 8245 Bytes lang; ein Speicherstand hat mindestens 8246 Bytes.";
+    QTest::newRow("0 lives") << Fixture::saveState() << "0"
+                             << "Die Datei %1 lässt sich nicht speichern:\n"
+                                "Das Feld „Leben“ enthält „0“, was sich nicht speichern lässt; "
+                                "es muss eine Zahl von 1 bis 99 enthalten.";
+}
+
+void TestLanguages::germanRefusals()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typedLives);
+    QFETCH(QString, message);
+
+    openGermanWindow();
+    const QString path = m_dir->filePath(u"Spielstand 1.zst"_qs);
+    QVERIFY(Fixture::write(path, bytes));
+    m_prompts->answers << path;
+    action("mnuFileOpen")->trigger();
+    if (!typedLives.isEmpty()) {
+        field("txtLives")->selectAll();
+        QTest::keyClicks(field("txtLives"), typedLives);
+        action("mnuFileSave")->trigger();
+    }
+    QCOMPARE(m_prompts->warnings, QStringList{message.arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
+    QCOMPARE(Fixture::read(path), bytes);
+}
+
+// Another program changed the counters: the German question through the
+// window, and the real question box with German buttons, Qt's among them.
+void TestLanguages::germanQuestion()
+{
+    openGermanWindow();
+    const QString path = m_dir->filePath(u"Spielstand 1.zst"_qs);
+    QVERIFY(Fixture::write(path, Fixture::saveState({4, 37, 2, 2, 12})));
+    m_prompts->answers << path;
+    action("mnuFileOpen")->trigger();
+    QVERIFY(Fixture::write(path, Fixture::saveState({4, 50, 2, 2, 12})));
+    action("mnuFileSave")->trigger();
+    QCOMPARE(m_prompts->questions,
+             QStringList{u"Ein anderes Programm hat die Datei %1 geändert, seit sie hier geöffnet wurde:\n\n"
+                         "Münzen: 50 in der Datei, 37 im Fenster\n\n"
+                         "Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen "
+                         "der Datei zeigen oder abbrechen?"_qs.arg(QDir::toNativeSeparators(path))});
+
+    QStringList buttons;
+    QTimer::singleShot(0, this, [&buttons] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (const QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        box->done(QMessageBox::Cancel);
+    });
+    DesktopPrompts prompts;
+    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_qs, u"Geändert?"_qs), ChangedAnswer::Cancel);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{u"&Zahlen der Datei zeigen"_qs, u"Abbrechen"_qs, u"Ü&berschreiben"_qs}));
+}
+
+// The usage message in German, Qt's part (an unknown option) included.
+void TestLanguages::germanCommandLine()
+{
+    QCOMPARE(LoadTranslations({u"de"_qs}), u"de"_qs);
+    const QString usage = u"Aufruf: orbandel-editor [DATEI]\n„orbandel-editor --help“ zeigt mehr.\n"_qs;
+    QCOMPARE(readCommandLine({u"orbandel-editor"_qs, u"a.zst"_qs, u"b.zst"_qs}).err,
+             u"orbandel-editor: Höchstens eine Datei angeben.\n"_qs + usage);
+    QCOMPARE(readCommandLine({u"orbandel-editor"_qs, u"--lives=99"_qs}).err,
+             u"orbandel-editor: Unbekannte Option 'lives'.\n"_qs + usage);
+    QVERIFY(readCommandLine({u"orbandel-editor"_qs, u"--help"_qs}).out.contains(u"Die Version zeigen und beenden."_qs));
+}
+
+QTEST_MAIN(TestLanguages)
+#include "tst_languages.moc"

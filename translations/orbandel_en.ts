@@ -1,0 +1,24 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>Process</name>
+    <message numerus="yes">
+        <source>The file is %n byte(s) long; a save state has at least %1 bytes.</source>
+        <translation>
+            <numerusform>The file is %n byte long; a save state has at least %1 bytes.</numerusform>
+            <numerusform>The file is %n bytes long; a save state has at least %1 bytes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1
+Only %n of the %2 bytes were written.</source>
+        <translation>
+            <numerusform>%1
+Only %n of the %2 bytes were written.</numerusform>
+            <numerusform>%1
+Only %n of the %2 bytes were written.</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
