@@ -31,8 +31,11 @@ private slots:
     void initTestCase();
     void cleanup();
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Elsewhere the language is the system's, not the environment's.
     void choice_data();
     void choice();
+#endif
 
     void germanWindow();
     void germanRefusals_data();
@@ -68,6 +71,7 @@ void TestLanguages::cleanup()
     LoadTranslations({u"en"_qs});
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 // The locale variables as a desktop session sets them; unnamed ones are unset.
 void TestLanguages::choice_data()
 {
@@ -108,6 +112,7 @@ void TestLanguages::choice()
     // Qt's own texts, for the standard buttons, come in the same language.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), german ? u"Abbrechen"_qs : u"Cancel"_qs);
 }
+#endif
 
 void TestLanguages::openGermanWindow()
 {

@@ -22,11 +22,13 @@ void uninstall(QPointer<QTranslator> &translator)
     }
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 // "de_DE.UTF-8@euro" -> "de_DE"
 QString localeName(const QString &value)
 {
     return value.section(u'.', 0, 0).section(u'@', 0, 0);
 }
+#endif
 
 } // namespace
 
