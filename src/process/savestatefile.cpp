@@ -11,6 +11,14 @@ void SaveStateFile::setFlushFailure(int systemError)
     s_flushFailure = systemError;
 }
 
+std::optional<quint8> SaveStateFile::readByte(qint64 offset)
+{
+    char byte = 0;
+    if (!read(offset, &byte, 1))
+        return std::nullopt;
+    return quint8(byte);
+}
+
 QString SaveStateFile::folderRefusal()
 {
     return QCoreApplication::translate("SaveStateFile", "It is a folder, not a save state.");

@@ -92,14 +92,6 @@ bool SaveStateFile::read(qint64 offset, char *data, qint64 length)
     return true;
 }
 
-std::optional<quint8> SaveStateFile::readByte(qint64 offset)
-{
-    char byte = 0;
-    if (!read(offset, &byte, 1))
-        return std::nullopt;
-    return quint8(byte);
-}
-
 bool SaveStateFile::writeByte(qint64 offset, quint8 value)
 {
     const unsigned char byte = value;
