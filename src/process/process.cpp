@@ -104,6 +104,15 @@ std::optional<StoredCounters> readCounters(SaveStateFile &file)
     return counters;
 }
 
+// After a write or a flush that failed, some bytes may have changed all the
+// same: remember what the file holds now, where it can still be read, so a
+// later save does not take them for another program's.
+void rememberAfterFailure(SaveStateFile &file, Editor &editor)
+{
+    if (const std::optional<StoredCounters> now = readCounters(file))
+        editor.setLastRead(*now);
+}
+
 void showCounters(Editor &editor, const StoredCounters &counters)
 {
     for (const FieldMapEntry &entry : FieldMap) {
@@ -190,10 +199,7 @@ Outcome StoreState(const QString &path, Editor &editor)
     for (std::size_t i = 0; i < FieldMap.size(); ++i) {
         if (!file.writeByte(FieldMap[i].offset(), bytes[i])) {
             const QString why = file.errorString();
-            // Some bytes may have changed: remember what the file holds now,
-            // so a later save does not take them for another program's.
-            if (const std::optional<StoredCounters> now = readCounters(file))
-                editor.setLastRead(*now);
+            rememberAfterFailure(file, editor);
             return {cannotSave(path, QCoreApplication::translate("Process", "%1\nOnly %n of the %2 bytes were written.",
                                                                  nullptr, int(i))
                                          .arg(why, QString::number(FieldMap.size())))};
@@ -202,8 +208,7 @@ Outcome StoreState(const QString &path, Editor &editor)
     // Saved means on disk: a flush that fails is a save that failed.
     if (!file.flush()) {
         const QString why = file.errorString();
-        if (const std::optional<StoredCounters> now = readCounters(file))
-            editor.setLastRead(*now);
+        rememberAfterFailure(file, editor);
         return {cannotSave(path, QCoreApplication::translate(
                                      "Process", "%1\nThe bytes were written but may not have reached the disk.")
                                      .arg(why))};

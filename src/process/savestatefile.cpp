@@ -11,6 +11,15 @@ void SaveStateFile::setFlushFailure(int systemError)
     s_flushFailure = systemError;
 }
 
+bool SaveStateFile::flush()
+{
+    if (s_flushFailure != 0) {
+        m_error = systemError(s_flushFailure);
+        return false;
+    }
+    return syncToDisk();
+}
+
 std::optional<quint8> SaveStateFile::readByte(qint64 offset)
 {
     char byte = 0;

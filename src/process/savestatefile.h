@@ -50,6 +50,9 @@ public:
     static void setFlushFailure(int systemError);
 
 private:
+    // The platform's own flush, which flush() calls unless a failure is set.
+    bool syncToDisk();
+
     // Texts shared by every platform's implementation.
     static QString folderRefusal();
     static QString pipeRefusal();

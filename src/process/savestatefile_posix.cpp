@@ -105,12 +105,8 @@ bool SaveStateFile::writeByte(qint64 offset, quint8 value)
     return false;
 }
 
-bool SaveStateFile::flush()
+bool SaveStateFile::syncToDisk()
 {
-    if (s_flushFailure != 0) {
-        m_error = systemError(s_flushFailure);
-        return false;
-    }
     int result = 0;
     do {
         result = ::fdatasync(m_fd);

@@ -156,12 +156,8 @@ bool SaveStateFile::writeByte(qint64 offset, quint8 value)
     return false;
 }
 
-bool SaveStateFile::flush()
+bool SaveStateFile::syncToDisk()
 {
-    if (s_flushFailure != 0) {
-        m_error = systemError(s_flushFailure);
-        return false;
-    }
     if (FlushFileBuffers(handleOf(m_handle)))
         return true;
     m_error = systemError(int(GetLastError()));
