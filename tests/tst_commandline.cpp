@@ -2,6 +2,7 @@
 // window, and the file it names opened once the window shows, as File > Open
 // opens a picked one.
 #include "commandline.h"
+#include "orbandel_version.h"
 #include "fixture.h"
 #include "windowundertest.h"
 
@@ -41,7 +42,7 @@ const QString Relative = QStringLiteral("<relative>");
 
 void TestCommandLine::initTestCase()
 {
-    QCoreApplication::setApplicationVersion(u"0.20"_qs);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORBANDEL_VERSION));
     m_workingFolder = QDir::currentPath();
 }
 
@@ -87,9 +88,9 @@ void TestCommandLine::start_data()
                                        << false;
     QTest::newRow("an empty name") << QStringList{QString()} << 2 << ""
                                    << "orbandel-editor: The file name is empty.\n" + Usage << empty << "" << false;
-    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << "orbandel-editor 0.20\n" << "" << empty << ""
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << "orbandel-editor " ORBANDEL_VERSION "\n" << "" << empty << ""
                                << false;
-    QTest::newRow("-v with a file") << QStringList{u"-v"_qs, State} << 0 << "orbandel-editor 0.20\n" << "" << empty
+    QTest::newRow("-v with a file") << QStringList{u"-v"_qs, State} << 0 << "orbandel-editor " ORBANDEL_VERSION "\n" << "" << empty
                                     << "" << false;
 }
 

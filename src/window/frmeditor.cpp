@@ -2,6 +2,7 @@
 
 #include "inputlength.h"
 #include "fieldlimits.h"
+#include "orbandel_version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +49,7 @@ constexpr int FieldHeight = 315;
 // The same in every language.
 QString title()
 {
-    return QStringLiteral("Orbandel Editor 0.2");
+    return QStringLiteral(ORBANDEL_PRODUCT_NAME);
 }
 
 // The file a drag carries when it carries exactly one local file, else empty.

@@ -2,6 +2,8 @@
 #include "frmeditor.h"
 #include "translations.h"
 
+#include "orbandel_version.h"
+
 #include <QApplication>
 #include <QIcon>
 
@@ -11,8 +13,8 @@ namespace {
 
 void nameApplication()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Orbandel Editor 0.2"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.20"));
+    QCoreApplication::setApplicationName(QStringLiteral(ORBANDEL_PRODUCT_NAME));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORBANDEL_VERSION));
 }
 
 // Prints what the command line asked for (help, the version, or why the
@@ -43,7 +45,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     nameApplication();
-    QApplication::setApplicationDisplayName(QStringLiteral("Orbandel Editor 0.2"));
+    QApplication::setApplicationDisplayName(QStringLiteral(ORBANDEL_PRODUCT_NAME));
     // The desktop entry's name less ".desktop", so a desktop matches the window to it.
     QApplication::setDesktopFileName(QStringLiteral(ORBANDEL_APP_ID));
     Process::LoadTranslations(Process::SystemLanguages());
