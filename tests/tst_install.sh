@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What `cmake --install` lays out, as a desktop looks for it: the program,
-# the desktop entry that starts it, the metainfo that describes it and the
-# icon the entry names, each where a prefix's standard folders put it.
+# the desktop entry that starts it, the metainfo that describes it, the
+# icon the entry names and the manual page, each where a prefix's standard folders put it.
 #
 #   tests/tst_install.sh CMAKE BUILD_DIR APP_ID
 set -euo pipefail
@@ -22,6 +22,7 @@ share/applications/$id.desktop
 share/doc/orbandel-editor/LICENSE
 share/icons/hicolor/32x32/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
+share/man/man1/orbandel-editor.1
 share/metainfo/$id.metainfo.xml
 share/mime/packages/$id.xml"
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
