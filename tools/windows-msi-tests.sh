@@ -106,7 +106,7 @@ snapshot() {
     local batch="$installers/query.bat" key
     {
         for key in "$progid" "$progid\\DefaultIcon" "$progid\\shell\\open\\command" .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 \
-            .zs7 .zs8 .zs9 .zst '.zst\OpenWithProgids' "$other"; do
+            .zs7 .zs8 .zs9 .zst '.zst\OpenWithProgids' "$other\\shell\\open\\command"; do
             printf '@reg query "%s"\r\n' "$classes\\$key"
         done
         printf '@reg query "%s"\r\n' 'HKEY_LOCAL_MACHINE\Software\Orbandel Editor'
@@ -124,7 +124,8 @@ value() {
         /^HKEY_/ { current = toupper($0); next }
         current == key && index($0, "    " name "    ") == 1 {
             rest = substr($0, length(name) + 9)
-            sub(/^REG_[A-Z_]+( {4}|$)/, "", rest)
+            if (!sub(/^REG_[A-Z_]+    /, "", rest))
+                sub(/^REG_[A-Z_]+$/, "", rest)
             print rest
             found = 1
             exit
@@ -173,7 +174,7 @@ installed_as_expected() {
     value "$1" "$classes\\.zst\\OpenWithProgids" "$progid" >/dev/null || wrong+=("the editor is not under .zst's Open with")
     [ "$(value "$1" "$classes\\.zst")" = "$other" ] || wrong+=(".zst belongs to '$(value "$1" "$classes\\.zst")'")
     value "$1" "$classes\\.zst\\OpenWithProgids" "$other" >/dev/null || wrong+=("the other program left .zst's Open with")
-    local entry="$uninstall\\{$product_code}"
+    local entry="$uninstall\\$product_code"
     [ "$(value "$1" "$entry" DisplayName)" = "Orbandel Editor" ] || wrong+=("no uninstall entry \"Orbandel Editor\"")
     [ "$(value "$1" "$entry" DisplayVersion)" = "$version" ] || wrong+=("the uninstall entry's version is not $version")
     [ "$(value "$1" "$entry" Publisher)" = "The Orbandel Editor developers" ] || wrong+=("the uninstall entry names no publisher")
@@ -278,10 +279,10 @@ fi
 # An upgrade from the older version, and no way back.
 upgrade_log="$installers/upgrade.log"
 if msiexec /i "$(windows_path "$older_msi")" /qn && snapshot older \
-    && [ "$(products older)" = "{$older_product_code} $older" ] \
+    && [ "$(products older)" = "$older_product_code $older" ] \
     && msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$upgrade_log")"; then
     snapshot upgraded
-    if [ "$(products upgraded)" = "{$product_code} $version" ] && installed_as_expected upgraded "$upgrade_log"; then
+    if [ "$(products upgraded)" = "$product_code $version" ] && installed_as_expected upgraded "$upgrade_log"; then
         pass "$older, then $version: one product remains, $version, with all it registers"
     else
         echo "Products: $(products upgraded)"
@@ -308,7 +309,7 @@ refusal_test() {
     wait "$installer" || status=$?
     [ "$status" -eq $((1603 % 256)) ] || { echo "msiexec ended with status $status, not 1603's"; return 1; }
     snapshot refused
-    [ "$(products refused)" = "{$product_code} $version" ] || { echo "Products: $(products refused)"; return 1; }
+    [ "$(products refused)" = "$product_code $version" ] || { echo "Products: $(products refused)"; return 1; }
 }
 if refusal_test; then
     pass "$older over $version refused with its message (1603); $version stays"
