@@ -19,6 +19,7 @@
 #   - the last uninstall.
 
 echo "== The installer"
+msi_tests_started=$SECONDS
 msi_source="$WIN_BUILD/package/orbandel-editor-$version-win64.msi"
 # The older version an upgrade starts from: one below in the minor number.
 IFS=. read -r major minor <<<"$version"
@@ -327,3 +328,4 @@ if msiexec /x "$(windows_path "$msi")" /qn; then
 else
     fail "the last uninstall: exit status $?"
 fi
+echo "Installer tests took $((SECONDS - msi_tests_started)) s"
