@@ -1,6 +1,6 @@
 #include "windowspath.h"
 
-#include <QDir>
+#include <QStringList>
 
 namespace Process {
 
@@ -11,20 +11,25 @@ bool isAsciiLetter(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// What follows a root (a drive's "C:" or a share's "\\server\share"), with
-// "." and ".." resolved and separators single, starting with "\". QDir's
-// cleanPath, given a path that begins with one "/", works the same on every
-// platform; it keeps a ".." that would climb above the root, which Windows
-// drops too: so it goes here as well.
-QString cleanTail(QString tail)
+// What follows a root (a drive's "C:" or a share's "\\server\share"): its
+// names, with empty ones and "." left out and each ".." taking the name
+// before it away, as Windows does with a path that is not in the extended
+// form. A ".." at the root stays at the root. Done by hand: QDir's
+// cleanPath keeps a leading "//" on Windows alone.
+QString cleanTail(const QString &tail)
 {
-    tail.replace(u'\\', u'/');
-    tail = QDir::cleanPath(u'/' + tail);
-    while (tail == u"/.." || tail.startsWith(u"/../"))
-        tail.remove(0, 3);
-    if (tail.isEmpty())
-        tail = u"/"_qs;
-    return tail.replace(u'/', u'\\');
+    QStringList names;
+    for (const QString &name : tail.split(u'\\', Qt::SkipEmptyParts)) {
+        if (name == u".")
+            continue;
+        if (name == u"..") {
+            if (!names.isEmpty())
+                names.removeLast();
+            continue;
+        }
+        names.append(name);
+    }
+    return u'\\' + names.join(u'\\');
 }
 
 } // namespace
