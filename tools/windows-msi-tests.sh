@@ -228,7 +228,8 @@ else
 fi
 
 # A save state started by its type, as a double click does: start finds its
-# program through the registry. Only the lives are typed.
+# program through the registry. Only the lives are typed; the dragon coins'
+# two copies agree, so the save changes the lives' byte alone.
 slot_test() {
     local slots="$work/slots"
     mkdir "$slots"
@@ -236,6 +237,7 @@ slot_test() {
     state="$slots/level 2.zs1"
     states=$slots
     make_save_state "$state"
+    put 8246 1 "$state"
     cp "$state" "$work/before"
     expected_changes=$(printf '%s %o %o\n' 6610 3 8)
     "${tester[@]}" wine start /unix "$state" >"$work/slot.log" 2>&1 \
@@ -263,6 +265,8 @@ if slot_test; then
     pass "a .zs1 save state started by its type (start) opened in the installed editor; 9 lives typed and saved changed its one byte alone"
 else
     fail "a .zs1 save state started by its type"
+    # An editor left open would keep its files from the uninstall.
+    "${tester[@]}" wine taskkill /f /im orbandel-editor.exe >/dev/null 2>&1 || true
 fi
 
 uninstall_log="$installers/uninstall.log"
