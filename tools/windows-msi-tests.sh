@@ -51,8 +51,9 @@ install_dir="$WINEPREFIX/drive_c/Program Files/Orbandel Editor"
 # --- The tables, without Wine -----------------------------------------------------
 msi_tables() {
     local wrong=() table
+    # (msiinfo puts the Icon table's pictures into the folder it runs in.)
     for table in Property Registry Shortcut File LaunchCondition Upgrade Icon; do
-        msiinfo export "$msi" "$table" | tr -d '\r' >"$installers/$table.idt"
+        (cd "$installers" && msiinfo export "$msi" "$table") | tr -d '\r' >"$installers/$table.idt"
     done
     local name value
     while IFS='|' read -r name value; do
