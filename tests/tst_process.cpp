@@ -4,6 +4,7 @@
 #include "process.h"
 #include "savestatefile.h"
 #include "systemtext.h"
+#include "windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +94,10 @@ private slots:
     void sameCountersNeedNoQuestion();
     void overwriteAfterQuestion();
     void failedFlushFailsTheSave();
+
+    void extendedLengthPaths_data();
+    void extendedLengthPaths();
+    void longPathOpensAndSaves();
 
 private:
     QString makeFile(const QByteArray &bytes, const QString &name = u"state.zst"_qs);
@@ -568,6 +573,69 @@ void TestProcess::failedFlushFailsTheSave()
 
     const Outcome again = StoreState(path, editor);
     QVERIFY2(again.ok(), qPrintable(again.error + again.question));
+    QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
+}
+
+// Windows' file calls get every absolute path in the form they take at any
+// length; the conversion is plain string work, tried on every platform.
+void TestProcess::extendedLengthPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("extended");
+
+    const QString longFolder = QString(280, u'd');
+    QTest::newRow("drive, Qt's separators") << u"C:/Users/ann/slot.zs1"_qs << uR"(\\?\C:\Users\ann\slot.zs1)"_qs;
+    QTest::newRow("drive, Windows' separators") << uR"(d:\saves\slot.zst)"_qs << uR"(\\?\d:\saves\slot.zst)"_qs;
+    QTest::newRow("drive root") << u"C:/"_qs << uR"(\\?\C:\)"_qs;
+    QTest::newRow("longer than 260") << u"C:/"_qs + longFolder + u"/slot.zst"_qs
+                                     << uR"(\\?\C:\)"_qs + longFolder + uR"(\slot.zst)"_qs;
+    // The extended form takes every name literally: these are resolved first.
+    QTest::newRow("dot and dot-dot") << u"C:/a/./b/../slot.zst"_qs << uR"(\\?\C:\a\slot.zst)"_qs;
+    QTest::newRow("doubled and trailing separators") << uR"(C:\a\\b\)"_qs << uR"(\\?\C:\a\b)"_qs;
+    QTest::newRow("dot-dot stops at the drive") << u"C:/../slot.zst"_qs << uR"(\\?\C:\slot.zst)"_qs;
+    QTest::newRow("share") << uR"(\\server\share\saves\slot.zs1)"_qs << uR"(\\?\UNC\server\share\saves\slot.zs1)"_qs;
+    QTest::newRow("share, Qt's separators") << u"//server/share/slot.zs1"_qs << uR"(\\?\UNC\server\share\slot.zs1)"_qs;
+    QTest::newRow("dot-dot stops at the share") << u"//server/share/a/../../slot.zs1"_qs
+                                                << uR"(\\?\UNC\server\share\slot.zs1)"_qs;
+    // As they are: already extended, devices, what names no file on a share,
+    // and relative paths, which only get Windows' separators.
+    QTest::newRow("already extended") << uR"(\\?\C:\a\..\b)"_qs << uR"(\\?\C:\a\..\b)"_qs;
+    QTest::newRow("already extended share") << uR"(\\?\UNC\server\share\x)"_qs << uR"(\\?\UNC\server\share\x)"_qs;
+    QTest::newRow("device") << uR"(\\.\NUL)"_qs << uR"(\\.\NUL)"_qs;
+    QTest::newRow("named pipe") << uR"(\\.\pipe\emulator)"_qs << uR"(\\.\pipe\emulator)"_qs;
+    QTest::newRow("server without share") << uR"(\\server)"_qs << uR"(\\server)"_qs;
+    QTest::newRow("server, empty share") << uR"(\\server\\x)"_qs << uR"(\\server\\x)"_qs;
+    QTest::newRow("relative") << u"saves/slot.zs1"_qs << uR"(saves\slot.zs1)"_qs;
+    QTest::newRow("relative to the drive's root") << uR"(\saves\slot.zs1)"_qs << uR"(\saves\slot.zs1)"_qs;
+    QTest::newRow("relative to a drive's folder") << u"C:slot.zs1"_qs << u"C:slot.zs1"_qs;
+    QTest::newRow("a letter beyond ASCII is no drive") << u"\u00c4:/slot.zs1"_qs << u"\u00c4:\\slot.zs1"_qs;
+}
+
+void TestProcess::extendedLengthPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, extended);
+    QCOMPARE(ExtendedLengthPath(path), extended);
+}
+
+// A save state deep in folders, its whole path well beyond Windows' 260
+// characters, opens and saves like any other.
+void TestProcess::longPathOpensAndSaves()
+{
+    QString folder = m_dir->path();
+    while (folder.size() <= 300)
+        folder += u"/a folder of saves with a rather long name"_qs;
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/level 1.zs1"_qs;
+    QVERIFY(Fixture::write(path, Fixture::saveState({4, 37, 2, 2, 12})));
+
+    FakeEditor editor;
+    const Outcome loaded = LoadState(path, editor);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    QCOMPARE(textsOf(editor), (Texts{"5", "37", "2", "12"}));
+    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    const Outcome stored = StoreState(path, editor);
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
     QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
 }
 

@@ -27,16 +27,18 @@ SYMBOLIZER=/usr/lib/llvm-14/bin/llvm-symbolizer
 # What the Windows build needs (tools/build-windows): the mingw-w64 cross
 # compiler; the host's Qt tools (the translation tools among them) and
 # Debian's Qt sources of the same version, unpacked by dpkg-source; Qt's own
-# catalogs; ImageMagick for the icon, zip for the package.
+# catalogs; ImageMagick for the icon, zip for the package; wixl for the
+# installer, and libmsi's Python binding to date it and name it
+# (packaging/windows/build-msi).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-    dpkg-dev perl xz-utils imagemagick zip)
+    dpkg-dev perl xz-utils imagemagick zip wixl python3-gi gir1.2-libmsi-1.0)
 # What testing it needs besides (tools/run-windows-tests): Wine with its own
 # fonts (the Windows UI font and the caption buttons' symbols), the suites'
 # fonts for Qt's offscreen platform, on a virtual X
-# display driven by keys, ImageMagick for its picture, and pefile to read the
-# exe's version resource.
-WINE_PACKAGES=(wine wine64 fonts-wine fonts-liberation xvfb xdotool imagemagick python3-pefile)
+# display driven by keys, ImageMagick for its picture, pefile to read the
+# exe's version resource, and msitools to read the installer's tables.
+WINE_PACKAGES=(wine wine64 fonts-wine fonts-liberation xvfb xdotool imagemagick python3-pefile msitools)
 
 # What making a release needs besides (tools/make-release): Debian's package
 # tools and lintian, git for the source, xz for its tarball; the rest of what

@@ -1,9 +1,9 @@
 // The save-state file on Windows: CreateFileW, ReadFile and WriteFile at an
 // OVERLAPPED offset, FlushFileBuffers. Paths go to the wide-character calls
-// as they are, in native form, so any name the file system holds opens.
+// in their extended form (\\?\), so any name the file system holds opens,
+// at any length.
 #include "savestatefile.h"
-
-#include <QDir>
+#include "windowspath.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -62,7 +62,7 @@ SaveStateFile::~SaveStateFile()
 
 QString SaveStateFile::open(const QString &path, Mode mode)
 {
-    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const std::wstring name = ExtendedLengthPath(path).toStdWString();
 
     // A folder cannot be opened as a file at all; say what it is rather than
     // that access was denied. Devices and pipes have no attributes to look
