@@ -1,5 +1,6 @@
 // Loading and storing through Process against files on disk, with a stand-in
 // for the window that records what the routines do to it.
+#include "failingstep.h"
 #include "fixture.h"
 #include "process.h"
 #include "savestatefile.h"
@@ -14,8 +15,6 @@
 #include <cstring>
 
 #ifndef Q_OS_WIN
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -81,9 +80,6 @@ private slots:
     void storeConverts();
     void storeRefusesUnstorableText_data();
     void storeRefusesUnstorableText();
-#ifndef Q_OS_WIN
-    void failedWriteIsReported();
-#endif
 
     void signature_data();
     void signature();
@@ -92,12 +88,14 @@ private slots:
     void sameCountersNeedNoQuestion_data();
     void sameCountersNeedNoQuestion();
     void overwriteAfterQuestion();
-    void failedFlushFailsTheSave();
+    void failedStep_data();
+    void failedStep();
 
 private:
     QString makeFile(const QByteArray &bytes, const QString &name = u"state.zst"_qs);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    int m_failure = 0;
 };
 
 void TestProcess::init()
@@ -315,35 +313,6 @@ void TestProcess::storeRefusesUnstorableText()
     QCOMPARE(Fixture::read(path), bytes);
 }
 
-#ifndef Q_OS_WIN
-// A write that fails part-way (here: a file size limit below the dragon
-// coins' position, which holds for root too) is reported with how far it
-// got, and the reload that follows does not hide it.
-void TestProcess::failedWriteIsReported()
-{
-    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
-    FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
-    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
-
-    struct rlimit old {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit low = old;
-    low.rlim_cur = 7000;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const Outcome outcome = StoreState(path, editor);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
-    QVERIFY(!outcome.ok());
-    QVERIFY2(outcome.error.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(u"File too large"_qs), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(u"Only 2 of the 5 bytes were written"_qs), qPrintable(outcome.error));
-    QCOMPARE(editor.busyDepth, 0);
-    QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
-}
-#endif
 
 // A file is a save state by its first 21 bytes, whatever its name or size:
 // at a load, and at a store into a file that was swapped for another after
@@ -539,16 +508,14 @@ void TestProcess::overwriteAfterQuestion()
     QCOMPARE(Fixture::read(path), Fixture::saveState({42, 37, 2, 2, 13}));
 }
 
-// Saved means on disk: a flush that fails (made to fail here, since a real
-// one fails only on failing hardware or storage) fails the save with the
-// system's reason, and the fields keep what was typed. The bytes may be in
-// the file all the same, so a later save takes them for this program's own.
-void TestProcess::failedFlushFailsTheSave()
+// Each step of a store that can fail after the file was opened for writing
+// (see FailingStep): the save is reported as failed with the reason, and the
+// fields keep what was typed. Whatever reached the file is this program's
+// own: a second save writes without asking about "another program's" changes.
+void TestProcess::failedStep_data()
 {
-    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
-    FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
-    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    QTest::addColumn<int>("step"); // a SaveStateFile::Step, or FailingStep::Write
+    QTest::addColumn<QString>("error");
 
 #ifdef Q_OS_WIN
     const int failure = ERROR_IO_DEVICE;
@@ -556,15 +523,39 @@ void TestProcess::failedFlushFailsTheSave()
 #else
     const int failure = EIO;
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
+    QTest::newRow("a write, part-way") << FailingStep::Write
+                                       << u"Cannot save file %1:\nFile too large.\nOnly 2 of the 5 bytes were written."_qs;
 #endif
-    SaveStateFile::setFlushFailure(failure);
-    const Outcome outcome = StoreState(path, editor);
-    SaveStateFile::setFlushFailure(0);
+    QTest::newRow("the flush") << int(SaveStateFile::Step::Flush)
+                               << u"Cannot save file %1:\n"_qs + reason
+                                      + u"\nThe bytes were written but may not have reached the disk."_qs;
+    QTest::newRow("the read-back") << int(SaveStateFile::Step::ReadBack)
+                                   << u"The counters were saved, but reading them back failed.\n"
+                                      "Cannot read file %1:\n"_qs + reason;
+    QTest::newRow("the close") << int(SaveStateFile::Step::Close) << u"Cannot save file %1:\n"_qs + reason;
+    m_failure = failure;
+}
 
-    QCOMPARE(outcome.error, u"Cannot save file %1:\n%2\nThe bytes were written but may not have reached the disk."_qs
-                                .arg(QDir::toNativeSeparators(path), reason));
+void TestProcess::failedStep()
+{
+    QFETCH(int, step);
+    QFETCH(QString, error);
+    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
+    FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
+    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+
+    Outcome outcome;
+    {
+        const FailingStep failure(step, m_failure);
+        outcome = StoreState(path, editor);
+    }
+
+    QCOMPARE(outcome.error, error.arg(QDir::toNativeSeparators(path)));
+    QVERIFY(!outcome.changedInFile);
     QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
     QCOMPARE(editor.busyDepth, 0);
+    QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
 
     const Outcome again = StoreState(path, editor);
     QVERIFY2(again.ok(), qPrintable(again.error + again.question));
