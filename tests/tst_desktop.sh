@@ -4,9 +4,9 @@
 # the file dialog, types a new number into each of the four fields, saves,
 # and leaves through File > Exit; the file must then differ from before in
 # exactly the five mapped bytes, and nothing may appear beside it. Then the
-# same file is named on the command line, from its own folder: one more edit
-# and save must reach it. Wrong arguments end the program with a usage
-# message before any window.
+# same file is named on the command line, from its own folder, beside Qt's
+# own options: one more edit and save must reach it. Wrong arguments end the
+# program with a usage message before any window.
 #
 #   tests/tst_desktop.sh EDITOR
 #
@@ -175,13 +175,18 @@ timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" --help
 [ "$status" -eq 0 ] || fail "--help ended the editor with status $status"
 grep -q '\[FILE\]' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
 
+grep -q '^Usage: orbandel-editor \[options\] \[FILE\]$' "$work/out" \
+    || fail "--help names the program otherwise than the usage message: $(head -n 1 "$work/out")"
+
 # A save state named on the command line, relative to the working folder,
-# opens once the window shows: 3 lives typed and saved are kept as 2.
+# opens once the window shows: 3 lives typed and saved are kept as 2. Qt's
+# own options stand beside it, as in any Qt program: the display is named
+# by X11's -display alone.
 (
     cd "$work/states"
-    exec env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+    exec env -u DISPLAY -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
         HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-        "$editor" "level 1.zst"
+        "$editor" -display "$DISPLAY" -style fusion "level 1.zst" -session 1234_abcd -reverse
 ) >"$work/editor.log" 2>&1 &
 app=$!
 poll 20 window_named '^Orbandel Editor 0.2$' || fail "the editor's window did not appear for a named file"
@@ -199,4 +204,4 @@ focus "$window"
 xdotool key --delay 100 alt+f e
 poll 10 exited || fail "Alt+F, E did not end the editor"
 app=
-echo "PASS: a file named on the command line opened and saved; wrong arguments refused before any window"
+echo "PASS: a file named on the command line beside Qt's options opened and saved; wrong arguments refused before any window"

@@ -244,7 +244,9 @@ void TestLanguages::germanCommandLine()
              u"orbandel-editor: Höchstens eine Datei angeben.\n"_qs + usage);
     QCOMPARE(readCommandLine({u"orbandel-editor"_qs, u"--lives=99"_qs}).err,
              u"orbandel-editor: Unbekannte Option 'lives'.\n"_qs + usage);
-    QVERIFY(readCommandLine({u"orbandel-editor"_qs, u"--help"_qs}).out.contains(u"Die Version zeigen und beenden."_qs));
+    const QString help = readCommandLine({u"/usr/bin/orbandel-editor"_qs, u"--help"_qs}).out;
+    QVERIFY2(help.startsWith(u"Aufruf: orbandel-editor [Optionen] [DATEI]\n"_qs), qPrintable(help));
+    QVERIFY2(help.contains(u"  -v, --version  Die Version zeigen und beenden.\n"_qs), qPrintable(help));
 }
 
 QTEST_MAIN(TestLanguages)
