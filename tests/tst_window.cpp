@@ -334,7 +334,7 @@ void TestWindow::saveRefusalIsShownAndWritesNothing()
 
 namespace {
 
-enum class Carried { StateFile, MissingFile, TwoFiles, RemoteFile, Text };
+enum class Carried { StateFile, MissingFile, Folder, TwoFiles, RemoteFile, Text };
 
 } // namespace
 
@@ -354,6 +354,8 @@ void TestWindow::drops_data()
                                                      << true << Texts{"5", "37", "2", "12"} << false;
     QTest::newRow("one local file that is missing") << Carried::MissingFile << fileManager << true << earlier
                                                     << true;
+    // A folder is refused while it is dragged, as it can never be opened.
+    QTest::newRow("one local folder") << Carried::Folder << fileManager << false << earlier << false;
     QTest::newRow("two local files") << Carried::TwoFiles << fileManager << false << earlier << false;
     QTest::newRow("a remote file") << Carried::RemoteFile << fileManager << false << earlier << false;
     QTest::newRow("plain text naming a save state") << Carried::Text << fileManager << false << earlier << false;
@@ -388,6 +390,9 @@ void TestWindow::drops()
         break;
     case Carried::MissingFile:
         data.setUrls({QUrl::fromLocalFile(missing)});
+        break;
+    case Carried::Folder:
+        data.setUrls({QUrl::fromLocalFile(m_dir->path())});
         break;
     case Carried::TwoFiles:
         data.setUrls({QUrl::fromLocalFile(state), QUrl::fromLocalFile(earlier)});
@@ -428,7 +433,6 @@ void TestWindow::drops()
     if (warned)
         QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
     QCOMPARE(Fixture::read(state), before);
-    QVERIFY(QFileInfo::exists(state));
 }
 
 QTEST_MAIN(TestWindow)
