@@ -255,10 +255,10 @@ void TestChanges::questionBox()
     QFETCH(ChangedAnswer, answer);
 
     QString shownText;
-    bool answered = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    const ModalAnswer person([&](QWidget *shown) {
+        auto *box = qobject_cast<QMessageBox *>(shown);
+        if (!box)
+            return; // not answered: the box is closed, and the test fails below
         shownText = box->text();
         if (how == u"enter") {
             QTest::keyClick(box, Qt::Key_Return);
@@ -272,13 +272,10 @@ void TestChanges::questionBox()
                     button->click();
             }
         }
-        answered = box->isHidden();
-        if (!answered)
-            box->done(QMessageBox::Cancel); // nothing above answered: fail below, don't hang
     });
     DesktopPrompts prompts;
     QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_qs, u"Changed?"_qs), answer);
-    QVERIFY(answered);
+    QVERIFY(person.answered());
     QCOMPARE(shownText, u"Changed?"_qs);
 }
 

@@ -221,8 +221,8 @@ void TestLanguages::germanQuestion()
                          "der Datei zeigen oder abbrechen?"_qs.arg(QDir::toNativeSeparators(path))});
 
     QStringList buttons;
-    QTimer::singleShot(0, this, [&buttons] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    const ModalAnswer person([&buttons](QWidget *shown) {
+        auto *box = qobject_cast<QMessageBox *>(shown);
         if (!box)
             return;
         for (const QAbstractButton *button : box->buttons())
@@ -231,6 +231,7 @@ void TestLanguages::germanQuestion()
     });
     DesktopPrompts prompts;
     QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_qs, u"Geändert?"_qs), ChangedAnswer::Cancel);
+    QVERIFY(person.answered());
     buttons.sort();
     QCOMPARE(buttons, (QStringList{u"&Zahlen der Datei zeigen"_qs, u"Abbrechen"_qs, u"Ü&berschreiben"_qs}));
 }

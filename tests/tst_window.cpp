@@ -171,12 +171,12 @@ void TestWindow::about()
     action("mnuFileAbout")->trigger();
     QCOMPARE(m_prompts->lastTitle, u"About"_qs);
     QCOMPARE(m_prompts->messages.size(), 1);
-    const QStringList lines = m_prompts->messages.first().split(u'\n');
-    QCOMPARE(lines.size(), 6);
-    QCOMPARE(lines[0], u"Orbandel Editor 0.2 by:"_qs);
-    QVERIFY(!lines[1].isEmpty() && !lines[2].isEmpty() && !lines[5].isEmpty());
-    QCOMPARE(lines[3], QString());
-    QCOMPARE(lines[4], u"Based on sourcecode by:"_qs);
+    QCOMPARE(m_prompts->messages.first(), u"Orbandel Editor 0.2 by:\n"
+                                           "The Orbandel Editor developers\n"
+                                           "https://orbandel-editor.example/\n"
+                                           "\n"
+                                           "Based on sourcecode by:\n"
+                                           "The Orbandel Editor 0.1 authors"_qs);
 }
 
 void TestWindow::exitClosesWithoutAsking()
