@@ -375,8 +375,7 @@ void TestProcess::signature()
     if (isSaveState) {
         QVERIFY2(stored.ok(), qPrintable(stored.error));
         QByteArray expected = bytes;
-        for (const auto &[position, value] : {std::pair{6610, 8}, {6611, 42}, {8244, 3}, {8246, 3}, {7004, 80}})
-            expected[position - 1] = char(value);
+        Fixture::place(expected, {8, 42, 3, 3, 80});
         QCOMPARE(Fixture::read(path), expected);
     } else {
         QCOMPARE(stored.error, u"Cannot save "_qs + refusal);
@@ -445,12 +444,13 @@ void TestProcess::sameCountersNeedNoQuestion_data()
     QByteArray rewritten = Fixture::saveState(stored);
     for (qsizetype i = qsizetype(Process::Signature.size()); i < rewritten.size(); ++i)
         rewritten[i] = char(~rewritten[i]);
-    for (const auto &[position, value] : {std::pair{6610, 4}, {6611, 37}, {8244, 2}, {7004, 12}})
-        rewritten[position - 1] = char(value);
+    Fixture::Stored rewrittenCopy = stored;
+    rewrittenCopy.dragonCopy = Fixture::storedIn(rewritten).dragonCopy;
+    Fixture::place(rewritten, rewrittenCopy);
 
     QTest::newRow("every other byte rewritten") << stored << rewritten << Texts{"9", "42", "3", "80"};
     QByteArray copyOnly = Fixture::saveState(stored);
-    copyOnly[8246 - 1] = 4;
+    copyOnly[Fixture::At::DragonCopy - 1] = 4;
     QTest::newRow("only the unread dragon coin copy changed") << stored << copyOnly << Texts{"9", "42", "3", "80"};
     QTest::newRow("coins 150 shown lowered to 99")
         << Fixture::Stored{4, 150, 2, 2, 12} << QByteArray() << Texts{"5", "99", "2", "12"};
@@ -472,10 +472,8 @@ void TestProcess::sameCountersNeedNoQuestion()
     const Outcome outcome = StoreState(path, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
     QByteArray expected = before;
-    const auto number = [&](int i) { return char(typed[i].toInt()); };
-    for (const auto &[position, value] : {std::pair{6610, char(number(0) - 1)}, {6611, number(1)},
-                                          {8244, number(2)}, {8246, number(2)}, {7004, number(3)}})
-        expected[position - 1] = value;
+    const auto number = [&](int i) { return quint8(typed[i].toInt()); };
+    Fixture::place(expected, {quint8(number(0) - 1), number(1), number(2), number(2), number(3)});
     QCOMPARE(Fixture::read(path), expected);
 }
 
