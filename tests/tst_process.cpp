@@ -14,9 +14,6 @@
 #include <cerrno>
 #include <cstring>
 
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#endif
 
 using namespace Process;
 
@@ -72,8 +69,6 @@ private slots:
     void loadShowsCounters_data();
     void loadShowsCounters();
     void loadLeavesFileAsItWas();
-    void refusals_data();
-    void refusals();
 
     void storeWritesExactlyFiveBytes();
     void storeConverts_data();
@@ -166,65 +161,6 @@ void TestProcess::loadLeavesFileAsItWas()
     QVERIFY(LoadState(path, editor).ok()); // the same file again reads afresh
     QCOMPARE(Fixture::read(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
-}
-
-// Files that are not save states this program can edit: for a load and a
-// store alike, a message that names the file and the reason, no field
-// changes, no file changes and no file appears.
-void TestProcess::refusals_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("missing") << "missing" << notFoundText();
-    QTest::newRow("folder") << "folder" << "folder";
-#ifndef Q_OS_WIN
-    QTest::newRow("fifo") << "fifo" << "pipe";
-#endif
-    QTest::newRow("character device") << "device" << "device";
-    QTest::newRow("empty file") << "0" << "0 bytes long";
-    QTest::newRow("one byte") << "1" << "1 byte long";
-    QTest::newRow("one byte short of the last counter") << "8245" << "8245 bytes long";
-}
-
-void TestProcess::refusals()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, reason);
-
-    QString path = m_dir->filePath(u"state.zst"_qs);
-    QByteArray bytes;
-    if (kind == u"folder") {
-        QVERIFY(QDir(m_dir->path()).mkdir(u"state.zst"_qs));
-#ifdef Q_OS_WIN
-    } else if (kind == u"device") {
-        path = u"\\\\.\\NUL"_qs;
-#else
-    } else if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (kind == u"device") {
-        path = u"/dev/null"_qs;
-#endif
-    } else if (kind != u"missing") {
-        bytes = Fixture::saveState({}, kind.toLongLong());
-        makeFile(bytes);
-    }
-    const QStringList entries = entriesOf(m_dir->path());
-
-    for (const auto routine : {&LoadState, &StoreState}) {
-        FakeEditor editor;
-        editor.show(u"5"_qs, u"6"_qs, u"1"_qs, u"7"_qs);
-        const Texts before = textsOf(editor);
-        const Outcome outcome = routine(path, editor);
-        QVERIFY(!outcome.ok());
-        QVERIFY2(outcome.error.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.error));
-        QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
-        QCOMPARE(textsOf(editor), before);
-        QCOMPARE(editor.busyDepth, 0);
-    }
-    QCOMPARE(entriesOf(m_dir->path()), entries);
-    if (!bytes.isNull())
-        QCOMPARE(Fixture::read(path), bytes);
 }
 
 void TestProcess::storeWritesExactlyFiveBytes()

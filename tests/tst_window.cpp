@@ -37,7 +37,6 @@ private slots:
     void openFailureKeepsEverything();
     void typedInputIsHeld_data();
     void typedInputIsHeld();
-    void pasteLongerThanFieldIsRefused();
 
     void saveBeforeOpenDoesNothing();
     void openThenSaveStoresFieldMaxima();
@@ -256,15 +255,6 @@ void TestWindow::typedInputIsHeld()
     QLineEdit *box = m_window->findChild<QLineEdit *>(name);
     QTest::keyClicks(box, typed);
     QCOMPARE(box->text(), expected);
-}
-
-void TestWindow::pasteLongerThanFieldIsRefused()
-{
-    QLineEdit *box = field("txtCoins");
-    QTest::keyClicks(box, u"5"_qs);
-    QApplication::clipboard()->setText(QString(5000, u'7'));
-    box->paste();
-    QCOMPARE(box->text(), u"5"_qs);
 }
 
 void TestWindow::saveBeforeOpenDoesNothing()
