@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 using namespace Process;
 
 namespace {
