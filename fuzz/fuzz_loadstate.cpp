@@ -158,9 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     check(loaded.ok(), "a save state was refused", loaded.error);
-    const Fixture::Stored stored = Fixture::storedIn(bytes);
-    const std::array<QString, CounterCount> shown{QString::number(stored.lives + 1), QString::number(stored.coins),
-                                                  QString::number(stored.dragonCoins), QString::number(stored.stars)};
+    const Fixture::Stored inFile = Fixture::storedIn(bytes);
+    const std::array<QString, CounterCount> shown{QString::number(inFile.lives + 1), QString::number(inFile.coins),
+                                                  QString::number(inFile.dragonCoins), QString::number(inFile.stars)};
     for (std::size_t i = 0; i < shown.size(); ++i)
         check(editor.texts[i] == shown[i], "a field shows another number than its byte", editor.texts[i]);
 
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(editor.busyDepth == 0, "the busy pointer was left on");
     check(editor.texts == shown, "the fields changed on the way back");
     QByteArray expected = bytes;
-    expected[Fixture::At::DragonCopy - 1] = char(stored.dragonCoins);
+    expected[Fixture::At::DragonCopy - 1] = char(inFile.dragonCoins);
     check(readFile(path) == expected, "storing the loaded texts changed other bytes");
     return 0;
 }
