@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # What `cmake --install` lays out, as a desktop looks for it: the program,
-# the desktop entry that starts it, the metainfo that describes it and the
-# icon the entry names, each where a prefix's standard folders put it.
+# the desktop entry that starts it, the metainfo that describes it, the
+# icon the entry names and the manual page, each where a prefix's standard folders put it.
 #
-#   tests/tst_install.sh CMAKE BUILD_DIR APP_ID
+#   tests/tst_install.sh CMAKE BUILD_DIR APP_ID LICENSE_INSTALLED(ON|OFF)
 set -euo pipefail
 
-cmake=$1 build=$2 id=$3
+cmake=$1 build=$2 id=$3 license=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failed=0
@@ -17,11 +17,17 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
+# A Debian build leaves the licence to the package's copyright file.
+licence_file=
+case $license in
+    ON | on | TRUE | true | 1) licence_file="
+share/doc/orbandel-editor/LICENSE" ;;
+esac
 expected="bin/orbandel-editor
-share/applications/$id.desktop
-share/doc/orbandel-editor/LICENSE
+share/applications/$id.desktop$licence_file
 share/icons/hicolor/32x32/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
+share/man/man1/orbandel-editor.1
 share/metainfo/$id.metainfo.xml
 share/mime/packages/$id.xml"
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)

@@ -11,8 +11,9 @@ EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # What the tests need besides: a virtual X display driven by keys for the
 # real window, the validators of the desktop entry and metainfo, and the MIME
-# database, GIO and zstd for typing installed save states and archives.
-TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libglib2.0-bin zstd)
+# database, GIO and zstd for typing installed save states and archives, and
+# man for the manual page.
+TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libglib2.0-bin zstd man-db)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
 # watched by xev for the start-up times, and the C library's locales for the
 # start-up in German.
@@ -36,6 +37,12 @@ WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w6
 # display driven by keys, ImageMagick for its picture, and pefile to read the
 # exe's version resource.
 WINE_PACKAGES=(wine wine64 fonts-wine fonts-liberation xvfb xdotool imagemagick python3-pefile)
+
+# What making a release needs besides (tools/make-release): Debian's package
+# tools and lintian, git for the source, xz for its tarball; the rest of what
+# the Debian build needs comes from debian/control's Build-Depends. diffoscope
+# shows what differs when two builds of a release do not match.
+RELEASE_PACKAGES=(git xz-utils dpkg-dev debhelper lintian diffoscope-minimal)
 
 # as_root COMMAND...: runs COMMAND as root: directly when this is root,
 # through sudo otherwise. Without sudo it says what to do instead.
