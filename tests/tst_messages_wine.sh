@@ -42,6 +42,9 @@ box_shown() {
 ended() {
     ! kill -0 "$app" 2>/dev/null
 }
+box_or_end() {
+    box_shown || ended
+}
 
 # case NAME STATUS ARGUMENTS...: the exe started with ARGUMENTS shows a
 # message box, is still running while it waits, and ends with STATUS once
@@ -53,7 +56,8 @@ case_() {
     (cd "$(dirname "$exe")" && exec "${runner[@]}" wine "./$(basename "$exe")" "$@") >/dev/null 2>&1 &
     app=$!
     local why=
-    if ! poll 60 box_shown; then
+    poll 60 box_or_end
+    if ! box_shown; then
         why="no window appeared"
     elif ended; then
         why="it ended before the message was answered"
