@@ -45,6 +45,17 @@ ended() {
 box_or_end() {
     box_shown || ended
 }
+# Return, as a person presses it, to the box with the keyboard focus; true
+# once the program has ended. Without a window manager nothing gives the box
+# the focus, so each try gives it first.
+answer() {
+    ended && return 0
+    box_shown || return 1
+    timeout 2 xdotool windowfocus --sync "$(tail -n 1 "$found")" 2>/dev/null || return 1
+    xdotool key Return
+    sleep 0.3
+    ended
+}
 
 # case NAME STATUS ARGUMENTS...: the exe started with ARGUMENTS shows a
 # message box, is still running while it waits, and ends with STATUS once
@@ -58,17 +69,15 @@ case_() {
     local why=
     poll 60 box_or_end
     if ! box_shown; then
-        why="no window appeared"
+        if ended; then why="it ended without showing a window"; else why="no window appeared"; fi
     elif ended; then
         why="it ended before the message was answered"
-    else
-        local box
-        box=$(head -n 1 "$found")
-        timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$box"
-        xdotool key --window "$box" Return
-        poll 20 ended || why="answering the message did not end it"
+    elif ! poll 20 answer; then
+        why="answering the message did not end it"
     fi
     if [ -n "$why" ]; then
+        # The Windows program outlives the wine that started it.
+        "${runner[@]}" wine taskkill /f /im "$(basename "$exe")" >/dev/null 2>&1
         kill "$app" 2>/dev/null
         wait "$app" 2>/dev/null
         app=
