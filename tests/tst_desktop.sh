@@ -53,18 +53,6 @@ fail() {
     exit 1
 }
 
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for at
-# most SECONDS.
-poll() {
-    local tries=$(($1 * 20))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.05
-    done
-}
-
 window_named() {
     xdotool search --onlyvisible --name "$1" >"$work/found" 2>/dev/null && [ -s "$work/found" ]
 }

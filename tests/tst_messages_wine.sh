@@ -14,23 +14,12 @@
 # WINEPREFIX (a prefix that is ready) and DISPLAY come from the caller.
 # Prints a line for each case; exits non-zero when any failed.
 set -uo pipefail
+source "$(dirname "$0")/../tools/xvfb.sh"
 
 exe=${1:?usage: $0 EXE [RUNNER...]}
 shift
 runner=("$@")
 title='^Orbandel Editor 0.2$'
-
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for at
-# most SECONDS.
-poll() {
-    local tries=$(($1 * 20))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.05
-    done
-}
 
 found=$(mktemp)
 app=
