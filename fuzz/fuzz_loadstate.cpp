@@ -13,6 +13,7 @@
 // to 63 bytes, so the counters' bytes come from the input, and when its
 // second bit is set the file then begins with the signature.
 #include "fieldmap.h"
+#include "fixture.h"
 #include "process.h"
 #include "translations.h"
 
@@ -157,9 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     check(loaded.ok(), "a save state was refused", loaded.error);
-    const auto at = [&](qint64 position) { return int(quint8(bytes[position - 1])); };
-    const std::array<QString, CounterCount> shown{QString::number(at(6610) + 1), QString::number(at(6611)),
-                                                  QString::number(at(8244)), QString::number(at(7004))};
+    const Fixture::Stored inFile = Fixture::storedIn(bytes);
+    const std::array<QString, CounterCount> shown{QString::number(inFile.lives + 1), QString::number(inFile.coins),
+                                                  QString::number(inFile.dragonCoins), QString::number(inFile.stars)};
     for (std::size_t i = 0; i < shown.size(); ++i)
         check(editor.texts[i] == shown[i], "a field shows another number than its byte", editor.texts[i]);
 
@@ -168,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(editor.busyDepth == 0, "the busy pointer was left on");
     check(editor.texts == shown, "the fields changed on the way back");
     QByteArray expected = bytes;
-    expected[8246 - 1] = bytes[8244 - 1];
+    expected[Fixture::At::DragonCopy - 1] = char(inFile.dragonCoins);
     check(readFile(path) == expected, "storing the loaded texts changed other bytes");
     return 0;
 }

@@ -30,6 +30,38 @@ inline QByteArray header(const char *version = " V143")
     return QByteArray(Process::Signature.data(), qsizetype(Process::Signature.size())) + version;
 }
 
+// Where a save state keeps its counters, as 1-based byte positions: the one
+// place the tests spell them out, apart from the program's own FieldMap, so
+// that a wrong position there shows as a failure here.
+namespace At {
+inline constexpr qint64 Lives = 6610;
+inline constexpr qint64 Coins = 6611;
+inline constexpr qint64 Stars = 7004;
+inline constexpr qint64 DragonCoins = 8244;
+inline constexpr qint64 DragonCopy = 8246;
+} // namespace At
+
+// Puts `stored` at the counters' positions that `bytes` reaches.
+inline void place(QByteArray &bytes, const Stored &stored)
+{
+    const auto put = [&](qint64 position, quint8 value) {
+        if (position <= bytes.size())
+            bytes[position - 1] = char(value);
+    };
+    put(At::Lives, stored.lives);
+    put(At::Coins, stored.coins);
+    put(At::Stars, stored.stars);
+    put(At::DragonCoins, stored.dragonCoins);
+    put(At::DragonCopy, stored.dragonCopy);
+}
+
+// What the counters' positions of a save state hold.
+inline Stored storedIn(const QByteArray &bytes)
+{
+    const auto at = [&](qint64 position) { return quint8(bytes.at(position - 1)); };
+    return {at(At::Lives), at(At::Coins), at(At::DragonCoins), at(At::DragonCopy), at(At::Stars)};
+}
+
 // Varied bytes, the same on every run, after the header (cut short in a
 // file shorter than it); the mapped bytes hold `stored`.
 inline QByteArray saveState(const Stored &stored = {}, qint64 size = RealisticSize)
@@ -41,15 +73,7 @@ inline QByteArray saveState(const Stored &stored = {}, qint64 size = RealisticSi
     const QByteArray start = header();
     const qsizetype kept = std::min<qsizetype>(start.size(), qsizetype(size));
     bytes.replace(qsizetype(0), kept, start.constData(), kept);
-    const auto put = [&](qint64 position, quint8 value) {
-        if (position <= size)
-            bytes[position - 1] = char(value);
-    };
-    put(6610, stored.lives);
-    put(6611, stored.coins);
-    put(7004, stored.stars);
-    put(8244, stored.dragonCoins);
-    put(8246, stored.dragonCopy);
+    place(bytes, stored);
     return bytes;
 }
 

@@ -4,12 +4,17 @@
 // itself as a person meets it.
 #include "windowundertest.h"
 #include "fixture.h"
+#include "failingstep.h"
+#include "systemtext.h"
 
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 Q_DECLARE_METATYPE(ChangedAnswer)
 
@@ -31,12 +36,17 @@ private slots:
     void answers_data();
     void answers();
     void asksAgainWhenChangedDuringQuestion();
+    void fileGoneDuringQuestion_data();
+    void fileGoneDuringQuestion();
+    void saveAfterFailedSave_data();
+    void saveAfterFailedSave();
     void questionBox_data();
     void questionBox();
 
 private:
     QString m_path;
     std::unique_ptr<QTemporaryDir> m_dir;
+    int m_failure = 0;
 };
 
 void TestChanges::init()
@@ -128,6 +138,102 @@ void TestChanges::asksAgainWhenChangedDuringQuestion()
     QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
 }
 
+// While the question waits, the file is deleted, cut short or replaced by
+// something that is not a save state. Either answer that touches the file
+// then gives the usual message for such a file and changes nothing: no
+// field, no byte, and the window still names the file.
+void TestChanges::fileGoneDuringQuestion_data()
+{
+    QTest::addColumn<ChangedAnswer>("answer");
+    QTest::addColumn<QString>("becomes"); // "missing", or the file's new bytes' kind
+    QTest::addColumn<QString>("message");
+
+    const QString gone = notFoundText();
+    const QString cut = u"The file is 8000 bytes long; a save state has at least 8246 bytes."_qs;
+    const QString other = u"It is not a ZSNES save state."_qs;
+    for (const auto &[answer, name, verb] : {std::tuple{ChangedAnswer::Overwrite, "overwrite", "save"},
+                                             std::tuple{ChangedAnswer::ShowFile, "show the file's numbers", "read"}}) {
+        const QString start = u"Cannot %1 file %2:\n"_qs.arg(QLatin1String(verb));
+        QTest::addRow("%s: deleted", name) << answer << "missing" << start + gone;
+        QTest::addRow("%s: cut short", name) << answer << "short" << start + cut;
+        QTest::addRow("%s: not a save state", name) << answer << "other" << start + other;
+    }
+}
+
+void TestChanges::fileGoneDuringQuestion()
+{
+    QFETCH(ChangedAnswer, answer);
+    QFETCH(QString, becomes);
+    QFETCH(QString, message);
+
+    QVERIFY(Fixture::write(m_path, Fixture::saveState(Elsewhere)));
+    QByteArray bytes; // what the file holds once the question is answered
+    if (becomes == u"short")
+        bytes = Fixture::saveState(Elsewhere, 8000);
+    else if (becomes == u"other")
+        bytes = QByteArray(Fixture::RealisticSize, 'x');
+    m_prompts->duringQuestion = [&] {
+        QVERIFY(QFile::remove(m_path));
+        if (!bytes.isNull())
+            QVERIFY(Fixture::write(m_path, bytes));
+    };
+    field("txtLives")->selectAll();
+    QTest::keyClicks(field("txtLives"), u"42"_qs);
+    m_prompts->changedAnswers << answer;
+    action("mnuFileSave")->trigger();
+
+    QCOMPARE(m_prompts->questions.size(), 1);
+    QCOMPARE(m_prompts->warnings, QStringList{message.arg(QDir::toNativeSeparators(m_path))});
+    QCOMPARE(texts(), (Texts{"42", "37", "2", "12"}));
+    QCOMPARE(QFile::exists(m_path), !bytes.isNull());
+    QCOMPARE(Fixture::read(m_path), bytes);
+    QCOMPARE(m_window->fileName(), m_path);
+}
+
+// A save that failed once the file was open for writing: whatever it wrote
+// is the person's own, so a second Save writes without asking about
+// "another program's" changes (see FailingStep for how each step fails).
+void TestChanges::saveAfterFailedSave_data()
+{
+    QTest::addColumn<int>("step"); // a SaveStateFile::Step, or FailingStep::Write
+    QTest::addColumn<QString>("error");
+
+#ifdef Q_OS_WIN
+    m_failure = ERROR_IO_DEVICE;
+    const QString reason = systemText(DWORD(m_failure));
+#else
+    m_failure = EIO;
+    const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
+    QTest::newRow("a write") << FailingStep::Write << u"File too large."_qs;
+#endif
+    QTest::newRow("the flush") << int(Process::SaveStateFile::Step::Flush) << reason;
+    QTest::newRow("the read-back") << int(Process::SaveStateFile::Step::ReadBack) << reason;
+    QTest::newRow("the close") << int(Process::SaveStateFile::Step::Close) << reason;
+}
+
+void TestChanges::saveAfterFailedSave()
+{
+    QFETCH(int, step);
+    QFETCH(QString, error);
+
+    field("txtLives")->selectAll();
+    QTest::keyClicks(field("txtLives"), u"42"_qs);
+    field("txtStars")->selectAll();
+    QTest::keyClicks(field("txtStars"), u"80"_qs);
+    {
+        const FailingStep failure(step, m_failure);
+        action("mnuFileSave")->trigger();
+    }
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(error), qPrintable(m_prompts->warnings.first()));
+
+    action("mnuFileSave")->trigger();
+    QCOMPARE(m_prompts->questions, QStringList());
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QCOMPARE(Fixture::read(m_path), Fixture::saveState({41, 37, 2, 2, 80}));
+    QCOMPARE(texts(), (Texts{"42", "37", "2", "80"}));
+}
+
 // The real question box: Cancel is the default, and Escape or closing the
 // box answers it too; each other button gives its own answer.
 void TestChanges::questionBox_data()
@@ -149,10 +255,10 @@ void TestChanges::questionBox()
     QFETCH(ChangedAnswer, answer);
 
     QString shownText;
-    bool answered = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    const ModalAnswer person([&](QWidget *shown) {
+        auto *box = qobject_cast<QMessageBox *>(shown);
+        if (!box)
+            return; // not answered: the box is closed, and the test fails below
         shownText = box->text();
         if (how == u"enter") {
             QTest::keyClick(box, Qt::Key_Return);
@@ -166,13 +272,10 @@ void TestChanges::questionBox()
                     button->click();
             }
         }
-        answered = box->isHidden();
-        if (!answered)
-            box->done(QMessageBox::Cancel); // nothing above answered: fail below, don't hang
     });
     DesktopPrompts prompts;
     QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_qs, u"Changed?"_qs), answer);
-    QVERIFY(answered);
+    QVERIFY(person.answered());
     QCOMPARE(shownText, u"Changed?"_qs);
 }
 

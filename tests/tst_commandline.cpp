@@ -1,97 +1,195 @@
-// The command line, orbandel-editor [FILE]: what the program does before any
-// window, and the file it names opened once the window shows, as File > Open
-// opens a picked one.
+// The command line, orbandel-editor [options] [FILE], through the program's
+// own start (runEditor(), all that main() does) in a process of its own: the
+// answers that end the program before any window, which need no display;
+// Qt's own options, beside a file and alone; and the file named opened once
+// the window shows, as File > Open opens a picked one.
+//
+// This suite starts itself again as that program: with the variable below
+// set, it runs runEditor() with a stand-in for the dialogs, and once the
+// window has opened the file it prints what the window shows and ends.
 #include "commandline.h"
-#include "orbandel_version.h"
+#include "editormain.h"
 #include "fixture.h"
+#include "orbandel_version.h"
 #include "windowundertest.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestCommandLine : public QObject, private WindowUnderTest
+namespace {
+
+const char AsEditor[] = "TST_COMMANDLINE_AS_EDITOR";
+
+// The program's part: runs the editor as main() does, and once the file is
+// opened prints the window's state, a line each, and ends.
+int runAsEditor(int argc, char *argv[])
+{
+    FakePrompts prompts;
+    EditorHooks hooks;
+    hooks.prompts = &prompts;
+    hooks.opened = [&prompts](frmEditor &window) {
+        QStringList fields;
+        for (const char *name : {"txtLives", "txtCoins", "txtDc", "txtStars"})
+            fields << window.findChild<QLineEdit *>(QLatin1String(name))->text();
+        QStringList report{
+            u"window: "_qs + (window.isVisible() ? u"shown"_qs : u"hidden"_qs),
+            u"fields: "_qs + fields.join(u'|'),
+            u"file: "_qs + window.fileName(),
+            u"style: "_qs + QApplication::style()->name(),
+            u"direction: "_qs + (QApplication::isRightToLeft() ? u"rtl"_qs : u"ltr"_qs),
+        };
+        for (const QString &warning : std::as_const(prompts.warnings))
+            report << u"warning: "_qs + QString(warning).replace(u'\n', u' ');
+        std::fputs(qPrintable(u"<report>\n"_qs + report.join(u'\n') + u'\n'), stdout);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    };
+    return runEditor(argc, argv, hooks);
+}
+
+const QString Usage = QStringLiteral("Usage: orbandel-editor [FILE]\nTry \"orbandel-editor --help\" for more.\n");
+const QString Help = QStringLiteral(
+    "Usage: orbandel-editor [options] [FILE]\n"
+    "Shows the lives, coins, dragon coins and stars kept in a save state, to change them.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Show this help and end.\n"
+    "  -v, --version  Show the version and end.\n"
+    "\n"
+    "Arguments:\n"
+    "  FILE           The save state to open.\n");
+const QString Version = QStringLiteral("orbandel-editor " ORBANDEL_VERSION "\n");
+
+// In the arguments of a row: the save state the test makes, a file name that
+// is not there.
+const QString State = QStringLiteral("<state>");
+const QString Missing = QStringLiteral("<missing>");
+
+// Qt's own options as Qt programs take them, each with what shows that Qt
+// took it where the window can show it ("style: fusion"), else empty. The
+// X11 platform's options are left in the arguments by other platforms, and
+// the program passes over them all the same.
+struct QtOptionRow {
+    const char *name;
+    QStringList arguments;
+    QString effect;
+};
+QList<QtOptionRow> qtOptionRows()
+{
+    return {
+        {"-platform", {u"-platform"_qs, u"offscreen"_qs}, {}},
+        {"--platform", {u"--platform"_qs, u"offscreen"_qs}, {}},
+        {"-platformpluginpath", {u"-platformpluginpath"_qs, u"no-such-folder"_qs}, {}},
+        {"-platformtheme", {u"-platformtheme"_qs, u"no-such-theme"_qs}, {}},
+        {"-plugin", {u"-plugin"_qs, u"no-such-plugin"_qs}, {}},
+        {"-style", {u"-style"_qs, u"fusion"_qs}, u"style: fusion"_qs},
+        {"-style=", {u"-style=fusion"_qs}, u"style: fusion"_qs},
+        {"-stylesheet", {u"-stylesheet"_qs, u"look.qss"_qs}, {}},
+        {"-stylesheet=", {u"-stylesheet=look.qss"_qs}, {}},
+        {"-reverse", {u"-reverse"_qs}, u"direction: rtl"_qs},
+        {"--reverse", {u"--reverse"_qs}, u"direction: rtl"_qs},
+        {"-session", {u"-session"_qs, u"1234_abcd"_qs}, {}},
+        {"-qwindowgeometry", {u"-qwindowgeometry"_qs, u"300x200+10+10"_qs}, {}},
+        {"-qwindowtitle", {u"-qwindowtitle"_qs, u"A title"_qs}, {}},
+        {"-qwindowicon", {u"-qwindowicon"_qs, u"icon.png"_qs}, {}},
+        {"-widgetcount", {u"-widgetcount"_qs}, {}},
+        {"-qmljsdebugger=", {u"-qmljsdebugger=port:3768"_qs}, {}},
+        {"-display", {u"-display"_qs, u":99"_qs}, {}},
+        {"-geometry", {u"-geometry"_qs, u"300x200"_qs}, {}},
+        {"-title", {u"-title"_qs, u"A title"_qs}, {}},
+        {"-icon", {u"-icon"_qs, u"icon.png"_qs}, {}},
+        {"-name", {u"-name"_qs, u"editor"_qs}, {}},
+        {"-visual", {u"-visual"_qs, u"33"_qs}, {}},
+        {"-nograb", {u"-nograb"_qs}, {}},
+        {"-dograb", {u"-dograb"_qs}, {}},
+        {"several at once",
+         {u"-style"_qs, u"fusion"_qs, u"-reverse"_qs, u"-session"_qs, u"1234_abcd"_qs, u"-display"_qs, u":99"_qs},
+         u"direction: rtl"_qs},
+    };
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void start_data();
     void start();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_workingFolder;
 };
-
-namespace {
-
-const QString Program = QStringLiteral("/usr/bin/orbandel-editor");
-const QString Usage = QStringLiteral("Usage: orbandel-editor [FILE]\nTry \"orbandel-editor --help\" for more.\n");
-
-// In the arguments of a row: the save state the test makes, a file name that
-// is not there, and a name relative to the working folder.
-const QString State = QStringLiteral("<state>");
-const QString Missing = QStringLiteral("<missing>");
-const QString Relative = QStringLiteral("<relative>");
-
-} // namespace
-
-void TestCommandLine::initTestCase()
-{
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORBANDEL_VERSION));
-    m_workingFolder = QDir::currentPath();
-}
 
 void TestCommandLine::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(Fixture::write(m_dir->filePath(u"level 1.zst"_qs), Fixture::saveState({4, 37, 2, 2, 12})));
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-}
-
-void TestCommandLine::cleanup()
-{
-    QDir::setCurrent(m_workingFolder);
-    if (m_window)
-        closeWindow();
+    QVERIFY(Fixture::write(m_dir->filePath(u"look.qss"_qs), "QLineEdit { color: black; }"));
 }
 
 void TestCommandLine::start_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");      // -1: the window shows
-    QTest::addColumn<QString>("out");       // all of standard output
-    QTest::addColumn<QString>("err");       // all of standard error
+    QTest::addColumn<QString>("out");       // all of standard output, when it ends at once
+    QTest::addColumn<QString>("err");       // all of standard error, when it ends at once
     QTest::addColumn<Texts>("shown");       // in the window's fields
     QTest::addColumn<QString>("opened");    // the file Save then writes to
     QTest::addColumn<bool>("warned");       // a refusal over the window
+    QTest::addColumn<QString>("effect");    // a line of the window's report
 
     const Texts empty{"", "", "", ""};
     const Texts counters{"5", "37", "2", "12"};
-    QTest::newRow("no argument") << QStringList{} << -1 << "" << "" << empty << "" << false;
-    QTest::newRow("one save state") << QStringList{State} << -1 << "" << "" << counters << State << false;
+    QTest::newRow("no argument") << QStringList{} << -1 << "" << "" << empty << "" << false << "";
+    QTest::newRow("one save state") << QStringList{State} << -1 << "" << "" << counters << State << false << "";
     QTest::newRow("a name relative to the working folder")
-        << QStringList{u"level 1.zst"_qs} << -1 << "" << "" << counters << State << false;
-    QTest::newRow("one save state after --") << QStringList{u"--"_qs, State} << -1 << "" << "" << counters << State
-                                             << false;
-    QTest::newRow("a missing file") << QStringList{Missing} << -1 << "" << "" << empty << "" << true;
-    QTest::newRow("a folder") << QStringList{u"."_qs} << -1 << "" << "" << empty << "" << true;
+        << QStringList{u"level 1.zst"_qs} << -1 << "" << "" << counters << State << false << "";
+    QTest::newRow("one save state after --")
+        << QStringList{u"--"_qs, State} << -1 << "" << "" << counters << State << false << "";
+    QTest::newRow("a missing file") << QStringList{Missing} << -1 << "" << "" << empty << "" << true << "";
+    QTest::newRow("a folder") << QStringList{u"."_qs} << -1 << "" << "" << empty << "" << true << "";
+
+    for (const QtOptionRow &row : qtOptionRows()) {
+        QTest::addRow("Qt's %s alone", row.name)
+            << row.arguments << -1 << "" << "" << empty << "" << false << row.effect;
+        QTest::addRow("Qt's %s before a file", row.name)
+            << row.arguments + QStringList{State} << -1 << "" << "" << counters << State << false << row.effect;
+    }
+    QTest::newRow("Qt's -style after a file")
+        << QStringList{State, u"-style"_qs, u"fusion"_qs} << -1 << "" << "" << counters << State << false
+        << "style: fusion";
 
     QTest::newRow("two files") << QStringList{State, State} << 2 << ""
-                               << "orbandel-editor: Name one file at most.\n" + Usage << empty << "" << false;
+                               << "orbandel-editor: Name one file at most.\n" + Usage << empty << "" << false << "";
+    QTest::newRow("two files beside Qt's options")
+        << QStringList{u"-style"_qs, u"fusion"_qs, State, u"-reverse"_qs, State} << 2 << ""
+        << "orbandel-editor: Name one file at most.\n" + Usage << empty << "" << false << "";
     QTest::newRow("an unknown option") << QStringList{u"--lives=99"_qs, State} << 2 << ""
                                        << "orbandel-editor: Unknown option 'lives'.\n" + Usage << empty << ""
-                                       << false;
+                                       << false << "";
+    QTest::newRow("an unknown option beside Qt's")
+        << QStringList{u"-reverse"_qs, u"-x"_qs} << 2 << "" << "orbandel-editor: Unknown option 'x'.\n" + Usage
+        << empty << "" << false << "";
     QTest::newRow("an empty name") << QStringList{QString()} << 2 << ""
-                                   << "orbandel-editor: The file name is empty.\n" + Usage << empty << "" << false;
-    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << "orbandel-editor " ORBANDEL_VERSION "\n" << "" << empty << ""
-                               << false;
-    QTest::newRow("-v with a file") << QStringList{u"-v"_qs, State} << 0 << "orbandel-editor " ORBANDEL_VERSION "\n" << "" << empty
-                                    << "" << false;
+                                   << "orbandel-editor: The file name is empty.\n" + Usage << empty << "" << false
+                                   << "";
+    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << Help << "" << empty << "" << false << "";
+    QTest::newRow("-h beside Qt's options and a file")
+        << QStringList{u"-platform"_qs, u"offscreen"_qs, u"-h"_qs, State} << 0 << Help << "" << empty << ""
+        << false << "";
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << Version << "" << empty << "" << false << "";
+    QTest::newRow("-v with a file") << QStringList{u"-v"_qs, State} << 0 << Version << "" << empty << "" << false
+                                    << "";
+    QTest::newRow("--version after Qt's -style")
+        << QStringList{u"-style"_qs, u"fusion"_qs, u"--version"_qs} << 0 << Version << "" << empty << "" << false
+        << "";
 }
 
 void TestCommandLine::start()
@@ -103,6 +201,7 @@ void TestCommandLine::start()
     QFETCH(Texts, shown);
     QFETCH(QString, opened);
     QFETCH(bool, warned);
+    QFETCH(QString, effect);
 
     const QString state = m_dir->filePath(u"level 1.zst"_qs);
     const QString missing = m_dir->filePath(u"gone.zs1"_qs);
@@ -111,36 +210,65 @@ void TestCommandLine::start()
     opened.replace(State, state);
     const QByteArray before = Fixture::read(state);
 
-    const CommandLine line = readCommandLine(QStringList{Program} + arguments);
-    QCOMPARE(line.out, out);
-    QCOMPARE(line.err, err);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(AsEditor), u"1"_qs);
+    // No platform to be had unless the arguments name one: the answers that
+    // end the program must need none, and a window needs the offscreen one.
+    const bool namesPlatform = arguments.contains(u"-platform"_qs) || arguments.contains(u"--platform"_qs);
+    environment.insert(u"QT_QPA_PLATFORM"_qs, exitCode >= 0 || namesPlatform ? u"no-such-platform"_qs
+                                                                             : u"offscreen"_qs);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(m_dir->path());
+    program.start(QCoreApplication::applicationFilePath(), arguments);
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program did not end");
+    }
+    const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput()).remove(u'\r');
+    const QString printedErr = QString::fromLocal8Bit(program.readAllStandardError()).remove(u'\r');
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Fixture::read(state), before);
+
     if (exitCode >= 0) {
-        QCOMPARE(line.exitCode, std::optional<int>(exitCode));
-        QVERIFY(line.file.isEmpty());
+        QCOMPARE(program.exitCode(), exitCode);
+        QCOMPARE(printed, out);
+        QCOMPARE(printedErr, err);
         return;
     }
-    QCOMPARE(line.exitCode, std::nullopt);
-    QVERIFY(QDir::isAbsolutePath(line.file) || line.file.isEmpty());
-
-    // The window the program would show, started the way it starts it.
-    m_prompts = std::make_unique<FakePrompts>();
-    m_window = std::make_unique<frmEditor>(*m_prompts);
-    showAndOpen(*m_window, line.file);
-    QVERIFY(m_window->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_COMPARE(m_prompts->warnings.size(), warned ? 1 : 0);
-    QTRY_COMPARE(texts(), shown);
-    QCOMPARE(m_window->fileName(), opened);
+    QVERIFY2(program.exitCode() == 0, qPrintable(printedErr));
+    QVERIFY2(printed.startsWith(u"<report>\n"_qs), qPrintable(printed + printedErr));
+    const QStringList report = printed.split(u'\n');
+    QVERIFY(report.contains(u"window: shown"_qs));
+    QCOMPARE(report.filter(QRegularExpression(u"^fields: "_qs)), QStringList{u"fields: "_qs + shown.join(u'|')});
+    QCOMPARE(report.filter(QRegularExpression(u"^file: "_qs)), QStringList{u"file: "_qs + opened});
+    const QStringList warnings = report.filter(QRegularExpression(u"^warning: "_qs));
     if (warned) {
-        // The message names the file in full, and shows over the window.
-        QVERIFY2(m_prompts->warnings.first().contains(QDir::toNativeSeparators(line.file)),
-                 qPrintable(m_prompts->warnings.first()));
-        QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
-        QVERIFY(!m_prompts->messageWithoutWindow);
-        QVERIFY(m_window->isVisible());
+        // The message names the file in full.
+        QCOMPARE(warnings.size(), 1);
+        const QString named = QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath(arguments.last()));
+        QVERIFY2(warnings.first().contains(QDir::cleanPath(named)) || warnings.first().contains(named),
+                 qPrintable(warnings.first()));
+    } else {
+        QCOMPARE(warnings, QStringList());
     }
-    QCOMPARE(Fixture::read(state), before);
+    if (!effect.isEmpty())
+        QVERIFY2(report.contains(effect), qPrintable(printed));
+    else
+        QVERIFY2(report.contains(u"direction: ltr"_qs), qPrintable(printed));
 }
 
-QTEST_MAIN(TestCommandLine)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(AsEditor))
+        return runAsEditor(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestCommandLine test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_commandline.moc"

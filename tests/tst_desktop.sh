@@ -4,11 +4,14 @@
 # the file dialog, types a new number into each of the four fields, saves,
 # and leaves through File > Exit; the file must then differ from before in
 # exactly the five mapped bytes, and nothing may appear beside it. Then the
-# same file is named on the command line, from its own folder: one more edit
-# and save must reach it. Wrong arguments end the program with a usage
-# message before any window.
+# same file is named on the command line, from its own folder, beside Qt's
+# own options: one more edit and save must reach it. Wrong arguments end the
+# program with a usage message before any window.
 #
-#   tests/tst_desktop.sh EDITOR
+#   tests/tst_desktop.sh EDITOR MAKE_SAVESTATE
+#
+# MAKE_SAVESTATE (tests/make_savestate.cpp) makes the save states as the
+# suites make theirs.
 #
 # Without a window manager nothing moves the keyboard focus, so the script
 # gives it to the window it types into. Every wait is a bounded poll.
@@ -16,8 +19,9 @@ set -euo pipefail
 source "$(dirname "$0")/../tools/xvfb.sh"
 export LC_ALL=C
 
-editor=${1:?usage: $0 EDITOR}
-for tool in Xvfb xdotool timeout cmp dd; do
+editor=${1:?usage: $0 EDITOR MAKE_SAVESTATE}
+make_savestate=${2:?usage: $0 EDITOR MAKE_SAVESTATE}
+for tool in Xvfb xdotool timeout cmp; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (Debian packages xvfb, xdotool, coreutils, diffutils)" >&2
         exit 1
@@ -49,18 +53,6 @@ fail() {
     exit 1
 }
 
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for at
-# most SECONDS.
-poll() {
-    local tries=$(($1 * 20))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.05
-    done
-}
-
 window_named() {
     xdotool search --onlyvisible --name "$1" >"$work/found" 2>/dev/null && [ -s "$work/found" ]
 }
@@ -74,27 +66,17 @@ focus() {
     timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 did not get the keyboard focus"
 }
 
-# put POSITION VALUE FILE: sets the byte at a 1-based position, in place.
-put() {
-    printf "\\$(printf '%03o' "$2")" | dd of="$3" bs=1 seek=$(($1 - 1)) conv=notrunc status=none
-}
-
-# A save state of made-up bytes after its signature: 4 lives (kept as 3),
-# 37 coins, 1 dragon coin whose second copy says 3, and 12 stars.
+# A save state with 4 lives (kept as 3), 37 coins, 1 dragon coin whose
+# second copy says 3, and 12 stars.
 mkdir "$work/states"
 state="$work/states/level 1.zst"
-head -c 278528 /dev/urandom >"$state"
-printf 'ZSNES Save State File V143' | dd of="$state" conv=notrunc status=none
-put 6610 3 "$state"
-put 6611 37 "$state"
-put 7004 12 "$state"
-put 8244 1 "$state"
-put 8246 3 "$state"
+"$make_savestate" "$state" 3 37 1 3 12 || fail "cannot make a save state"
 cp "$state" "$work/before"
 
-# Typed below: 9 lives, 42 coins, 4 dragon coins, 80 stars. Each mapped
-# byte changes, the second dragon coin copy too: position, before, after.
-expected_changes=$(printf '%s %o %o\n' 6610 3 8 6611 37 42 7004 12 80 8244 1 4 8246 3 4)
+# Typed below: 9 lives, 42 coins, 4 dragon coins, 80 stars. The file must
+# then be what it was with these counters (the second dragon coin copy
+# follows the first), and nothing else changed.
+"$make_savestate" "$work/expected" 8 42 4 4 80 || fail "cannot make a save state"
 
 start_xvfb "$work" || { xvfb=${XVFB_PID:-}; fail "Xvfb did not start"; }
 xvfb=$XVFB_PID
@@ -131,17 +113,12 @@ xdotool key Tab ctrl+a
 xdotool type 80
 xdotool key ctrl+s
 
-changes() {
-    { cmp -l "$work/before" "$state" 2>&1 || true; } | awk '{ print $1, $2, $3 }'
-}
 saved_as_expected() {
-    [ "$(changes)" = "$expected_changes" ]
+    cmp -s "$work/expected" "$state"
 }
 if ! poll 10 saved_as_expected; then
-    echo "Expected changes (position, octal before, octal after):" >&2
-    echo "$expected_changes" >&2
-    echo "Found:" >&2
-    changes >&2
+    echo "Bytes that differ from what was expected (position, octal expected, octal found):" >&2
+    cmp -l "$work/expected" "$state" >&2 || true
     fail "Ctrl+S did not change exactly the five mapped bytes as typed"
 fi
 [ "$(stat -c %s "$state")" -eq "$(stat -c %s "$work/before")" ] || fail "the save state changed size"
@@ -175,13 +152,18 @@ timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" --help
 [ "$status" -eq 0 ] || fail "--help ended the editor with status $status"
 grep -q '\[FILE\]' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
 
+grep -q '^Usage: orbandel-editor \[options\] \[FILE\]$' "$work/out" \
+    || fail "--help names the program otherwise than the usage message: $(head -n 1 "$work/out")"
+
 # A save state named on the command line, relative to the working folder,
-# opens once the window shows: 3 lives typed and saved are kept as 2.
+# opens once the window shows: 3 lives typed and saved are kept as 2. Qt's
+# own options stand beside it, as in any Qt program: the display is named
+# by X11's -display alone.
 (
     cd "$work/states"
-    exec env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+    exec env -u DISPLAY -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
         HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-        "$editor" "level 1.zst"
+        "$editor" -display "$DISPLAY" -style fusion "level 1.zst" -session 1234_abcd -reverse
 ) >"$work/editor.log" 2>&1 &
 app=$!
 poll 20 window_named '^Orbandel Editor 0.2$' || fail "the editor's window did not appear for a named file"
@@ -190,8 +172,9 @@ focus "$window"
 xdotool key ctrl+a
 xdotool type 3
 xdotool key ctrl+s
+"$make_savestate" "$work/expected" 2 42 4 4 80 || fail "cannot make a save state"
 lives_stored_as_2() {
-    [ "$(od -An -tu1 -j6609 -N1 "$state" | tr -d ' ')" = 2 ]
+    cmp -s "$work/expected" "$state"
 }
 poll 10 lives_stored_as_2 || fail "the file named on the command line was not the one saved"
 [ "$(stat -c %s "$state")" -eq "$(stat -c %s "$work/before")" ] || fail "the save state changed size"
@@ -199,4 +182,4 @@ focus "$window"
 xdotool key --delay 100 alt+f e
 poll 10 exited || fail "Alt+F, E did not end the editor"
 app=
-echo "PASS: a file named on the command line opened and saved; wrong arguments refused before any window"
+echo "PASS: a file named on the command line beside Qt's options opened and saved; wrong arguments refused before any window"

@@ -226,11 +226,12 @@ void TestFieldTexts::everyStoredByte_data()
     QTest::addColumn<int>("counter");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("highest"); // the highest byte that saves unchanged
+    QTest::addColumn<qint64>("position");
 
-    QTest::newRow("lives") << int(Counter::Lives) << "lives" << 98;
-    QTest::newRow("coins") << int(Counter::Coins) << "coins" << 99;
-    QTest::newRow("dragon coins") << int(Counter::DragonCoins) << "dragon coins" << 4;
-    QTest::newRow("stars") << int(Counter::Stars) << "stars" << 99;
+    QTest::newRow("lives") << int(Counter::Lives) << "lives" << 98 << Fixture::At::Lives;
+    QTest::newRow("coins") << int(Counter::Coins) << "coins" << 99 << Fixture::At::Coins;
+    QTest::newRow("dragon coins") << int(Counter::DragonCoins) << "dragon coins" << 4 << Fixture::At::DragonCoins;
+    QTest::newRow("stars") << int(Counter::Stars) << "stars" << 99 << Fixture::At::Stars;
 }
 
 void TestFieldTexts::everyStoredByte()
@@ -238,8 +239,8 @@ void TestFieldTexts::everyStoredByte()
     QFETCH(int, counter);
     QFETCH(QString, name);
     QFETCH(int, highest);
+    QFETCH(qint64, position);
 
-    const qint64 position = Process::entryFor(Counter(counter)).position;
     const bool dragonCoins = Counter(counter) == Counter::DragonCoins;
     const QByteArray base = Fixture::saveState(Loaded);
     // Written in place and at once, as another program would, while the
@@ -254,7 +255,7 @@ void TestFieldTexts::everyStoredByte()
     for (int byte = 0; byte < 256; ++byte) {
         QVERIFY(put(position, byte));
         if (dragonCoins)
-            QVERIFY(put(8246, 255 - byte));
+            QVERIFY(put(Fixture::At::DragonCopy, 255 - byte));
         open();
         save();
         const QString what = QStringLiteral("%1 byte %2").arg(name).arg(byte);
@@ -264,7 +265,7 @@ void TestFieldTexts::everyStoredByte()
         const int kept = std::min(byte, highest);
         expected[position - 1] = char(kept);
         if (dragonCoins)
-            expected[8246 - 1] = char(kept);
+            expected[Fixture::At::DragonCopy - 1] = char(kept);
         const QByteArray saved = Fixture::read(m_path);
         if (saved != expected) {
             qsizetype differs = 0;

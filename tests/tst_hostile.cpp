@@ -440,7 +440,11 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, [[maybe_u
             qFatal("mkfifo: %s", std::strerror(errno));
         break;
     case Kind::Device:
-        if (::mknod(local(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        // The null device made here, or where that is not allowed (without
+        // root), a link to the system's own: the program follows links, so
+        // it meets a device either way.
+        if (::mknod(local(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0
+            && ::symlink("/dev/null", local(path).constData()) != 0)
             skip = u"cannot make a character device here: "_qs + QLatin1String(std::strerror(errno));
         break;
 #endif

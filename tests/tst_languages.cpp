@@ -221,8 +221,8 @@ void TestLanguages::germanQuestion()
                          "der Datei zeigen oder abbrechen?"_qs.arg(QDir::toNativeSeparators(path))});
 
     QStringList buttons;
-    QTimer::singleShot(0, this, [&buttons] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    const ModalAnswer person([&buttons](QWidget *shown) {
+        auto *box = qobject_cast<QMessageBox *>(shown);
         if (!box)
             return;
         for (const QAbstractButton *button : box->buttons())
@@ -231,6 +231,7 @@ void TestLanguages::germanQuestion()
     });
     DesktopPrompts prompts;
     QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_qs, u"Geändert?"_qs), ChangedAnswer::Cancel);
+    QVERIFY(person.answered());
     buttons.sort();
     QCOMPARE(buttons, (QStringList{u"&Zahlen der Datei zeigen"_qs, u"Abbrechen"_qs, u"Ü&berschreiben"_qs}));
 }
@@ -244,7 +245,9 @@ void TestLanguages::germanCommandLine()
              u"orbandel-editor: Höchstens eine Datei angeben.\n"_qs + usage);
     QCOMPARE(readCommandLine({u"orbandel-editor"_qs, u"--lives=99"_qs}).err,
              u"orbandel-editor: Unbekannte Option 'lives'.\n"_qs + usage);
-    QVERIFY(readCommandLine({u"orbandel-editor"_qs, u"--help"_qs}).out.contains(u"Die Version zeigen und beenden."_qs));
+    const QString help = readCommandLine({u"/usr/bin/orbandel-editor"_qs, u"--help"_qs}).out;
+    QVERIFY2(help.startsWith(u"Aufruf: orbandel-editor [Optionen] [DATEI]\n"_qs), qPrintable(help));
+    QVERIFY2(help.contains(u"  -v, --version  Die Version zeigen und beenden.\n"_qs), qPrintable(help));
 }
 
 QTEST_MAIN(TestLanguages)

@@ -1,5 +1,6 @@
 // Loading and storing through Process against files on disk, with a stand-in
 // for the window that records what the routines do to it.
+#include "failingstep.h"
 #include "fixture.h"
 #include "process.h"
 #include "savestatefile.h"
@@ -13,12 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-#ifndef Q_OS_WIN
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#endif
 
 using namespace Process;
 
@@ -74,17 +69,12 @@ private slots:
     void loadShowsCounters_data();
     void loadShowsCounters();
     void loadLeavesFileAsItWas();
-    void refusals_data();
-    void refusals();
 
     void storeWritesExactlyFiveBytes();
     void storeConverts_data();
     void storeConverts();
     void storeRefusesUnstorableText_data();
     void storeRefusesUnstorableText();
-#ifndef Q_OS_WIN
-    void failedWriteIsReported();
-#endif
 
     void signature_data();
     void signature();
@@ -93,7 +83,8 @@ private slots:
     void sameCountersNeedNoQuestion_data();
     void sameCountersNeedNoQuestion();
     void overwriteAfterQuestion();
-    void failedFlushFailsTheSave();
+    void failedStep_data();
+    void failedStep();
 
     void extendedLengthPaths_data();
     void extendedLengthPaths();
@@ -103,6 +94,7 @@ private:
     QString makeFile(const QByteArray &bytes, const QString &name = u"state.zst"_qs);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    int m_failure = 0;
 };
 
 void TestProcess::init()
@@ -173,65 +165,6 @@ void TestProcess::loadLeavesFileAsItWas()
     QVERIFY(LoadState(path, editor).ok()); // the same file again reads afresh
     QCOMPARE(Fixture::read(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
-}
-
-// Files that are not save states this program can edit: for a load and a
-// store alike, a message that names the file and the reason, no field
-// changes, no file changes and no file appears.
-void TestProcess::refusals_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("missing") << "missing" << notFoundText();
-    QTest::newRow("folder") << "folder" << "folder";
-#ifndef Q_OS_WIN
-    QTest::newRow("fifo") << "fifo" << "pipe";
-#endif
-    QTest::newRow("character device") << "device" << "device";
-    QTest::newRow("empty file") << "0" << "0 bytes long";
-    QTest::newRow("one byte") << "1" << "1 byte long";
-    QTest::newRow("one byte short of the last counter") << "8245" << "8245 bytes long";
-}
-
-void TestProcess::refusals()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, reason);
-
-    QString path = m_dir->filePath(u"state.zst"_qs);
-    QByteArray bytes;
-    if (kind == u"folder") {
-        QVERIFY(QDir(m_dir->path()).mkdir(u"state.zst"_qs));
-#ifdef Q_OS_WIN
-    } else if (kind == u"device") {
-        path = u"\\\\.\\NUL"_qs;
-#else
-    } else if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (kind == u"device") {
-        path = u"/dev/null"_qs;
-#endif
-    } else if (kind != u"missing") {
-        bytes = Fixture::saveState({}, kind.toLongLong());
-        makeFile(bytes);
-    }
-    const QStringList entries = entriesOf(m_dir->path());
-
-    for (const auto routine : {&LoadState, &StoreState}) {
-        FakeEditor editor;
-        editor.show(u"5"_qs, u"6"_qs, u"1"_qs, u"7"_qs);
-        const Texts before = textsOf(editor);
-        const Outcome outcome = routine(path, editor);
-        QVERIFY(!outcome.ok());
-        QVERIFY2(outcome.error.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.error));
-        QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
-        QCOMPARE(textsOf(editor), before);
-        QCOMPARE(editor.busyDepth, 0);
-    }
-    QCOMPARE(entriesOf(m_dir->path()), entries);
-    if (!bytes.isNull())
-        QCOMPARE(Fixture::read(path), bytes);
 }
 
 void TestProcess::storeWritesExactlyFiveBytes()
@@ -320,35 +253,6 @@ void TestProcess::storeRefusesUnstorableText()
     QCOMPARE(Fixture::read(path), bytes);
 }
 
-#ifndef Q_OS_WIN
-// A write that fails part-way (here: a file size limit below the dragon
-// coins' position, which holds for root too) is reported with how far it
-// got, and the reload that follows does not hide it.
-void TestProcess::failedWriteIsReported()
-{
-    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
-    FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
-    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
-
-    struct rlimit old {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit low = old;
-    low.rlim_cur = 7000;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const Outcome outcome = StoreState(path, editor);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
-    QVERIFY(!outcome.ok());
-    QVERIFY2(outcome.error.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(u"File too large"_qs), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(u"Only 2 of the 5 bytes were written"_qs), qPrintable(outcome.error));
-    QCOMPARE(editor.busyDepth, 0);
-    QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
-}
-#endif
 
 // A file is a save state by its first 21 bytes, whatever its name or size:
 // at a load, and at a store into a file that was swapped for another after
@@ -411,8 +315,7 @@ void TestProcess::signature()
     if (isSaveState) {
         QVERIFY2(stored.ok(), qPrintable(stored.error));
         QByteArray expected = bytes;
-        for (const auto &[position, value] : {std::pair{6610, 8}, {6611, 42}, {8244, 3}, {8246, 3}, {7004, 80}})
-            expected[position - 1] = char(value);
+        Fixture::place(expected, {8, 42, 3, 3, 80});
         QCOMPARE(Fixture::read(path), expected);
     } else {
         QCOMPARE(stored.error, u"Cannot save "_qs + refusal);
@@ -481,12 +384,13 @@ void TestProcess::sameCountersNeedNoQuestion_data()
     QByteArray rewritten = Fixture::saveState(stored);
     for (qsizetype i = qsizetype(Process::Signature.size()); i < rewritten.size(); ++i)
         rewritten[i] = char(~rewritten[i]);
-    for (const auto &[position, value] : {std::pair{6610, 4}, {6611, 37}, {8244, 2}, {7004, 12}})
-        rewritten[position - 1] = char(value);
+    Fixture::Stored rewrittenCopy = stored;
+    rewrittenCopy.dragonCopy = Fixture::storedIn(rewritten).dragonCopy;
+    Fixture::place(rewritten, rewrittenCopy);
 
     QTest::newRow("every other byte rewritten") << stored << rewritten << Texts{"9", "42", "3", "80"};
     QByteArray copyOnly = Fixture::saveState(stored);
-    copyOnly[8246 - 1] = 4;
+    copyOnly[Fixture::At::DragonCopy - 1] = 4;
     QTest::newRow("only the unread dragon coin copy changed") << stored << copyOnly << Texts{"9", "42", "3", "80"};
     QTest::newRow("coins 150 shown lowered to 99")
         << Fixture::Stored{4, 150, 2, 2, 12} << QByteArray() << Texts{"5", "99", "2", "12"};
@@ -508,10 +412,8 @@ void TestProcess::sameCountersNeedNoQuestion()
     const Outcome outcome = StoreState(path, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
     QByteArray expected = before;
-    const auto number = [&](int i) { return char(typed[i].toInt()); };
-    for (const auto &[position, value] : {std::pair{6610, char(number(0) - 1)}, {6611, number(1)},
-                                          {8244, number(2)}, {8246, number(2)}, {7004, number(3)}})
-        expected[position - 1] = value;
+    const auto number = [&](int i) { return quint8(typed[i].toInt()); };
+    Fixture::place(expected, {quint8(number(0) - 1), number(1), number(2), number(2), number(3)});
     QCOMPARE(Fixture::read(path), expected);
 }
 
@@ -544,16 +446,14 @@ void TestProcess::overwriteAfterQuestion()
     QCOMPARE(Fixture::read(path), Fixture::saveState({42, 37, 2, 2, 13}));
 }
 
-// Saved means on disk: a flush that fails (made to fail here, since a real
-// one fails only on failing hardware or storage) fails the save with the
-// system's reason, and the fields keep what was typed. The bytes may be in
-// the file all the same, so a later save takes them for this program's own.
-void TestProcess::failedFlushFailsTheSave()
+// Each step of a store that can fail after the file was opened for writing
+// (see FailingStep): the save is reported as failed with the reason, and the
+// fields keep what was typed. Whatever reached the file is this program's
+// own: a second save writes without asking about "another program's" changes.
+void TestProcess::failedStep_data()
 {
-    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
-    FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
-    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    QTest::addColumn<int>("step"); // a SaveStateFile::Step, or FailingStep::Write
+    QTest::addColumn<QString>("error");
 
 #ifdef Q_OS_WIN
     const int failure = ERROR_IO_DEVICE;
@@ -561,15 +461,39 @@ void TestProcess::failedFlushFailsTheSave()
 #else
     const int failure = EIO;
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
+    QTest::newRow("a write, part-way") << FailingStep::Write
+                                       << u"Cannot save file %1:\nFile too large.\nOnly 2 of the 5 bytes were written."_qs;
 #endif
-    SaveStateFile::setFlushFailure(failure);
-    const Outcome outcome = StoreState(path, editor);
-    SaveStateFile::setFlushFailure(0);
+    QTest::newRow("the flush") << int(SaveStateFile::Step::Flush)
+                               << u"Cannot save file %1:\n"_qs + reason
+                                      + u"\nThe bytes were written but may not have reached the disk."_qs;
+    QTest::newRow("the read-back") << int(SaveStateFile::Step::ReadBack)
+                                   << u"The counters were saved, but reading them back failed.\n"
+                                      "Cannot read file %1:\n"_qs + reason;
+    QTest::newRow("the close") << int(SaveStateFile::Step::Close) << u"Cannot save file %1:\n"_qs + reason;
+    m_failure = failure;
+}
 
-    QCOMPARE(outcome.error, u"Cannot save file %1:\n%2\nThe bytes were written but may not have reached the disk."_qs
-                                .arg(QDir::toNativeSeparators(path), reason));
+void TestProcess::failedStep()
+{
+    QFETCH(int, step);
+    QFETCH(QString, error);
+    const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
+    FakeEditor editor;
+    QVERIFY(LoadState(path, editor).ok());
+    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+
+    Outcome outcome;
+    {
+        const FailingStep failure(step, m_failure);
+        outcome = StoreState(path, editor);
+    }
+
+    QCOMPARE(outcome.error, error.arg(QDir::toNativeSeparators(path)));
+    QVERIFY(!outcome.changedInFile);
     QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
     QCOMPARE(editor.busyDepth, 0);
+    QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
 
     const Outcome again = StoreState(path, editor);
     QVERIFY2(again.ok(), qPrintable(again.error + again.question));

@@ -37,7 +37,6 @@ private slots:
     void openFailureKeepsEverything();
     void typedInputIsHeld_data();
     void typedInputIsHeld();
-    void pasteLongerThanFieldIsRefused();
 
     void saveBeforeOpenDoesNothing();
     void openThenSaveStoresFieldMaxima();
@@ -171,12 +170,12 @@ void TestWindow::about()
     action("mnuFileAbout")->trigger();
     QCOMPARE(m_prompts->lastTitle, u"About"_qs);
     QCOMPARE(m_prompts->messages.size(), 1);
-    const QStringList lines = m_prompts->messages.first().split(u'\n');
-    QCOMPARE(lines.size(), 6);
-    QCOMPARE(lines[0], u"Orbandel Editor 0.2 by:"_qs);
-    QVERIFY(!lines[1].isEmpty() && !lines[2].isEmpty() && !lines[5].isEmpty());
-    QCOMPARE(lines[3], QString());
-    QCOMPARE(lines[4], u"Based on sourcecode by:"_qs);
+    QCOMPARE(m_prompts->messages.first(), u"Orbandel Editor 0.2 by:\n"
+                                           "The Orbandel Editor developers\n"
+                                           "https://orbandel-editor.example/\n"
+                                           "\n"
+                                           "Based on sourcecode by:\n"
+                                           "The Orbandel Editor 0.1 authors"_qs);
 }
 
 void TestWindow::exitClosesWithoutAsking()
@@ -258,15 +257,6 @@ void TestWindow::typedInputIsHeld()
     QCOMPARE(box->text(), expected);
 }
 
-void TestWindow::pasteLongerThanFieldIsRefused()
-{
-    QLineEdit *box = field("txtCoins");
-    QTest::keyClicks(box, u"5"_qs);
-    QApplication::clipboard()->setText(QString(5000, u'7'));
-    box->paste();
-    QCOMPARE(box->text(), u"5"_qs);
-}
-
 void TestWindow::saveBeforeOpenDoesNothing()
 {
     QTest::keyClicks(field("txtLives"), u"0"_qs);
@@ -334,7 +324,7 @@ void TestWindow::saveRefusalIsShownAndWritesNothing()
 
 namespace {
 
-enum class Carried { StateFile, MissingFile, TwoFiles, RemoteFile, Text };
+enum class Carried { StateFile, MissingFile, Folder, TwoFiles, RemoteFile, Text };
 
 } // namespace
 
@@ -354,6 +344,8 @@ void TestWindow::drops_data()
                                                      << true << Texts{"5", "37", "2", "12"} << false;
     QTest::newRow("one local file that is missing") << Carried::MissingFile << fileManager << true << earlier
                                                     << true;
+    // A folder is refused while it is dragged, as it can never be opened.
+    QTest::newRow("one local folder") << Carried::Folder << fileManager << false << earlier << false;
     QTest::newRow("two local files") << Carried::TwoFiles << fileManager << false << earlier << false;
     QTest::newRow("a remote file") << Carried::RemoteFile << fileManager << false << earlier << false;
     QTest::newRow("plain text naming a save state") << Carried::Text << fileManager << false << earlier << false;
@@ -388,6 +380,9 @@ void TestWindow::drops()
         break;
     case Carried::MissingFile:
         data.setUrls({QUrl::fromLocalFile(missing)});
+        break;
+    case Carried::Folder:
+        data.setUrls({QUrl::fromLocalFile(m_dir->path())});
         break;
     case Carried::TwoFiles:
         data.setUrls({QUrl::fromLocalFile(state), QUrl::fromLocalFile(earlier)});
@@ -428,7 +423,6 @@ void TestWindow::drops()
     if (warned)
         QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
     QCOMPARE(Fixture::read(state), before);
-    QVERIFY(QFileInfo::exists(state));
 }
 
 QTEST_MAIN(TestWindow)

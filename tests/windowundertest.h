@@ -7,12 +7,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStringList>
-#include <QWidget>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -83,6 +86,52 @@ private:
         busyDuringMessage = busyDuringMessage || QApplication::overrideCursor() != nullptr;
         messageWithoutWindow = messageWithoutWindow || !parent || !parent->isVisible();
     }
+};
+
+// Answers the next modal box from inside the event loop that shows it, as a
+// person would: it looks for the box every 10 ms and hands it to `answer`.
+// A box that `answer` leaves open is closed at once, and one that does not
+// show within five seconds is given up on, so that a test whose box is never
+// answered, or never comes, fails at once instead of hanging the suite until
+// its timeout. Check answered() afterwards.
+class ModalAnswer
+{
+public:
+    explicit ModalAnswer(std::function<void(QWidget *box)> answer) : m_answer(std::move(answer))
+    {
+        m_clock.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start();
+    }
+
+    // The box showed, and `answer` closed it.
+    bool answered() const { return m_answered; }
+
+private:
+    void look()
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box) {
+            if (m_clock.elapsed() > 5000)
+                m_timer.stop();
+            return;
+        }
+        m_timer.stop();
+        m_answer(box);
+        m_answered = box->isHidden();
+        if (m_answered)
+            return;
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->reject();
+        else
+            box->close();
+    }
+
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_answered = false;
 };
 
 // Tests that drive the window mix this in, call openWindow() from init() and

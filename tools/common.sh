@@ -46,11 +46,28 @@ WINE_PACKAGES=(wine wine64 fonts-wine fonts-liberation xvfb xdotool imagemagick 
 # shows what differs when two builds of a release do not match.
 RELEASE_PACKAGES=(git xz-utils dpkg-dev debhelper lintian diffoscope-minimal)
 
+# as_root COMMAND...: runs COMMAND as root: directly when this is root,
+# through sudo otherwise. Without sudo it says what to do instead.
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
-    else
+    elif command -v sudo >/dev/null; then
         sudo "$@"
+    else
+        echo "This needs root's rights, to run: $*" >&2
+        echo "sudo is not installed. Run this as root (for one, after su -), or install sudo" >&2
+        echo "as root (apt-get install sudo) and add yourself to the sudo group (adduser $(id -un) sudo)." >&2
+        return 1
+    fi
+}
+
+# Where built things are kept between runs (Qt for Windows): the system's
+# cache for root, the user's own cache for anyone else.
+cache_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo /var/cache/orbandel-editor
+    else
+        echo "${XDG_CACHE_HOME:-$HOME/.cache}/orbandel-editor"
     fi
 }
 
@@ -72,15 +89,26 @@ need_packages() {
         --no-install-recommends "${missing[@]}"
 }
 
-# build_in DIR TYPE [CMAKE ARGUMENTS...]: configures and builds into DIR,
-# two compilers at a time (the machines this runs on have two cores).
-build_in() {
+# configure_in DIR TYPE [CMAKE ARGUMENTS...]: configures a build in DIR.
+configure_in() {
     local dir=$1 type=$2
     shift 2
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
-    cmake --build "$dir" --parallel 2
+}
+
+# build_in DIR TYPE [CMAKE ARGUMENTS...]: configures and builds everything
+# into DIR, two compilers at a time (the machines this runs on have two cores).
+build_in() {
+    configure_in "$@"
+    cmake --build "$1" --parallel 2
 }
 
 build() {
     build_in "$BUILD" RelWithDebInfo "$@"
+}
+
+# The editor alone, in the same build folder, without its tests.
+build_editor() {
+    configure_in "$BUILD" RelWithDebInfo
+    cmake --build "$BUILD" --parallel 2 --target orbandel-editor
 }

@@ -1,5 +1,17 @@
 # Sourced by the scripts that run the real window on a virtual X display.
-#
+
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for at
+# most SECONDS.
+poll() {
+    local tries=$(($1 * 20))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
+    done
+}
+
 # start_xvfb WORK: starts Xvfb on a display number it picks itself, waits at
 # most 10 s for it to take connections, exports DISPLAY and sets XVFB_PID
 # (set even when it fails, so the caller's cleanup can end it). On failure it

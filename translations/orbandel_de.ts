@@ -40,6 +40,11 @@ Try &quot;%1 --help&quot; for more.
 „%1 --help“ zeigt mehr.
 </translation>
     </message>
+    <message>
+        <source>Usage: %1 [options] [%2]</source>
+        <extracomment>The first line of the help; %1 is the program, %2 the name of its argument.</extracomment>
+        <translation>Aufruf: %1 [Optionen] [%2]</translation>
+    </message>
 </context>
 <context>
     <name>DesktopPrompts</name>

@@ -113,6 +113,17 @@ void rememberAfterFailure(SaveStateFile &file, Editor &editor)
         editor.setLastRead(*now);
 }
 
+// The counters that the bytes of a store hold, in the order of FieldMap.
+StoredCounters countersOf(const std::array<quint8, FieldMap.size()> &bytes)
+{
+    StoredCounters counters{};
+    for (std::size_t i = 0; i < FieldMap.size(); ++i) {
+        if (FieldMap[i].read)
+            counters[std::size_t(FieldMap[i].counter)] = bytes[i];
+    }
+    return counters;
+}
+
 void showCounters(Editor &editor, const StoredCounters &counters)
 {
     for (const FieldMapEntry &entry : FieldMap) {
@@ -215,9 +226,12 @@ Outcome StoreState(const QString &path, Editor &editor)
     }
 
     // The counters are read back through the same descriptor, so the fields
-    // show what the file now holds without opening it a second time.
+    // show what the file now holds without opening it a second time. The
+    // bytes are on disk by now: should the read-back or the close fail, a
+    // later save must still take them for this program's own.
     const std::optional<StoredCounters> after = readCounters(file);
     const QString readError = file.errorString();
+    editor.setLastRead(after.value_or(countersOf(bytes)));
     if (!file.close())
         return {cannotSave(path, file.errorString())};
     if (!after) {

@@ -4,24 +4,40 @@
 
 namespace Process {
 
-int SaveStateFile::s_flushFailure = 0;
+std::array<int, 3> SaveStateFile::s_failures{};
 
-void SaveStateFile::setFlushFailure(int systemError)
+void SaveStateFile::setFailure(Step step, int systemError)
 {
-    s_flushFailure = systemError;
+    s_failures[std::size_t(step)] = systemError;
+}
+
+bool SaveStateFile::failing(Step step)
+{
+    const int code = s_failures[std::size_t(step)];
+    if (code == 0)
+        return false;
+    m_error = systemError(code);
+    return true;
 }
 
 bool SaveStateFile::flush()
 {
-    if (s_flushFailure != 0) {
-        m_error = systemError(s_flushFailure);
+    if (failing(Step::Flush) || !syncToDisk())
         return false;
-    }
-    return syncToDisk();
+    m_flushed = true;
+    return true;
+}
+
+bool SaveStateFile::close()
+{
+    const bool closed = closeHandle();
+    return !failing(Step::Close) && closed;
 }
 
 std::optional<quint8> SaveStateFile::readByte(qint64 offset)
 {
+    if (m_flushed && failing(Step::ReadBack))
+        return std::nullopt;
     char byte = 0;
     if (!read(offset, &byte, 1))
         return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace Process {
@@ -44,14 +45,20 @@ public:
     // Why the last call failed.
     QString errorString() const { return m_error; }
 
-    // Makes every later flush() fail with this system error code (an errno
-    // value, or a Windows error code), without flushing; 0 puts the real
-    // flush back. For tests of what a failed flush does to a save.
-    static void setFlushFailure(int systemError);
+    // The steps of a store that fail only on failing hardware or storage,
+    // and so are made to fail for tests: the flush, a read after a flush
+    // succeeded (the read-back), and the close (which still closes).
+    enum class Step { Flush, ReadBack, Close };
+    // Makes every later `step` fail with this system error code (an errno
+    // value, or a Windows error code); 0 puts the real step back.
+    static void setFailure(Step step, int systemError);
 
 private:
-    // The platform's own flush, which flush() calls unless a failure is set.
+    // The platform's own flush and close, which flush() and close() call
+    // unless a failure is set.
     bool syncToDisk();
+    bool closeHandle();
+    bool failing(Step step);
 
     // Texts shared by every platform's implementation.
     static QString folderRefusal();
@@ -61,7 +68,7 @@ private:
     static QString endedBefore(qint64 offset);
     static QString notWritten(qint64 offset);
     static QString systemError(int code);
-    static int s_flushFailure;
+    static std::array<int, 3> s_failures;
 
 #ifdef Q_OS_WIN
     void *m_handle = nullptr;
@@ -69,6 +76,7 @@ private:
     int m_fd = -1;
 #endif
     qint64 m_size = 0;
+    bool m_flushed = false;
     QString m_error;
 };
 

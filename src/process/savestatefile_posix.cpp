@@ -117,7 +117,7 @@ bool SaveStateFile::syncToDisk()
     return false;
 }
 
-bool SaveStateFile::close()
+bool SaveStateFile::closeHandle()
 {
     if (m_fd < 0)
         return true;

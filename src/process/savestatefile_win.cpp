@@ -164,7 +164,7 @@ bool SaveStateFile::syncToDisk()
     return false;
 }
 
-bool SaveStateFile::close()
+bool SaveStateFile::closeHandle()
 {
     if (m_handle == nullptr)
         return true;

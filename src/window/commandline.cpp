@@ -7,6 +7,86 @@
 #include <QDir>
 #include <QTimer>
 
+#include <array>
+
+namespace {
+
+// How the program is named in its help and its usage messages alike,
+// wherever it was started from.
+const QString Program = QStringLiteral("orbandel-editor");
+
+// The options that Qt's own classes take out of the arguments: QCoreApplication,
+// QGuiApplication, QApplication, and the X11 platform, whose options stay in
+// the arguments when another platform runs.
+struct QtOption {
+    const char *name;
+    bool takesValue; // the next argument; also -name=VALUE where Qt takes that form
+    bool equalsForm;
+};
+constexpr std::array<QtOption, 24> QtOptions{{
+    {"qmljsdebugger", true, true},
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowtitle", true, false},
+    {"qwindowicon", true, false},
+    {"reverse", false, false},
+    {"session", true, false},
+    {"testability", false, false},
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"widgetcount", false, false},
+    {"qdevel", false, false},
+    {"qdebug", false, false},
+    // The X11 platform's.
+    {"display", true, false},
+    {"geometry", true, false},
+    {"title", true, false},
+    {"icon", true, false},
+    {"name", true, false},
+    {"visual", true, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
+}};
+
+} // namespace
+
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i == 0 || !argument.startsWith(u'-') || argument == u"-") {
+            kept << argument;
+            continue;
+        }
+        if (argument == u"--") {
+            kept << arguments.mid(i);
+            break;
+        }
+        const QString name = argument.mid(argument.startsWith(u"--") ? 2 : 1);
+        bool taken = false;
+        for (const QtOption &option : QtOptions) {
+            const QLatin1StringView optionName(option.name);
+            if (name == optionName) {
+                taken = true;
+                if (option.takesValue && i + 1 < arguments.size())
+                    ++i;
+                break;
+            }
+            if (option.equalsForm && name.startsWith(optionName + u'=')) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            kept << argument;
+    }
+    return kept;
+}
+
 CommandLine readCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -25,26 +105,31 @@ CommandLine readCommandLine(const QStringList &arguments)
 
     CommandLine line;
     QString error;
-    if (!parser.parse(arguments))
+    if (!parser.parse(withoutQtOptions(arguments)))
         error = parser.errorText();
     else if (parser.positionalArguments().size() > 1)
         error = QCoreApplication::translate("CommandLine", "Name one file at most.");
     else if (parser.positionalArguments().size() == 1 && parser.positionalArguments().first().isEmpty())
         error = QCoreApplication::translate("CommandLine", "The file name is empty.");
 
-    const QString program = QStringLiteral("orbandel-editor");
     if (!error.isEmpty()) {
         line.exitCode = CommandLine::UsageError;
-        line.err = program + QStringLiteral(": ") + error + u'\n'
+        line.err = Program + QStringLiteral(": ") + error + u'\n'
                    + QCoreApplication::translate("CommandLine", "Usage: %1 [%2]\n"
                                                                 "Try \"%1 --help\" for more.\n")
-                         .arg(program, argumentName);
+                         .arg(Program, argumentName);
     } else if (parser.isSet(help)) {
         line.exitCode = 0;
-        line.out = parser.helpText();
+        // Qt's help names the program as it was started (a path, say); the
+        // first line is the program's own, naming it as the usage message does.
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf(u'\n'),
+                     //: The first line of the help; %1 is the program, %2 the name of its argument.
+                     QCoreApplication::translate("CommandLine", "Usage: %1 [options] [%2]").arg(Program, argumentName));
+        line.out = text;
     } else if (parser.isSet(version)) {
         line.exitCode = 0;
-        line.out = program + u' ' + QCoreApplication::applicationVersion() + u'\n';
+        line.out = Program + u' ' + QCoreApplication::applicationVersion() + u'\n';
     } else if (!parser.positionalArguments().isEmpty()) {
         // Absolute, so that the name stays right whatever the working folder
         // becomes and the message names the file in full.

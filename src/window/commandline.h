@@ -1,4 +1,6 @@
-// The editor's command line: orbandel-editor [FILE].
+// The editor's command line: orbandel-editor [options] [FILE], where the
+// options are the program's own (--help, --version) and every option Qt
+// programs take (-platform, -style, -reverse, -session, -display, ...).
 //
 // Reading it decides everything before a window exists: whether the program
 // only prints its help or version, or refuses the arguments with a usage
@@ -24,8 +26,23 @@ struct CommandLine {
 };
 
 // `arguments` as QCoreApplication::arguments() gives them: the program first.
+// Qt's own options are taken out first, with their values, whether Qt has
+// already taken them (once the application exists) or not (before it does,
+// and those of a platform other than the one in use).
 CommandLine readCommandLine(const QStringList &arguments);
+
+// `arguments` less the options that Qt's application classes and their
+// platforms take, with the values that belong to them, as Qt reads them: one
+// dash or two, `-style=NAME` or `-style NAME`. Nothing after "--" is taken.
+QStringList withoutQtOptions(const QStringList &arguments);
 
 // Shows the window and, once it is up, opens `file` there as File > Open
 // opens a picked file; a refusal is shown over the window.
 void showAndOpen(frmEditor &window, const QString &file);
+
+// Where the platform lets people see it: what the command line asked for
+// (help, the version) or why it was refused. A terminal's standard output and
+// error; on Windows, where a program with a window has no console, a message
+// box unless the program was started from a console or with its output
+// taken (as QCommandLineParser does for such programs).
+void showAnswer(const CommandLine &line);

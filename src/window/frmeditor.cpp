@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -53,6 +54,8 @@ QString title()
 }
 
 // The file a drag carries when it carries exactly one local file, else empty.
+// A folder is no file to open, so it is refused while it is dragged, not
+// only once it is dropped.
 QString draggedFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
@@ -60,7 +63,10 @@ QString draggedFile(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
-    return urls.first().toLocalFile();
+    const QString path = urls.first().toLocalFile();
+    if (QFileInfo(path).isDir())
+        return {};
+    return path;
 }
 
 // Takes a drag that carries one local file as a copy (or a link), never as a
