@@ -5,10 +5,10 @@
 # folders, must type each file by its name and content, and offer the editor
 # for save states.
 #
-#   tests/tst_filetype.sh CMAKE BUILD_DIR APP_ID
+#   tests/tst_filetype.sh CMAKE BUILD_DIR APP_ID MAKE_SAVESTATE
 set -euo pipefail
 
-cmake=$1 build=$2 id=$3
+cmake=$1 build=$2 id=$3 make_savestate=$4
 for tool in update-mime-database update-desktop-database gio zstd; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (Debian packages shared-mime-info, desktop-file-utils, libglib2.0-bin, zstd)" >&2
@@ -36,14 +36,11 @@ export PATH=$stage/bin:$PATH
 update-mime-database "$stage/share/mime"
 update-desktop-database "$stage/share/applications"
 
-# Save states begin with the signature and its version; the rest is made up.
-save_state() {
-    { printf 'ZSNES Save State File V143'; head -c 278502 /dev/urandom; } >"$1"
-}
+# Save states as the suites make them (tests/make_savestate.cpp).
 mkdir "$work/files"
-save_state "$work/files/slot.zst"
-save_state "$work/files/level 1.zs3"
-save_state "$work/files/renamed.bin"
+"$make_savestate" "$work/files/slot.zst"
+"$make_savestate" "$work/files/level 1.zs3"
+"$make_savestate" "$work/files/renamed.bin"
 printf 'Notes kept beside the save states.\n' >"$work/notes.txt"
 zstd -q "$work/notes.txt" -o "$work/files/notes.zst"
 

@@ -6,11 +6,14 @@
 # type may be left. Debian's triggers, not scripts of the package, refresh
 # the MIME, desktop and manual caches; this is where that is seen to work.
 #
-#   tests/tst_package.sh DEB          (as root: it installs and purges)
+#   tests/tst_package.sh DEB MAKE_SAVESTATE     (as root: it installs and purges)
+#
+# MAKE_SAVESTATE (tests/make_savestate.cpp) makes save states as the suites do.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-deb=$(realpath "${1:?usage: $0 DEB}")
+deb=$(realpath "${1:?usage: $0 DEB MAKE_SAVESTATE}")
+make_savestate=$(realpath "${2:?usage: $0 DEB MAKE_SAVESTATE}")
 package=orbandel-editor
 id=org.example.OrbandelEditor
 type=application/x-zsnes-savestate
@@ -55,7 +58,7 @@ content_type() {
 }
 
 mkdir "$work/files"
-{ printf 'ZSNES Save State File V143'; head -c 278502 /dev/urandom; } > "$work/files/renamed.bin"
+"$make_savestate" "$work/files/renamed.bin"
 printf 'Notes kept beside the save states.\n' > "$work/notes.txt"
 zstd -q "$work/notes.txt" -o "$work/files/notes.zst"
 
@@ -76,7 +79,7 @@ page=$(man -w "$package" 2>/dev/null) || page=
 # The installed program in a real window: a file picked in the dialog, then
 # one named on the command line; typed numbers, Ctrl+S, and the bytes.
 echo "== The installed program under Xvfb"
-"$here/tst_desktop.sh" /usr/bin/orbandel-editor || fail "the installed program failed in a real window"
+"$here/tst_desktop.sh" /usr/bin/orbandel-editor "$make_savestate" || fail "the installed program failed in a real window"
 
 echo "== apt-get purge $package"
 apt_get purge "$package" || fail "apt-get could not purge $package"
