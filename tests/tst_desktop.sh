@@ -53,10 +53,6 @@ fail() {
     exit 1
 }
 
-window_named() {
-    xdotool search --onlyvisible --name "$1" >"$work/found" 2>/dev/null && [ -s "$work/found" ]
-}
-
 no_window_named() {
     ! window_named "$1"
 }

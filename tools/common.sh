@@ -48,6 +48,16 @@ RELEASE_PACKAGES=(git xz-utils dpkg-dev debhelper lintian diffoscope-minimal)
 
 # as_root COMMAND...: runs COMMAND as root: directly when this is root,
 # through sudo otherwise. Without sudo it says what to do instead.
+# The clock of everything a build dates (archives, the installer): the
+# caller's SOURCE_DATE_EPOCH (tools/make-release sets the commit's), else
+# HEAD's date, else now. Exported, so the steps a script calls agree.
+use_source_date_epoch() {
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || date +%s)
+    fi
+    export SOURCE_DATE_EPOCH
+}
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"

@@ -304,7 +304,7 @@ fi
 refusal_test() {
     "${tester[@]}" wine msiexec /i "$(windows_path "$older_msi")" >/dev/null 2>&1 &
     local installer=$! window status=0
-    poll 60 eval 'xdotool search --onlyvisible --name . >"$work/found" 2>/dev/null && [ -s "$work/found" ]' \
+    poll 60 window_named . \
         || { echo "no message appeared"; return 1; }
     window=$(head -n 1 "$work/found")
     sleep 0.5 # its paint

@@ -12,6 +12,12 @@ poll() {
     done
 }
 
+# window_named PATTERN: whether a visible window's name matches PATTERN; the
+# ids of those that do are left in $work/found, the caller's work folder.
+window_named() {
+    xdotool search --onlyvisible --name "$1" >"$work/found" 2>/dev/null && [ -s "$work/found" ]
+}
+
 # start_xvfb WORK: starts Xvfb on a display number it picks itself, waits at
 # most 10 s for it to take connections, exports DISPLAY and sets XVFB_PID
 # (set even when it fails, so the caller's cleanup can end it). On failure it
