@@ -92,10 +92,18 @@ focus "$window"
 # File > Open by its shortcut, and the path typed into the dialog.
 xdotool key ctrl+o
 poll 10 window_named '^Open$' || fail "Ctrl+O showed no open dialog"
-focus "$(head -n 1 "$work/found")"
-xdotool type --delay 5 "$state"
-xdotool key Return
-poll 10 no_window_named '^Open$' || fail "the open dialog did not close on Return"
+dialog=$(head -n 1 "$work/found")
+# A dialog still settling its focus (slowly, under the sanitizers) can lose
+# keys typed at once; then it stays open, and the name is typed again over
+# whatever arrived. Which file opened is checked by its bytes below.
+for try in 1 2 3; do
+    focus "$dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$state"
+    xdotool key Return
+    poll 5 no_window_named '^Open$' && break
+    [ "$try" -lt 3 ] || fail "the open dialog did not close on Return"
+done
 
 # Back in the window, the lives field has the focus; Tab goes down the fields.
 focus "$window"
