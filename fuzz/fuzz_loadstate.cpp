@@ -1,4 +1,4 @@
-// LoadState on files of any bytes and any length. A file shorter than the
+// loadState on files of any bytes and any length. A file shorter than the
 // last mapped byte is refused with a message giving its length, a file that
 // does not begin with the save-state signature is refused as not a save
 // state (by a store too), and no field changes; any other file shows its
@@ -14,8 +14,7 @@
 // second bit is set the file then begins with the signature.
 #include "fieldmap.h"
 #include "fixture.h"
-#include "process.h"
-#include "translations.h"
+#include "loadstore.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -30,18 +29,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-using namespace Process;
+using namespace Core;
 
 namespace {
 
-class FakeEditor final : public Editor
+class FakeEditor final : public Fields
 {
 public:
+    Document document;
     std::array<QString, CounterCount> texts;
     int busyDepth = 0;
 
-    QString fieldText(Counter counter) const override { return texts[std::size_t(counter)]; }
-    void setFieldText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
+    QString text(Counter counter) const override { return texts[std::size_t(counter)]; }
+    void setText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
     void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
 };
 
@@ -99,7 +99,7 @@ QByteArray fileFrom(const std::uint8_t *data, std::size_t size)
     const QByteArray rest(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     if ((data[0] & 1) == 0 || rest.isEmpty())
         return rest;
-    const qsizetype length = std::max<qsizetype>(rest.size(), MinimumFileSize) + (data[0] >> 2);
+    const qsizetype length = std::max<qsizetype>(rest.size(), Zsnes::MinimumFileSize) + (data[0] >> 2);
     QByteArray bytes(length, Qt::Uninitialized);
     for (qsizetype i = 0; i < length; ++i)
         bytes[i] = rest[i % rest.size()];
@@ -115,7 +115,6 @@ QByteArray fileFrom(const std::uint8_t *data, std::size_t size)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication application(*argc, *argv);
-    LoadTranslations({QStringLiteral("en")});
     return 0;
 }
 
@@ -128,11 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FakeEditor editor;
     const std::array<QString, CounterCount> untouched{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
     editor.texts = untouched;
-    const Outcome loaded = LoadState(path, editor);
+    const Outcome loaded = loadState(path, editor.document, editor);
     check(editor.busyDepth == 0, "the busy pointer was left on");
     check(readFile(path) == bytes, "a load changed the file");
 
-    if (bytes.size() < MinimumFileSize) {
+    if (bytes.size() < Zsnes::MinimumFileSize) {
         const QString expected = QStringLiteral("Cannot read file %1:\nThe file is %2 %3 long; a save state has at "
                                                 "least 8246 bytes.")
                                      .arg(QDir::toNativeSeparators(path))
@@ -149,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(loaded.error == expected.arg(u"read"_qs, native), "a file without the signature", loaded.error);
         check(editor.texts == untouched, "a refused load changed a field");
         editor.texts = {u"5"_qs, u"5"_qs, u"1"_qs, u"5"_qs};
-        const Outcome stored = StoreState(path, editor);
+        const Outcome stored = storeState(path, editor.document, editor);
         check(stored.error == expected.arg(u"save"_qs, native), "a store into a file without the signature",
               stored.error);
         check(editor.busyDepth == 0, "the busy pointer was left on");
@@ -164,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < shown.size(); ++i)
         check(editor.texts[i] == shown[i], "a field shows another number than its byte", editor.texts[i]);
 
-    const Outcome stored = StoreState(path, editor);
+    const Outcome stored = storeState(path, editor.document, editor);
     check(stored.ok(), "the loaded texts could not be stored", stored.error);
     check(editor.busyDepth == 0, "the busy pointer was left on");
     check(editor.texts == shown, "the fields changed on the way back");

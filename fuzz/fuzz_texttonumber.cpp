@@ -1,4 +1,4 @@
-// TextToNumber against a second reading of the same rule, written here from
+// textToNumber against a second reading of the same rule, written here from
 // the rule's words rather than from the program's code:
 //
 //   blanks (space, tab, line feed) are skipped wherever they stand; a sign
@@ -121,10 +121,10 @@ std::string escaped(const QString &text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = textFrom(data, size);
-    const double got = Process::TextToNumber(text);
+    const double got = Core::textToNumber(text);
     const double want = reference(text);
     if (!same(got, want)) {
-        std::fprintf(stderr, "TextToNumber(\"%s\") = %.17g, the rule says %.17g\n",
+        std::fprintf(stderr, "textToNumber(\"%s\") = %.17g, the rule says %.17g\n",
                      escaped(text).c_str(), got, want);
         std::abort();
     }

@@ -2,9 +2,12 @@
 // through a file size limit below the dragon coins' position (Linux only;
 // the limit holds for root too), or the flush, the read-back or the close
 // with a system error code, since those fail only on failing hardware or
-// storage.
+// storage. These come from a file layer of the tests' own, which the
+// document uses in place of the system's for as long as this lives.
 #pragma once
 
+#include "document.h"
+#include "filelayer.h"
 #include "savestatefile.h"
 
 #ifndef Q_OS_WIN
@@ -15,15 +18,14 @@
 class FailingStep
 {
 public:
-    static constexpr int Write = -1;
+    enum Step { Write, Flush, ReadBack, Close };
 
-    // `step`: Write, or a Process::SaveStateFile::Step.
-    FailingStep(int step, int systemError) : m_step(step)
+    FailingStep(Core::Document &document, Step step, int systemError)
+        : m_document(document), m_previous(document.files()), m_layer(step, systemError)
     {
-        if (m_step != Write) {
-            Process::SaveStateFile::setFailure(Process::SaveStateFile::Step(m_step), systemError);
+        document.setFiles(m_layer);
+        if (step != Write)
             return;
-        }
 #ifndef Q_OS_WIN
         ::getrlimit(RLIMIT_FSIZE, &m_oldLimit);
         struct rlimit low = m_oldLimit;
@@ -35,10 +37,9 @@ public:
 
     ~FailingStep()
     {
-        if (m_step != Write) {
-            Process::SaveStateFile::setFailure(Process::SaveStateFile::Step(m_step), 0);
+        m_document.setFiles(m_previous);
+        if (m_layer.step != Write)
             return;
-        }
 #ifndef Q_OS_WIN
         ::setrlimit(RLIMIT_FSIZE, &m_oldLimit);
         std::signal(SIGXFSZ, m_oldHandler);
@@ -49,7 +50,59 @@ public:
     FailingStep &operator=(const FailingStep &) = delete;
 
 private:
-    int m_step;
+    // A real file whose step fails after (for the close: as well as) doing
+    // its real work, as failing storage would.
+    class File final : public Core::SaveStateFile
+    {
+    public:
+        File(Step step, int systemError) : m_step(step), m_systemError(systemError) {}
+
+        bool read(qint64 offset, char *data, qint64 length) override
+        {
+            if (m_flushed && m_step == ReadBack)
+                return fail();
+            return SaveStateFile::read(offset, data, length);
+        }
+        bool flush() override
+        {
+            if (m_step == Flush)
+                return fail();
+            m_flushed = SaveStateFile::flush();
+            return m_flushed;
+        }
+        bool close() override
+        {
+            const bool closed = SaveStateFile::close();
+            return m_step == Close ? fail() : closed;
+        }
+
+    private:
+        bool fail()
+        {
+            setErrorString(systemError(m_systemError));
+            return false;
+        }
+
+        Step m_step;
+        int m_systemError;
+        bool m_flushed = false;
+    };
+
+    class Layer final : public Core::FileLayer
+    {
+    public:
+        Layer(Step step, int systemError) : step(step), systemError(systemError) {}
+        std::unique_ptr<Core::SaveStateFile> newFile() const override
+        {
+            return std::make_unique<File>(step, systemError);
+        }
+        const Step step;
+        const int systemError;
+    };
+
+    Core::Document &m_document;
+    Core::FileLayer &m_previous;
+    Layer m_layer;
 #ifndef Q_OS_WIN
     struct rlimit m_oldLimit {};
     void (*m_oldHandler)(int) = SIG_DFL;

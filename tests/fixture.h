@@ -3,14 +3,14 @@
 // the four counters placed where the program looks for them.
 #pragma once
 
-#include "fieldmap.h"
-#include "translations.h"
+#include "zsnes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTranslator>
 
 namespace Fixture {
 
@@ -27,7 +27,7 @@ struct Stored {
 // What a save state begins with: the signature, then its version.
 inline QByteArray header(const char *version = " V143")
 {
-    return QByteArray(Process::Signature.data(), qsizetype(Process::Signature.size())) + version;
+    return QByteArray(Core::Zsnes::Signature.data(), qsizetype(Core::Zsnes::Signature.size())) + version;
 }
 
 // Where a save state keeps its counters, as 1-based byte positions: the one
@@ -102,6 +102,8 @@ inline quint8 at(const QByteArray &bytes, qint64 position)
 // locale. A test of another language installs that one itself.
 inline void pinEnglishTexts()
 {
-    Process::LoadTranslations({QStringLiteral("en")});
+    auto *english = new QTranslator(QCoreApplication::instance());
+    if (english->load(QStringLiteral("orbandel_en"), QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(english);
 }
 Q_COREAPP_STARTUP_FUNCTION(pinEnglishTexts)

@@ -56,7 +56,7 @@ void TestChanges::init()
     QVERIFY(Fixture::write(m_path, Fixture::saveState(Opened)));
     openWindow();
     m_prompts->answers << m_path;
-    action("mnuFileOpen")->trigger();
+    action("openAction")->trigger();
     QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
 }
 
@@ -87,10 +87,10 @@ void TestChanges::answers()
     QFETCH(Texts, shown);
 
     QVERIFY(Fixture::write(m_path, Fixture::saveState(Elsewhere)));
-    field("txtLives")->selectAll();
-    QTest::keyClicks(field("txtLives"), u"42"_qs);
+    field("livesField")->selectAll();
+    QTest::keyClicks(field("livesField"), u"42"_qs);
     m_prompts->changedAnswers << answer;
-    action("mnuFileSave")->trigger();
+    action("saveAction")->trigger();
 
     QCOMPARE(m_prompts->questions.size(), 1);
     const QString &question = m_prompts->questions.first();
@@ -103,12 +103,12 @@ void TestChanges::answers()
     QVERIFY(m_prompts->warnings.isEmpty());
     QCOMPARE(Fixture::read(m_path), file);
     QCOMPARE(texts(), shown);
-    QCOMPARE(m_window->fileName(), m_path);
+    QCOMPARE(m_window->document().path(), m_path);
 
     // The window now knows the file's counters, except after a cancel, when
     // the file still differs from what was opened and the next save asks again.
     const QByteArray before = Fixture::read(m_path);
-    action("mnuFileSave")->trigger();
+    action("saveAction")->trigger();
     if (answer == ChangedAnswer::Cancel) {
         QCOMPARE(m_prompts->questions.size(), 2);
         QCOMPARE(Fixture::read(m_path), before);
@@ -129,7 +129,7 @@ void TestChanges::asksAgainWhenChangedDuringQuestion()
             QVERIFY(Fixture::write(m_path, Fixture::saveState({4, 60, 2, 2, 40})));
     };
     m_prompts->changedAnswers << ChangedAnswer::Overwrite << ChangedAnswer::Overwrite;
-    action("mnuFileSave")->trigger();
+    action("saveAction")->trigger();
 
     QCOMPARE(m_prompts->questions.size(), 2);
     QVERIFY2(m_prompts->questions.last().contains(u"Coins: 60 in the file, 37 in the window"_qs),
@@ -177,17 +177,17 @@ void TestChanges::fileGoneDuringQuestion()
         if (!bytes.isNull())
             QVERIFY(Fixture::write(m_path, bytes));
     };
-    field("txtLives")->selectAll();
-    QTest::keyClicks(field("txtLives"), u"42"_qs);
+    field("livesField")->selectAll();
+    QTest::keyClicks(field("livesField"), u"42"_qs);
     m_prompts->changedAnswers << answer;
-    action("mnuFileSave")->trigger();
+    action("saveAction")->trigger();
 
     QCOMPARE(m_prompts->questions.size(), 1);
     QCOMPARE(m_prompts->warnings, QStringList{message.arg(QDir::toNativeSeparators(m_path))});
     QCOMPARE(texts(), (Texts{"42", "37", "2", "12"}));
     QCOMPARE(QFile::exists(m_path), !bytes.isNull());
     QCOMPARE(Fixture::read(m_path), bytes);
-    QCOMPARE(m_window->fileName(), m_path);
+    QCOMPARE(m_window->document().path(), m_path);
 }
 
 // A save that failed once the file was open for writing: whatever it wrote
@@ -195,7 +195,7 @@ void TestChanges::fileGoneDuringQuestion()
 // "another program's" changes (see FailingStep for how each step fails).
 void TestChanges::saveAfterFailedSave_data()
 {
-    QTest::addColumn<int>("step"); // a SaveStateFile::Step, or FailingStep::Write
+    QTest::addColumn<int>("step"); // a FailingStep::Step
     QTest::addColumn<QString>("error");
 
 #ifdef Q_OS_WIN
@@ -204,11 +204,11 @@ void TestChanges::saveAfterFailedSave_data()
 #else
     m_failure = EIO;
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
-    QTest::newRow("a write") << FailingStep::Write << u"File too large."_qs;
+    QTest::newRow("a write") << int(FailingStep::Write) << u"File too large."_qs;
 #endif
-    QTest::newRow("the flush") << int(Process::SaveStateFile::Step::Flush) << reason;
-    QTest::newRow("the read-back") << int(Process::SaveStateFile::Step::ReadBack) << reason;
-    QTest::newRow("the close") << int(Process::SaveStateFile::Step::Close) << reason;
+    QTest::newRow("the flush") << int(FailingStep::Flush) << reason;
+    QTest::newRow("the read-back") << int(FailingStep::ReadBack) << reason;
+    QTest::newRow("the close") << int(FailingStep::Close) << reason;
 }
 
 void TestChanges::saveAfterFailedSave()
@@ -216,18 +216,18 @@ void TestChanges::saveAfterFailedSave()
     QFETCH(int, step);
     QFETCH(QString, error);
 
-    field("txtLives")->selectAll();
-    QTest::keyClicks(field("txtLives"), u"42"_qs);
-    field("txtStars")->selectAll();
-    QTest::keyClicks(field("txtStars"), u"80"_qs);
+    field("livesField")->selectAll();
+    QTest::keyClicks(field("livesField"), u"42"_qs);
+    field("starsField")->selectAll();
+    QTest::keyClicks(field("starsField"), u"80"_qs);
     {
-        const FailingStep failure(step, m_failure);
-        action("mnuFileSave")->trigger();
+        const FailingStep failure(m_window->document(), FailingStep::Step(step), m_failure);
+        action("saveAction")->trigger();
     }
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY2(m_prompts->warnings.first().contains(error), qPrintable(m_prompts->warnings.first()));
 
-    action("mnuFileSave")->trigger();
+    action("saveAction")->trigger();
     QCOMPARE(m_prompts->questions, QStringList());
     QCOMPARE(m_prompts->warnings.size(), 1);
     QCOMPARE(Fixture::read(m_path), Fixture::saveState({41, 37, 2, 2, 80}));

@@ -30,14 +30,14 @@ int runAsEditor(int argc, char *argv[])
     FakePrompts prompts;
     EditorHooks hooks;
     hooks.prompts = &prompts;
-    hooks.opened = [&prompts](frmEditor &window) {
+    hooks.opened = [&prompts](EditorWindow &window) {
         QStringList fields;
-        for (const char *name : {"txtLives", "txtCoins", "txtDc", "txtStars"})
+        for (const char *name : {"livesField", "coinsField", "dragonCoinsField", "starsField"})
             fields << window.findChild<QLineEdit *>(QLatin1String(name))->text();
         QStringList report{
             u"window: "_qs + (window.isVisible() ? u"shown"_qs : u"hidden"_qs),
             u"fields: "_qs + fields.join(u'|'),
-            u"file: "_qs + window.fileName(),
+            u"file: "_qs + window.document().path(),
             u"style: "_qs + QApplication::style()->name(),
             u"direction: "_qs + (QApplication::isRightToLeft() ? u"rtl"_qs : u"ltr"_qs),
         };

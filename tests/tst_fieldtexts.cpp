@@ -14,11 +14,11 @@
 #include <QTest>
 
 
-using Process::Counter;
+using Core::Counter;
 
 namespace {
 
-constexpr std::array<const char *, Process::CounterCount> FieldNames{"txtLives", "txtCoins", "txtDc", "txtStars"};
+constexpr std::array<const char *, Core::CounterCount> FieldNames{"livesField", "coinsField", "dragonCoinsField", "starsField"};
 
 // The file every test starts from, as the fields show it.
 const Fixture::Stored Loaded{4, 37, 2, 2, 12};
@@ -80,12 +80,12 @@ void TestFieldTexts::cleanup()
 void TestFieldTexts::open()
 {
     m_prompts->answers << m_path;
-    action("mnuFileOpen")->trigger();
+    action("openAction")->trigger();
 }
 
 void TestFieldTexts::save()
 {
-    action("mnuFileSave")->trigger();
+    action("saveAction")->trigger();
 }
 
 // Each text replaces the whole of each field in turn, typed or pasted. The
@@ -192,10 +192,14 @@ void TestFieldTexts::hostileText()
         }
     }
     QCOMPARE(texts(), shown);
-    for (const Process::FieldMapEntry &entry : Process::FieldMap) {
-        const double number = Process::TextToNumber(field(entry.field)->text());
-        QVERIFY2(number >= 0 && number <= entry.maximum,
-                 qPrintable(QStringLiteral("%1 reads as %2").arg(QLatin1String(entry.field)).arg(number)));
+    const std::pair<const char *, Core::Counter> shows[]{{"livesField", Core::Counter::Lives},
+                                                         {"coinsField", Core::Counter::Coins},
+                                                         {"dragonCoinsField", Core::Counter::DragonCoins},
+                                                         {"starsField", Core::Counter::Stars}};
+    for (const auto &[name, counter] : shows) {
+        const double number = Core::textToNumber(field(name)->text());
+        QVERIFY2(number >= 0 && number <= Core::entryFor(counter).maximum,
+                 qPrintable(QStringLiteral("%1 reads as %2").arg(QLatin1String(name)).arg(number)));
     }
 
     save();
@@ -208,8 +212,8 @@ void TestFieldTexts::hostileText()
         QCOMPARE(Fixture::read(m_path), before);
         QCOMPARE(texts(), shown);
         m_prompts->warnings.clear();
-        field("txtLives")->selectAll();
-        QTest::keyClicks(field("txtLives"), u"5"_qs);
+        field("livesField")->selectAll();
+        QTest::keyClicks(field("livesField"), u"5"_qs);
         save();
     }
     QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));

@@ -563,7 +563,7 @@ void TestHostile::open()
 
     const QString earlier = m_dir->filePath(u"earlier.zst"_qs);
     QVERIFY(Fixture::write(earlier, Fixture::saveState(EarlierCounters)));
-    trigger("mnuFileOpen", earlier);
+    trigger("openAction", earlier);
     QCOMPARE(texts(), EarlierShown);
 
     QString skip;
@@ -573,7 +573,7 @@ void TestHostile::open()
     const QStringList before = describe(m_folder);
     const qint64 readBefore = bytesReadSoFar();
     hold(kind, path);
-    trigger("mnuFileOpen", path);
+    trigger("openAction", path);
     release();
     const qint64 read = bytesReadSoFar() - readBefore;
 
@@ -581,13 +581,13 @@ void TestHostile::open()
     if (reason.isEmpty()) {
         QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
         QCOMPARE(texts(), HostileShown);
-        QCOMPARE(m_window->fileName(), path);
+        QCOMPARE(m_window->document().path(), path);
     } else {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();
         QCOMPARE(warning, u"Cannot read file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs + reason);
         QCOMPARE(texts(), EarlierShown);
-        QCOMPARE(m_window->fileName(), earlier);
+        QCOMPARE(m_window->document().path(), earlier);
     }
     QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("Open read %1 bytes").arg(read)));
     QCOMPARE(describe(m_folder), before);
@@ -657,14 +657,14 @@ void TestHostile::save()
     const QString path = make(afterOpen ? Kind::File : kind, afterOpen ? Fixture::RealisticSize : size, name, skip);
     if (!skip.isEmpty())
         QSKIP(qPrintable(skip));
-    trigger("mnuFileOpen", path);
+    trigger("openAction", path);
     QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
     QCOMPARE(texts(), HostileShown);
 
     // Lives 9 stores 8; dragon coins go to both copies; stars stay.
-    retype("txtLives", u"9"_qs);
-    retype("txtCoins", u"42"_qs);
-    retype("txtDc", u"3"_qs);
+    retype("livesField", u"9"_qs);
+    retype("coinsField", u"42"_qs);
+    retype("dragonCoinsField", u"3"_qs);
     const Texts typed{"9", "42", "3", "12"};
     QCOMPARE(texts(), typed);
 
@@ -695,11 +695,11 @@ void TestHostile::save()
     const QStringList before = describe(m_folder);
     const QStringList entriesBefore = QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     hold(kind, path);
-    trigger("mnuFileSave");
+    trigger("saveAction");
     release();
 
     expectProgramUp();
-    QCOMPARE(m_window->fileName(), path);
+    QCOMPARE(m_window->document().path(), path);
     if (!reason.isEmpty()) {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();

@@ -12,10 +12,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTimer>
 
-using Process::LoadTranslations;
-using Process::SystemLanguages;
 
 namespace {
 
@@ -68,7 +67,7 @@ void TestLanguages::cleanup()
         else
             qunsetenv(variable);
     }
-    LoadTranslations({u"en"_qs});
+    loadTranslations({u"en"_qs});
 }
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -106,9 +105,9 @@ void TestLanguages::choice()
     for (const QString &setting : environment)
         qputenv(qPrintable(setting.section(u'=', 0, 0)), setting.section(u'=', 1).toUtf8());
 
-    QCOMPARE(LoadTranslations(SystemLanguages()), language);
+    QCOMPARE(loadTranslations(systemLanguages()), language);
     const bool german = language == u"de";
-    QCOMPARE(QCoreApplication::translate("frmEditor", "&File"), german ? u"&Datei"_qs : u"&File"_qs);
+    QCOMPARE(QCoreApplication::translate("EditorWindow", "&File"), german ? u"&Datei"_qs : u"&File"_qs);
     // Qt's own texts, for the standard buttons, come in the same language.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), german ? u"Abbrechen"_qs : u"Cancel"_qs);
 }
@@ -116,7 +115,7 @@ void TestLanguages::choice()
 
 void TestLanguages::openGermanWindow()
 {
-    QCOMPARE(LoadTranslations({u"de_DE"_qs}), u"de"_qs);
+    QCOMPARE(loadTranslations({u"de_DE"_qs}), u"de"_qs);
     m_dir = std::make_unique<QTemporaryDir>();
     openWindow();
 }
@@ -138,9 +137,9 @@ void TestLanguages::germanWindow()
     QCOMPARE(menus, (QStringList{u"&Datei: &Öffnen, &Speichern, , &Beenden"_qs, u"&Hilfe: Ü&ber"_qs}));
 
     QStringList captions;
-    for (const char *name : {"txtLives", "txtCoins", "txtDc", "txtStars"}) {
+    for (const char *name : {"livesField", "coinsField", "dragonCoinsField", "starsField"}) {
         QLineEdit *box = field(name);
-        for (const QLabel *label : m_window->findChildren<QLabel *>(u"Label1"_qs)) {
+        for (const QLabel *label : m_window->findChildren<QLabel *>(QRegularExpression(u"Label$"_qs))) {
             if (label->buddy() != box)
                 continue;
             captions << label->text();
@@ -151,11 +150,11 @@ void TestLanguages::germanWindow()
     }
     QCOMPARE(captions, (QStringList{u"Leben:"_qs, u"Münzen:"_qs, u"Drachenmünzen:"_qs, u"Sterne:"_qs}));
 
-    action("mnuFileAbout")->trigger();
+    action("aboutAction")->trigger();
     QCOMPARE(m_prompts->lastTitle, u"Über"_qs);
     QCOMPARE(m_prompts->messages.value(0).section(u'\n', 0, 0), u"Orbandel Editor 0.2 von:"_qs);
 
-    action("mnuFileOpen")->trigger();
+    action("openAction")->trigger();
     QCOMPARE(m_prompts->asked, QStringList{u"ZSNES-Speicherstände (*.zs*)"_qs});
 }
 
@@ -192,11 +191,11 @@ void TestLanguages::germanRefusals()
     const QString path = m_dir->filePath(u"Spielstand 1.zst"_qs);
     QVERIFY(Fixture::write(path, bytes));
     m_prompts->answers << path;
-    action("mnuFileOpen")->trigger();
+    action("openAction")->trigger();
     if (!typedLives.isEmpty()) {
-        field("txtLives")->selectAll();
-        QTest::keyClicks(field("txtLives"), typedLives);
-        action("mnuFileSave")->trigger();
+        field("livesField")->selectAll();
+        QTest::keyClicks(field("livesField"), typedLives);
+        action("saveAction")->trigger();
     }
     QCOMPARE(m_prompts->warnings, QStringList{message.arg(QDir::toNativeSeparators(path))});
     QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
@@ -211,9 +210,9 @@ void TestLanguages::germanQuestion()
     const QString path = m_dir->filePath(u"Spielstand 1.zst"_qs);
     QVERIFY(Fixture::write(path, Fixture::saveState({4, 37, 2, 2, 12})));
     m_prompts->answers << path;
-    action("mnuFileOpen")->trigger();
+    action("openAction")->trigger();
     QVERIFY(Fixture::write(path, Fixture::saveState({4, 50, 2, 2, 12})));
-    action("mnuFileSave")->trigger();
+    action("saveAction")->trigger();
     QCOMPARE(m_prompts->questions,
              QStringList{u"Ein anderes Programm hat die Datei %1 geändert, seit sie hier geöffnet wurde:\n\n"
                          "Münzen: 50 in der Datei, 37 im Fenster\n\n"
@@ -239,7 +238,7 @@ void TestLanguages::germanQuestion()
 // The usage message in German, Qt's part (an unknown option) included.
 void TestLanguages::germanCommandLine()
 {
-    QCOMPARE(LoadTranslations({u"de"_qs}), u"de"_qs);
+    QCOMPARE(loadTranslations({u"de"_qs}), u"de"_qs);
     const QString usage = u"Aufruf: orbandel-editor [DATEI]\n„orbandel-editor --help“ zeigt mehr.\n"_qs;
     QCOMPARE(readCommandLine({u"orbandel-editor"_qs, u"a.zst"_qs, u"b.zst"_qs}).err,
              u"orbandel-editor: Höchstens eine Datei angeben.\n"_qs + usage);

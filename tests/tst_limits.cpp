@@ -1,10 +1,10 @@
-// LimitField on a field that, like a text box, raises its change
-// notification from inside setText and so calls LimitField again.
+// limitField on a field that, like a text box, raises its change
+// notification from inside setText and so calls limitField again.
 #include "fieldlimits.h"
 
 #include <QTest>
 
-using namespace Process;
+using namespace Core;
 
 namespace {
 
@@ -28,7 +28,7 @@ struct ReenteringField {
     {
         ++depth;
         deepest = std::max(deepest, depth);
-        LimitField(*this, maximum);
+        limitField(*this, maximum);
         --depth;
     }
 };

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace Process;
+using namespace Core;
 
 class TestNumbers : public QObject
 {
@@ -64,7 +64,7 @@ void TestNumbers::textToNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    QCOMPARE(TextToNumber(text), expected);
+    QCOMPARE(Core::textToNumber(text), expected);
 }
 
 void TestNumbers::byteFromNumber_data()
@@ -92,7 +92,7 @@ void TestNumbers::byteFromNumber()
 {
     QFETCH(double, number);
     QFETCH(int, expected);
-    const std::optional<quint8> byte = ByteFromNumber(number);
+    const std::optional<quint8> byte = Core::byteFromNumber(number);
     QCOMPARE(byte.has_value(), expected >= 0);
     if (byte)
         QCOMPARE(int(*byte), expected);
@@ -112,7 +112,7 @@ void TestNumbers::decimalText()
 {
     QFETCH(qint64, value);
     QFETCH(QString, expected);
-    QCOMPARE(DecimalText(value), expected);
+    QCOMPARE(Core::decimalText(value), expected);
 }
 
 // Every byte, at every position of the map, shows as a number that stores
@@ -123,7 +123,7 @@ void TestNumbers::everyByteRoundTrips_data()
     QTest::addColumn<int>("byte");
     for (std::size_t e = 0; e < FieldMap.size(); ++e) {
         for (int byte = 0; byte < 256; ++byte) {
-            QTest::addRow("position %lld byte %d", FieldMap[e].position, byte) << int(e) << byte;
+            QTest::addRow("WRAM 0x%04llx byte %d", FieldMap[e].wramAddress, byte) << int(e) << byte;
         }
     }
 }
@@ -133,9 +133,9 @@ void TestNumbers::everyByteRoundTrips()
     QFETCH(int, entry);
     QFETCH(int, byte);
     const FieldMapEntry &where = FieldMap[std::size_t(entry)];
-    const QString shown = ShownText(where, quint8(byte));
+    const QString shown = shownText(where, quint8(byte));
     QCOMPARE(shown, QString::number(byte + where.shownOffset));
-    QCOMPARE(StoredByte(where, shown), std::optional<quint8>(quint8(byte)));
+    QCOMPARE(Core::storedByte(where, shown), std::optional<quint8>(quint8(byte)));
 }
 
 void TestNumbers::storedByte_data()
@@ -166,7 +166,7 @@ void TestNumbers::storedByte()
     QFETCH(int, counter);
     QFETCH(QString, text);
     QFETCH(int, expected);
-    const std::optional<quint8> byte = StoredByte(entryFor(Counter(counter)), text);
+    const std::optional<quint8> byte = Core::storedByte(entryFor(Counter(counter)), text);
     QCOMPARE(byte.has_value(), expected >= 0);
     if (byte)
         QCOMPARE(int(*byte), expected);

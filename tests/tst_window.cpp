@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestWindow : public QObject, private WindowUnderTest
@@ -75,15 +76,15 @@ QString TestWindow::makeFile(const Fixture::Stored &stored)
 void TestWindow::open(const QString &path)
 {
     m_prompts->answers << path;
-    action("mnuFileOpen")->trigger();
+    action("openAction")->trigger();
 }
 
 void TestWindow::startsEmptyAndFixed()
 {
-    QCOMPARE(m_window->objectName(), u"frmEditor"_qs);
+    QCOMPARE(m_window->objectName(), u"editorWindow"_qs);
     QCOMPARE(m_window->windowTitle(), u"Orbandel Editor 0.2"_qs);
     QCOMPARE(texts(), (Texts{"", "", "", ""}));
-    QCOMPARE(QApplication::focusWidget(), field("txtLives"));
+    QCOMPARE(QApplication::focusWidget(), field("livesField"));
 
     // 4020 x 2640 twips below the menu bar, and no way to change it.
     const double scale = m_window->logicalDpiX() / 1440.0;
@@ -95,14 +96,14 @@ void TestWindow::startsEmptyAndFixed()
     QCOMPARE(m_window->font().family(), u"Arial"_qs);
     QCOMPARE(m_window->font().pointSizeF(), 8.25);
 
-    const auto *image = m_window->findChild<QLabel *>(u"Image1"_qs);
+    const auto *image = m_window->findChild<QLabel *>(u"picture"_qs);
     QVERIFY(image);
     QCOMPARE(image->pixmap().size(), QSize(112, 152));
 }
 
 void TestWindow::tabOrderAndLabels()
 {
-    const QList<const char *> order{"txtLives", "txtCoins", "txtDc", "txtStars", "txtLives"};
+    const QList<const char *> order{"livesField", "coinsField", "dragonCoinsField", "starsField", "livesField"};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         QWidget *next = field(order[i])->nextInFocusChain();
         while (next->focusPolicy() == Qt::NoFocus)
@@ -111,23 +112,24 @@ void TestWindow::tabOrderAndLabels()
     }
 
     // The labels name their fields, for screen readers among others.
-    QMap<int, QString> buddies;
-    for (const QLabel *label : m_window->findChildren<QLabel *>(u"Label1"_qs))
-        buddies[label->property("index").toInt()] = label->text() + u' ' + label->buddy()->objectName();
-    QCOMPARE(buddies.value(6), u"Lives: txtLives"_qs);
-    QCOMPARE(buddies.value(0), u"Coins: txtCoins"_qs);
-    QCOMPARE(buddies.value(1), u"Dragon Coins: txtDc"_qs);
-    QCOMPARE(buddies.value(2), u"Stars: txtStars"_qs);
-    QCOMPARE(buddies.size(), 4);
+    QStringList buddies;
+    for (const char *name : {"livesLabel", "coinsLabel", "dragonCoinsLabel", "starsLabel"}) {
+        const QLabel *label = m_window->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(label && label->buddy(), name);
+        buddies << label->text() + u' ' + label->buddy()->objectName();
+    }
+    QCOMPARE(buddies, (QStringList{u"Lives: livesField"_qs, u"Coins: coinsField"_qs,
+                                   u"Dragon Coins: dragonCoinsField"_qs, u"Stars: starsField"_qs}));
+    QCOMPARE(m_window->findChildren<QLabel *>(QRegularExpression(u"Label$"_qs)).size(), 4);
 }
 
 void TestWindow::menus_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("File") << "&File" << QStringList{"mnuFileOpen &Open Ctrl+O", "mnuFileSave &Save Ctrl+S",
-                                                    "mnuFileSep  ", "mnuFileExit &Exit "};
-    QTest::newRow("Help") << "&Help" << QStringList{"mnuFileAbout &About "};
+    QTest::newRow("File") << "&File" << QStringList{"openAction &Open Ctrl+O", "saveAction &Save Ctrl+S",
+                                                    "exitSeparator  ", "exitAction &Exit "};
+    QTest::newRow("Help") << "&Help" << QStringList{"aboutAction &About "};
 }
 
 void TestWindow::menus()
@@ -147,7 +149,7 @@ void TestWindow::menus()
 void TestWindow::shortcutsWorkFromEveryField_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"txtLives", "txtCoins", "txtDc", "txtStars"})
+    for (const char *name : {"livesField", "coinsField", "dragonCoinsField", "starsField"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -156,7 +158,7 @@ void TestWindow::shortcutsWorkFromEveryField()
     QFETCH(QString, name);
     QLineEdit *box = m_window->findChild<QLineEdit *>(name);
     box->setFocus();
-    QSignalSpy saved(action("mnuFileSave"), &QAction::triggered);
+    QSignalSpy saved(action("saveAction"), &QAction::triggered);
 
     QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(m_prompts->asked, QStringList{u"Zsnes Save State Files (*.zs*)"_qs});
@@ -167,7 +169,7 @@ void TestWindow::shortcutsWorkFromEveryField()
 
 void TestWindow::about()
 {
-    action("mnuFileAbout")->trigger();
+    action("aboutAction")->trigger();
     QCOMPARE(m_prompts->lastTitle, u"About"_qs);
     QCOMPARE(m_prompts->messages.size(), 1);
     QCOMPARE(m_prompts->messages.first(), u"Orbandel Editor 0.2 by:\n"
@@ -183,8 +185,8 @@ void TestWindow::exitClosesWithoutAsking()
     const QByteArray bytes = Fixture::saveState();
     const QString path = makeFile({});
     open(path);
-    QTest::keyClicks(field("txtCoins"), u"\b\b12"_qs);
-    action("mnuFileExit")->trigger();
+    QTest::keyClicks(field("coinsField"), u"\b\b12"_qs);
+    action("exitAction")->trigger();
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_prompts->warnings.isEmpty() && m_prompts->messages.isEmpty());
     QCOMPARE(Fixture::read(path), bytes);
@@ -193,8 +195,8 @@ void TestWindow::exitClosesWithoutAsking()
 void TestWindow::openShowsCounters()
 {
     // Each text a load sets arrives whole and only then meets the field's limit.
-    QSignalSpy lives(field("txtLives"), &QLineEdit::textChanged);
-    QSignalSpy dc(field("txtDc"), &QLineEdit::textChanged);
+    QSignalSpy lives(field("livesField"), &QLineEdit::textChanged);
+    QSignalSpy dc(field("dragonCoinsField"), &QLineEdit::textChanged);
     open(makeFile({200, 150, 9, 1, 12}));
     QCOMPARE(texts(), (Texts{"99", "99", "4", "12"}));
     QCOMPARE(lives.count(), 2);
@@ -211,10 +213,10 @@ void TestWindow::openCancelKeepsEverything()
 {
     const QString path = makeFile({4, 37, 2, 2, 12});
     open(path);
-    QTest::keyClicks(field("txtStars"), u"\b\b3"_qs);
+    QTest::keyClicks(field("starsField"), u"\b\b3"_qs);
     open(QString()); // cancelled
     QCOMPARE(texts(), (Texts{"5", "37", "2", "3"}));
-    QCOMPARE(m_window->fileName(), path);
+    QCOMPARE(m_window->document().path(), path);
     QVERIFY(m_prompts->warnings.isEmpty());
 }
 
@@ -225,7 +227,7 @@ void TestWindow::openFailureKeepsEverything()
     const QString missing = m_dir->filePath(u"gone.zs1"_qs);
     open(missing);
     QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
-    QCOMPARE(m_window->fileName(), path);
+    QCOMPARE(m_window->document().path(), path);
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
     QVERIFY(!m_prompts->busyDuringMessage);
@@ -238,13 +240,13 @@ void TestWindow::typedInputIsHeld_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("lives held to two characters") << "txtLives" << "123" << "12";
-    QTest::newRow("dragon coins held to one character") << "txtDc" << "12" << "1";
-    QTest::newRow("dragon coins 9 becomes 4") << "txtDc" << "9" << "4";
-    QTest::newRow("coins minus five becomes 0") << "txtCoins" << "-5" << "0";
-    QTest::newRow("stars lone minus stays") << "txtStars" << "-" << "-";
-    QTest::newRow("stars 7a stays") << "txtStars" << "7a" << "7a";
-    QTest::newRow("lives 0 stays") << "txtLives" << "0" << "0";
+    QTest::newRow("lives held to two characters") << "livesField" << "123" << "12";
+    QTest::newRow("dragon coins held to one character") << "dragonCoinsField" << "12" << "1";
+    QTest::newRow("dragon coins 9 becomes 4") << "dragonCoinsField" << "9" << "4";
+    QTest::newRow("coins minus five becomes 0") << "coinsField" << "-5" << "0";
+    QTest::newRow("stars lone minus stays") << "starsField" << "-" << "-";
+    QTest::newRow("stars 7a stays") << "starsField" << "7a" << "7a";
+    QTest::newRow("lives 0 stays") << "livesField" << "0" << "0";
 }
 
 void TestWindow::typedInputIsHeld()
@@ -259,8 +261,8 @@ void TestWindow::typedInputIsHeld()
 
 void TestWindow::saveBeforeOpenDoesNothing()
 {
-    QTest::keyClicks(field("txtLives"), u"0"_qs);
-    action("mnuFileSave")->trigger();
+    QTest::keyClicks(field("livesField"), u"0"_qs);
+    action("saveAction")->trigger();
     QVERIFY(m_prompts->warnings.isEmpty());
     QVERIFY(!m_prompts->busyDuringMessage);
     QVERIFY(QDir(m_dir->path()).isEmpty());
@@ -272,7 +274,7 @@ void TestWindow::openThenSaveStoresFieldMaxima()
 {
     const QString path = makeFile({200, 150, 9, 7, 120});
     open(path);
-    action("mnuFileSave")->trigger();
+    action("saveAction")->trigger();
     QVERIFY(m_prompts->warnings.isEmpty());
     QVERIFY(m_prompts->questions.isEmpty()); // a field lowered at load is no other program's change
     QCOMPARE(Fixture::read(path), Fixture::saveState({98, 99, 4, 4, 99}));
@@ -289,13 +291,13 @@ void TestWindow::editThenSaveByKeyboard()
     };
     const auto type = [](const QString &keys) { QTest::keyClicks(QApplication::focusWidget(), keys); };
 
-    QCOMPARE(QApplication::focusWidget(), field("txtLives"));
+    QCOMPARE(QApplication::focusWidget(), field("livesField"));
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), field("txtCoins"));
+    QCOMPARE(QApplication::focusWidget(), field("coinsField"));
     press(Qt::Key_A, Qt::ControlModifier);
     type(u".5"_qs);
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), field("txtDc"));
+    QCOMPARE(QApplication::focusWidget(), field("dragonCoinsField"));
     press(Qt::Key_A, Qt::ControlModifier);
     type(u"3"_qs);
     press(Qt::Key_S, Qt::ControlModifier);
@@ -310,9 +312,9 @@ void TestWindow::saveRefusalIsShownAndWritesNothing()
     const QString path = makeFile({4, 37, 2, 2, 12});
     const QByteArray bytes = Fixture::read(path);
     open(path);
-    field("txtLives")->selectAll();
-    QTest::keyClicks(field("txtLives"), u"0"_qs);
-    action("mnuFileSave")->trigger();
+    field("livesField")->selectAll();
+    QTest::keyClicks(field("livesField"), u"0"_qs);
+    action("saveAction")->trigger();
 
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(path)));
@@ -396,7 +398,7 @@ void TestWindow::drops()
     }
 
     QWindow *window = m_window->windowHandle();
-    const QPoint over = field("txtLives")->mapTo(m_window.get(), field("txtLives")->rect().center());
+    const QPoint over = field("livesField")->mapTo(m_window.get(), field("livesField")->rect().center());
     const Qt::DropAction proposed = (offered & Qt::MoveAction) ? Qt::MoveAction : Qt::LinkAction;
     QDragEnterEvent enter(over, offered, &data, Qt::LeftButton, Qt::NoModifier);
     enter.setDropAction(proposed);
@@ -419,7 +421,7 @@ void TestWindow::drops()
     QTRY_COMPARE(texts(), shown);
     QTRY_COMPARE(m_prompts->warnings.size(), warned ? 1 : 0);
     const bool loaded = taken && !warned;
-    QCOMPARE(m_window->fileName(), loaded ? state : earlier);
+    QCOMPARE(m_window->document().path(), loaded ? state : earlier);
     if (warned)
         QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
     QCOMPARE(Fixture::read(state), before);

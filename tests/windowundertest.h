@@ -2,7 +2,7 @@
 // a stand-in for its modal dialogs, and its controls found by their names.
 #pragma once
 
-#include "frmeditor.h"
+#include "editorwindow.h"
 #include "prompts.h"
 
 #include <QAction>
@@ -142,7 +142,7 @@ protected:
     void openWindow()
     {
         m_prompts = std::make_unique<FakePrompts>();
-        m_window = std::make_unique<frmEditor>(*m_prompts);
+        m_window = std::make_unique<EditorWindow>(*m_prompts);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
@@ -160,9 +160,9 @@ protected:
     // Lives, coins, dragon coins, stars.
     Texts texts() const
     {
-        return {field("txtLives")->text(), field("txtCoins")->text(), field("txtDc")->text(), field("txtStars")->text()};
+        return {field("livesField")->text(), field("coinsField")->text(), field("dragonCoinsField")->text(), field("starsField")->text()};
     }
 
     std::unique_ptr<FakePrompts> m_prompts;
-    std::unique_ptr<frmEditor> m_window;
+    std::unique_ptr<EditorWindow> m_window;
 };

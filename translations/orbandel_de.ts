@@ -62,15 +62,71 @@ Try &quot;%1 --help&quot; for more.
     </message>
 </context>
 <context>
-    <name>OpenDialog</name>
+    <name>EditorWindow</name>
     <message>
-        <source>Zsnes Save State Files (*.zs*)</source>
-        <extracomment>The file dialog&apos;s filter: the pattern in brackets stays as it is.</extracomment>
-        <translation>ZSNES-Speicherstände (*.zs*)</translation>
+        <source>Lives:</source>
+        <translation>Leben:</translation>
+    </message>
+    <message>
+        <source>Coins:</source>
+        <translation>Münzen:</translation>
+    </message>
+    <message>
+        <source>Dragon Coins:</source>
+        <translation>Drachenmünzen:</translation>
+    </message>
+    <message>
+        <source>Stars:</source>
+        <translation>Sterne:</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>%1 by:</source>
+        <extracomment>%1 is the program&apos;s name and version, which stay as they are.</extracomment>
+        <translation>%1 von:</translation>
+    </message>
+    <message>
+        <source>The Orbandel Editor developers</source>
+        <translation>Die Entwickler von Orbandel Editor</translation>
+    </message>
+    <message>
+        <source>Based on sourcecode by:</source>
+        <translation>Nach dem Quelltext von:</translation>
+    </message>
+    <message>
+        <source>The Orbandel Editor 0.1 authors</source>
+        <translation>Die Autoren von Orbandel Editor 0.1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
     </message>
 </context>
 <context>
-    <name>Process</name>
+    <name>LoadStore</name>
     <message>
         <source>Cannot read file %1:
 %2</source>
@@ -162,6 +218,14 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
     </message>
 </context>
 <context>
+    <name>OpenDialog</name>
+    <message>
+        <source>Zsnes Save State Files (*.zs*)</source>
+        <extracomment>The file dialog&apos;s filter: the pattern in brackets stays as it is.</extracomment>
+        <translation>ZSNES-Speicherstände (*.zs*)</translation>
+    </message>
+</context>
+<context>
     <name>SaveStateFile</name>
     <message>
         <source>It is a folder, not a save state.</source>
@@ -186,70 +250,6 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
     <message>
         <source>Byte %1 could not be written.</source>
         <translation>Byte %1 ließ sich nicht schreiben.</translation>
-    </message>
-</context>
-<context>
-    <name>frmEditor</name>
-    <message>
-        <source>Lives:</source>
-        <translation>Leben:</translation>
-    </message>
-    <message>
-        <source>Coins:</source>
-        <translation>Münzen:</translation>
-    </message>
-    <message>
-        <source>Dragon Coins:</source>
-        <translation>Drachenmünzen:</translation>
-    </message>
-    <message>
-        <source>Stars:</source>
-        <translation>Sterne:</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>&amp;Open</source>
-        <translation>&amp;Öffnen</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Speichern</translation>
-    </message>
-    <message>
-        <source>&amp;Exit</source>
-        <translation>&amp;Beenden</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>&amp;About</source>
-        <translation>Ü&amp;ber</translation>
-    </message>
-    <message>
-        <source>%1 by:</source>
-        <extracomment>%1 is the program&apos;s name and version, which stay as they are.</extracomment>
-        <translation>%1 von:</translation>
-    </message>
-    <message>
-        <source>The Orbandel Editor developers</source>
-        <translation>Die Entwickler von Orbandel Editor</translation>
-    </message>
-    <message>
-        <source>Based on sourcecode by:</source>
-        <translation>Nach dem Quelltext von:</translation>
-    </message>
-    <message>
-        <source>The Orbandel Editor 0.1 authors</source>
-        <translation>Die Autoren von Orbandel Editor 0.1</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Über</translation>
     </message>
 </context>
 </TS>

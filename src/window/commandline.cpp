@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "frmeditor.h"
+#include "editorwindow.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -138,7 +138,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     return line;
 }
 
-void showAndOpen(frmEditor &window, const QString &file)
+void showAndOpen(EditorWindow &window, const QString &file)
 {
     window.show();
     if (file.isEmpty())

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class frmEditor;
+class EditorWindow;
 
 struct CommandLine {
     // Set when the program ends at once, without a window: 0 after --help or
@@ -38,7 +38,7 @@ QStringList withoutQtOptions(const QStringList &arguments);
 
 // Shows the window and, once it is up, opens `file` there as File > Open
 // opens a picked file; a refusal is shown over the window.
-void showAndOpen(frmEditor &window, const QString &file);
+void showAndOpen(EditorWindow &window, const QString &file);
 
 // Where the platform lets people see it: what the command line asked for
 // (help, the version) or why it was refused. A terminal's standard output and

@@ -1,7 +1,7 @@
 #include "editormain.h"
 
 #include "commandline.h"
-#include "frmeditor.h"
+#include "editorwindow.h"
 #include "prompts.h"
 #include "translations.h"
 
@@ -26,7 +26,7 @@ int answerWithoutWindow(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     nameApplication();
-    Process::LoadTranslations(Process::SystemLanguages());
+    loadTranslations(systemLanguages());
     const CommandLine line = readCommandLine(QCoreApplication::arguments());
     showAnswer(line);
     return line.exitCode.value_or(0);
@@ -50,7 +50,7 @@ int runEditor(int argc, char *argv[], const EditorHooks &hooks)
     QApplication::setApplicationDisplayName(QStringLiteral(ORBANDEL_PRODUCT_NAME));
     // The desktop entry's name less ".desktop", so a desktop matches the window to it.
     QApplication::setDesktopFileName(QStringLiteral(ORBANDEL_APP_ID));
-    Process::LoadTranslations(Process::SystemLanguages());
+    loadTranslations(systemLanguages());
 
     // Qt has taken out the options it used; the arguments now come as the
     // platform gives them (on Windows, in full Unicode).
@@ -61,7 +61,7 @@ int runEditor(int argc, char *argv[], const EditorHooks &hooks)
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/orbandel-editor.png")));
     DesktopPrompts desktop;
-    frmEditor window(hooks.prompts ? *hooks.prompts : desktop);
+    EditorWindow window(hooks.prompts ? *hooks.prompts : desktop);
     showAndOpen(window, line.file);
     if (hooks.opened) {
         // Queued after the opening, which showAndOpen() queued first.

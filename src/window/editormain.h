@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class frmEditor;
+class EditorWindow;
 class Prompts;
 
 struct EditorHooks {
@@ -13,7 +13,7 @@ struct EditorHooks {
     Prompts *prompts = nullptr;
     // Runs once the window shows and the file named on the command line has
     // been opened (or refused).
-    std::function<void(frmEditor &)> opened;
+    std::function<void(EditorWindow &)> opened;
 };
 
 int runEditor(int argc, char *argv[], const EditorHooks &hooks = {});

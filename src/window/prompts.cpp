@@ -43,8 +43,8 @@ QString OpenDialog::filter()
     return tr("Zsnes Save State Files (*.zs*)");
 }
 
-QString OpenDialog::ShowOpen(QWidget *parent) const
+QString OpenDialog::ask(QWidget *parent, const QString &openFile) const
 {
-    const QString directory = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath();
+    const QString directory = openFile.isEmpty() ? QString() : QFileInfo(openFile).absolutePath();
     return m_prompts.openFileName(parent, directory, filter());
 }

@@ -33,8 +33,8 @@ public:
     ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) override;
 };
 
-// The open dialog: it offers save states only and keeps the name of the file
-// that is open now, which Save writes to.
+// The open dialog: it offers save states, in the folder of the file that is
+// open now.
 class OpenDialog
 {
     Q_DECLARE_TR_FUNCTIONS(OpenDialog)
@@ -45,11 +45,9 @@ public:
     explicit OpenDialog(Prompts &prompts) : m_prompts(prompts) {}
 
     // The picked file's name, or an empty text when the person cancels.
-    QString ShowOpen(QWidget *parent) const;
-    const QString &FileName() const { return m_fileName; }
-    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    // `openFile` is the file open now, if any.
+    QString ask(QWidget *parent, const QString &openFile) const;
 
 private:
     Prompts &m_prompts;
-    QString m_fileName;
 };

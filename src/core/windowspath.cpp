@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace Process {
+namespace Core {
 
 namespace {
 
@@ -34,7 +34,7 @@ QString cleanTail(const QString &tail)
 
 } // namespace
 
-QString ExtendedLengthPath(const QString &path)
+QString extendedLengthPath(const QString &path)
 {
     QString native = path;
     native.replace(u'/', u'\\');
@@ -60,4 +60,4 @@ QString ExtendedLengthPath(const QString &path)
     return native;
 }
 
-} // namespace Process
+} // namespace Core

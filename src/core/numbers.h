@@ -13,25 +13,25 @@
 
 #include <optional>
 
-namespace Process {
+namespace Core {
 
 // The number at the start of `text`: blanks (space, tab, line feed) skipped
 // wherever they stand, an optional sign, ASCII digits with at most one
 // decimal point. No digit at all reads as 0. Too many digits read as ±inf.
-double TextToNumber(QStringView text);
+double textToNumber(QStringView text);
 
 // A non-negative integer as plain decimal digits: "0", "7", "256".
-QString DecimalText(qint64 value);
+QString decimalText(qint64 value);
 
 // The byte that holds `number`, or nothing when it rounds outside 0..255
 // (or is not a finite number).
-std::optional<quint8> ByteFromNumber(double number);
+std::optional<quint8> byteFromNumber(double number);
 
 // The text a field shows for the byte stored at `entry`.
-QString ShownText(const FieldMapEntry &entry, quint8 stored);
+QString shownText(const FieldMapEntry &entry, quint8 stored);
 
 // The byte to store at `entry` for a field showing `text`, or nothing when
 // the text's number has no stored form.
-std::optional<quint8> StoredByte(const FieldMapEntry &entry, QStringView text);
+std::optional<quint8> storedByte(const FieldMapEntry &entry, QStringView text);
 
-} // namespace Process
+} // namespace Core

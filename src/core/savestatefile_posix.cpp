@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Process {
+namespace Core {
 
 QString SaveStateFile::systemError(int code)
 {
@@ -105,7 +105,7 @@ bool SaveStateFile::writeByte(qint64 offset, quint8 value)
     return false;
 }
 
-bool SaveStateFile::syncToDisk()
+bool SaveStateFile::flush()
 {
     int result = 0;
     do {
@@ -117,7 +117,7 @@ bool SaveStateFile::syncToDisk()
     return false;
 }
 
-bool SaveStateFile::closeHandle()
+bool SaveStateFile::close()
 {
     if (m_fd < 0)
         return true;
@@ -130,4 +130,4 @@ bool SaveStateFile::closeHandle()
     return false;
 }
 
-} // namespace Process
+} // namespace Core

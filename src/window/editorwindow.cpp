@@ -1,4 +1,4 @@
-#include "frmeditor.h"
+#include "editorwindow.h"
 
 #include "inputlength.h"
 #include "fieldlimits.h"
@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
-using Process::Counter;
+using Core::Counter;
 
 namespace {
 
@@ -28,19 +28,20 @@ constexpr int ClientHeight = 2640;
 
 struct FieldLayout {
     Counter counter;
-    int labelIndex;
+    const char *fieldName;
+    const char *labelName;
     const char *caption;
     int labelTop;
     int fieldTop;
     int inputLength;
 };
 
-// Top to bottom; the labels keep the indices the window has always had.
-constexpr std::array<FieldLayout, Process::CounterCount> Fields{{
-    {Counter::Lives,       6, QT_TRANSLATE_NOOP("frmEditor", "Lives:"),         160,  120, 2},
-    {Counter::Coins,       0, QT_TRANSLATE_NOOP("frmEditor", "Coins:"),         780,  720, 2},
-    {Counter::DragonCoins, 1, QT_TRANSLATE_NOOP("frmEditor", "Dragon Coins:"), 1380, 1320, 1},
-    {Counter::Stars,       2, QT_TRANSLATE_NOOP("frmEditor", "Stars:"),        1980, 1920, 2},
+// Which field shows which counter, top to bottom.
+constexpr std::array<FieldLayout, Core::CounterCount> Rows{{
+    {Counter::Lives,       "livesField",       "livesLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Lives:"),         160,  120, 2},
+    {Counter::Coins,       "coinsField",       "coinsLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Coins:"),         780,  720, 2},
+    {Counter::DragonCoins, "dragonCoinsField", "dragonCoinsLabel", QT_TRANSLATE_NOOP("EditorWindow", "Dragon Coins:"), 1380, 1320, 1},
+    {Counter::Stars,       "starsField",       "starsLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Stars:"),        1980, 1920, 2},
 }};
 constexpr int LabelLeft = 120;
 constexpr int FieldLeft = 1440;
@@ -92,14 +93,14 @@ bool takeDrag(QDropEvent *event)
 
 } // namespace
 
-frmEditor::frmEditor(Prompts &prompts, QWidget *parent)
+EditorWindow::EditorWindow(Prompts &prompts, QWidget *parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_prompts(prompts),
-      OSdlg(prompts)
+      m_openDialog(prompts)
 {
-    setObjectName(QStringLiteral("frmEditor"));
+    setObjectName(QStringLiteral("editorWindow"));
     setWindowTitle(title());
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
@@ -111,75 +112,68 @@ frmEditor::frmEditor(Prompts &prompts, QWidget *parent)
     setAcceptDrops(true);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     centreOnScreen();
-    txtLives->setFocus();
+    m_fields[std::size_t(Counter::Lives)]->setFocus();
 }
 
-void frmEditor::createControls()
+void EditorWindow::createControls()
 {
     auto *client = new QWidget(this);
     client->setFixedSize(pixels(ClientWidth), pixels(ClientHeight));
     setCentralWidget(client);
 
-    for (const FieldLayout &place : Fields) {
+    for (const FieldLayout &place : Rows) {
         auto *label = new QLabel(tr(place.caption), client);
-        label->setObjectName(QStringLiteral("Label1"));
-        label->setProperty("index", place.labelIndex);
+        label->setObjectName(QLatin1String(place.labelName));
         label->move(pixels(LabelLeft), pixels(place.labelTop));
         label->adjustSize();
 
         auto *field = new QLineEdit(client);
-        const char *name = Process::entryFor(place.counter).field;
-        field->setObjectName(QString::fromLatin1(name));
+        field->setObjectName(QLatin1String(place.fieldName));
         field->setGeometry(pixels(FieldLeft), pixels(place.fieldTop), pixels(FieldWidth), pixels(FieldHeight));
         field->setValidator(new InputLength(place.inputLength, field));
         // A drop anywhere on the window is a file to open, never text for a field.
         field->setAcceptDrops(false);
         label->setBuddy(field);
 
-        const qint16 maximum = qint16(Process::entryFor(place.counter).maximum);
-        connect(field, &QLineEdit::textChanged, this, [field, maximum] { Process::LimitField(*field, maximum); });
+        const qint16 maximum = qint16(Core::entryFor(place.counter).maximum);
+        connect(field, &QLineEdit::textChanged, this, [field, maximum] { Core::limitField(*field, maximum); });
         m_fields[std::size_t(place.counter)] = field;
     }
-    txtLives = m_fields[std::size_t(Counter::Lives)];
-    txtCoins = m_fields[std::size_t(Counter::Coins)];
-    txtDc = m_fields[std::size_t(Counter::DragonCoins)];
-    txtStars = m_fields[std::size_t(Counter::Stars)];
-    setTabOrder(txtLives, txtCoins);
-    setTabOrder(txtCoins, txtDc);
-    setTabOrder(txtDc, txtStars);
+    for (std::size_t i = 1; i < Rows.size(); ++i)
+        setTabOrder(m_fields[std::size_t(Rows[i - 1].counter)], m_fields[std::size_t(Rows[i].counter)]);
 
-    auto *image = new QLabel(client);
-    image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
-    image->setScaledContents(true);
-    image->setGeometry(pixels(2160), pixels(120), pixels(1680), pixels(2280));
+    auto *picture = new QLabel(client);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
+    picture->setScaledContents(true);
+    picture->setGeometry(pixels(2160), pixels(120), pixels(1680), pixels(2280));
 }
 
-void frmEditor::createMenus()
+void EditorWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
+    file->setObjectName(QStringLiteral("fileMenu"));
 
-    QAction *openAction = file->addAction(tr("&Open"), this, &frmEditor::open);
-    openAction->setObjectName(QStringLiteral("mnuFileOpen"));
+    QAction *openAction = file->addAction(tr("&Open"), this, &EditorWindow::open);
+    openAction->setObjectName(QStringLiteral("openAction"));
     openAction->setShortcut(QKeySequence::Open);
 
-    QAction *saveAction = file->addAction(tr("&Save"), this, &frmEditor::save);
-    saveAction->setObjectName(QStringLiteral("mnuFileSave"));
+    QAction *saveAction = file->addAction(tr("&Save"), this, &EditorWindow::save);
+    saveAction->setObjectName(QStringLiteral("saveAction"));
     saveAction->setShortcut(QKeySequence::Save);
 
-    file->addSeparator()->setObjectName(QStringLiteral("mnuFileSep"));
+    file->addSeparator()->setObjectName(QStringLiteral("exitSeparator"));
 
-    QAction *exitAction = file->addAction(tr("&Exit"), this, &frmEditor::exit);
-    exitAction->setObjectName(QStringLiteral("mnuFileExit"));
+    QAction *exitAction = file->addAction(tr("&Exit"), this, &EditorWindow::exit);
+    exitAction->setObjectName(QStringLiteral("exitAction"));
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *aboutAction = help->addAction(tr("&About"), this, &frmEditor::about);
-    aboutAction->setObjectName(QStringLiteral("mnuFileAbout"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    QAction *aboutAction = help->addAction(tr("&About"), this, &EditorWindow::about);
+    aboutAction->setObjectName(QStringLiteral("aboutAction"));
 }
 
-void frmEditor::centreOnScreen()
+void EditorWindow::centreOnScreen()
 {
     layout()->activate();
     QRect frame(QPoint(), size());
@@ -187,22 +181,22 @@ void frmEditor::centreOnScreen()
     move(frame.topLeft());
 }
 
-int frmEditor::pixels(int twips) const
+int EditorWindow::pixels(int twips) const
 {
     return qRound(twips * logicalDpiX() / 1440.0);
 }
 
-QString frmEditor::fieldText(Counter counter) const
+QString EditorWindow::text(Counter counter) const
 {
     return m_fields[std::size_t(counter)]->text();
 }
 
-void frmEditor::setFieldText(Counter counter, const QString &text)
+void EditorWindow::setText(Counter counter, const QString &text)
 {
     m_fields[std::size_t(counter)]->setText(text);
 }
 
-void frmEditor::setBusy(bool busy)
+void EditorWindow::setBusy(bool busy)
 {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -210,32 +204,29 @@ void frmEditor::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-void frmEditor::open()
+void EditorWindow::open()
 {
-    openFile(OSdlg.ShowOpen(this));
+    openFile(m_openDialog.ask(this, m_document.path()));
 }
 
-void frmEditor::openFile(const QString &path)
+void EditorWindow::openFile(const QString &path)
 {
     if (path.isEmpty())
         return;
-    const Process::Outcome outcome = Process::LoadState(path, *this);
-    if (outcome.ok())
-        OSdlg.setFileName(path);
-    report(outcome);
+    report(Core::loadState(path, m_document, *this));
 }
 
-void frmEditor::dragEnterEvent(QDragEnterEvent *event)
+void EditorWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     takeDrag(event);
 }
 
-void frmEditor::dragMoveEvent(QDragMoveEvent *event)
+void EditorWindow::dragMoveEvent(QDragMoveEvent *event)
 {
     takeDrag(event);
 }
 
-void frmEditor::dropEvent(QDropEvent *event)
+void EditorWindow::dropEvent(QDropEvent *event)
 {
     if (!takeDrag(event))
         return;
@@ -245,11 +236,11 @@ void frmEditor::dropEvent(QDropEvent *event)
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
-void frmEditor::save()
+void EditorWindow::save()
 {
-    const QString path = OSdlg.FileName();
+    const QString path = m_document.path();
     for (;;) {
-        const Process::Outcome outcome = Process::StoreState(path, *this);
+        const Core::Outcome outcome = Core::storeState(path, m_document, *this);
         if (!outcome.changedInFile) {
             report(outcome);
             return;
@@ -259,10 +250,10 @@ void frmEditor::save()
         case ChangedAnswer::Overwrite:
             // Write over exactly what the person was shown; if the file
             // changes again meanwhile, the next round asks again.
-            setLastRead(*outcome.changedInFile);
+            m_document.setLastRead(*outcome.changedInFile);
             continue;
         case ChangedAnswer::ShowFile:
-            report(Process::LoadState(path, *this));
+            report(Core::loadState(path, m_document, *this));
             return;
         case ChangedAnswer::Cancel:
             return;
@@ -270,7 +261,7 @@ void frmEditor::save()
     }
 }
 
-void frmEditor::about()
+void EditorWindow::about()
 {
     const QStringList lines{
         //: %1 is the program's name and version, which stay as they are.
@@ -284,13 +275,13 @@ void frmEditor::about()
     m_prompts.message(this, tr("About"), lines.join(u'\n'));
 }
 
-void frmEditor::exit()
+void EditorWindow::exit()
 {
     close();
     QCoreApplication::exit(0);
 }
 
-void frmEditor::report(const Process::Outcome &outcome)
+void EditorWindow::report(const Core::Outcome &outcome)
 {
     if (!outcome.ok())
         m_prompts.warning(this, title(), outcome.error);

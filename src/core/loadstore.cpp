@@ -1,12 +1,12 @@
-#include "process.h"
+#include "loadstore.h"
 
 #include "numbers.h"
-#include "savestatefile.h"
+#include "zsnes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-namespace Process {
+namespace Core {
 
 namespace {
 
@@ -14,13 +14,13 @@ namespace {
 class BusyPointer
 {
 public:
-    explicit BusyPointer(Editor &editor) : m_editor(editor) { m_editor.setBusy(true); }
-    ~BusyPointer() { m_editor.setBusy(false); }
+    explicit BusyPointer(Fields &fields) : m_fields(fields) { m_fields.setBusy(true); }
+    ~BusyPointer() { m_fields.setBusy(false); }
     BusyPointer(const BusyPointer &) = delete;
     BusyPointer &operator=(const BusyPointer &) = delete;
 
 private:
-    Editor &m_editor;
+    Fields &m_fields;
 };
 
 QString nativePath(const QString &path)
@@ -30,21 +30,21 @@ QString nativePath(const QString &path)
 
 QString cannotRead(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("Process", "Cannot read file %1:\n%2").arg(nativePath(path), reason);
+    return QCoreApplication::translate("LoadStore", "Cannot read file %1:\n%2").arg(nativePath(path), reason);
 }
 
 QString cannotSave(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("Process", "Cannot save file %1:\n%2").arg(nativePath(path), reason);
+    return QCoreApplication::translate("LoadStore", "Cannot save file %1:\n%2").arg(nativePath(path), reason);
 }
 
 QString counterName(Counter counter)
 {
     switch (counter) {
-    case Counter::Lives: return QCoreApplication::translate("Process", "lives");
-    case Counter::Coins: return QCoreApplication::translate("Process", "coins");
-    case Counter::DragonCoins: return QCoreApplication::translate("Process", "dragon coins");
-    case Counter::Stars: return QCoreApplication::translate("Process", "stars");
+    case Counter::Lives: return QCoreApplication::translate("LoadStore", "lives");
+    case Counter::Coins: return QCoreApplication::translate("LoadStore", "coins");
+    case Counter::DragonCoins: return QCoreApplication::translate("LoadStore", "dragon coins");
+    case Counter::Stars: return QCoreApplication::translate("LoadStore", "stars");
     }
     return {};
 }
@@ -52,12 +52,12 @@ QString counterName(Counter counter)
 QString noStoredForm(const FieldMapEntry &entry, const QString &text)
 {
     const QString range =
-        QCoreApplication::translate("Process", "a number from %1 to %2").arg(entry.shownOffset).arg(entry.maximum);
+        QCoreApplication::translate("LoadStore", "a number from %1 to %2").arg(entry.shownOffset).arg(entry.maximum);
     if (text.trimmed().isEmpty()) {
-        return QCoreApplication::translate("Process", "The %1 field is empty; it must hold %2.")
+        return QCoreApplication::translate("LoadStore", "The %1 field is empty; it must hold %2.")
             .arg(counterName(entry.counter), range);
     }
-    return QCoreApplication::translate("Process", "The %1 field holds \"%2\", which cannot be stored; it must hold %3.")
+    return QCoreApplication::translate("LoadStore", "The %1 field holds \"%2\", which cannot be stored; it must hold %3.")
         .arg(counterName(entry.counter), text, range);
 }
 
@@ -65,17 +65,17 @@ QString noStoredForm(const FieldMapEntry &entry, const QString &text)
 // why it is not. Only the signature is read, so any size costs the same.
 QString refusal(SaveStateFile &file)
 {
-    if (file.size() < MinimumFileSize) {
+    if (file.size() < Zsnes::MinimumFileSize) {
         // Shorter than MinimumFileSize, so the count fits an int.
-        return QCoreApplication::translate("Process", "The file is %n byte(s) long; a save state has at least %1 bytes.",
+        return QCoreApplication::translate("LoadStore", "The file is %n byte(s) long; a save state has at least %1 bytes.",
                                            nullptr, int(file.size()))
-            .arg(MinimumFileSize);
+            .arg(Zsnes::MinimumFileSize);
     }
-    std::array<char, Signature.size()> start{};
+    std::array<char, Zsnes::Signature.size()> start{};
     if (!file.read(0, start.data(), qint64(start.size())))
         return file.errorString();
-    if (std::string_view(start.data(), start.size()) != Signature)
-        return QCoreApplication::translate("Process", "It is not a ZSNES save state.");
+    if (std::string_view(start.data(), start.size()) != Zsnes::Signature)
+        return QCoreApplication::translate("LoadStore", "It is not a ZSNES save state.");
     return {};
 }
 
@@ -96,7 +96,7 @@ std::optional<StoredCounters> readCounters(SaveStateFile &file)
     for (const FieldMapEntry &entry : FieldMap) {
         if (!entry.read)
             continue;
-        const std::optional<quint8> stored = file.readByte(entry.offset());
+        const std::optional<quint8> stored = file.readByte(Zsnes::offsetOf(entry));
         if (!stored)
             return std::nullopt;
         counters[std::size_t(entry.counter)] = *stored;
@@ -107,10 +107,10 @@ std::optional<StoredCounters> readCounters(SaveStateFile &file)
 // After a write or a flush that failed, some bytes may have changed all the
 // same: remember what the file holds now, where it can still be read, so a
 // later save does not take them for another program's.
-void rememberAfterFailure(SaveStateFile &file, Editor &editor)
+void rememberAfterFailure(SaveStateFile &file, Document &document)
 {
     if (const std::optional<StoredCounters> now = readCounters(file))
-        editor.setLastRead(*now);
+        document.setLastRead(*now);
 }
 
 // The counters that the bytes of a store hold, in the order of FieldMap.
@@ -124,30 +124,30 @@ StoredCounters countersOf(const std::array<quint8, FieldMap.size()> &bytes)
     return counters;
 }
 
-void showCounters(Editor &editor, const StoredCounters &counters)
+void showCounters(Fields &fields, const StoredCounters &counters)
 {
     for (const FieldMapEntry &entry : FieldMap) {
         if (entry.read)
-            editor.setFieldText(entry.counter, ShownText(entry, counters[std::size_t(entry.counter)]));
+            fields.setText(entry.counter, shownText(entry, counters[std::size_t(entry.counter)]));
     }
-    editor.setLastRead(counters);
 }
 
 // What to ask when the file's counters are not the ones last read from it.
-QString changedQuestion(const QString &path, const Editor &editor, const StoredCounters &inFile)
+QString changedQuestion(const QString &path, const Document &document, const Fields &fields,
+                        const StoredCounters &inFile)
 {
-    const std::optional<StoredCounters> &known = editor.lastRead();
+    const std::optional<StoredCounters> &known = document.lastRead();
     QStringList rows;
     for (const FieldMapEntry &entry : FieldMap) {
         const auto index = std::size_t(entry.counter);
         if (!entry.read || (known && (*known)[index] == inFile[index]))
             continue;
         const QString name = counterName(entry.counter);
-        rows << QCoreApplication::translate("Process", "%1: %2 in the file, %3 in the window")
-                    .arg(name.left(1).toUpper() + name.mid(1), ShownText(entry, inFile[index]),
-                         editor.fieldText(entry.counter).trimmed());
+        rows << QCoreApplication::translate("LoadStore", "%1: %2 in the file, %3 in the window")
+                    .arg(name.left(1).toUpper() + name.mid(1), shownText(entry, inFile[index]),
+                         fields.text(entry.counter).trimmed());
     }
-    return QCoreApplication::translate("Process",
+    return QCoreApplication::translate("LoadStore",
                                        "Another program has changed file %1 since it was opened here:\n\n%2\n\n"
                                        "Overwrite the file's numbers with the window's, show the file's numbers "
                                        "instead, or cancel?")
@@ -156,13 +156,14 @@ QString changedQuestion(const QString &path, const Editor &editor, const StoredC
 
 } // namespace
 
-Outcome LoadState(const QString &path, Editor &editor)
+Outcome loadState(const QString &path, Document &document, Fields &fields)
 {
     if (path.isEmpty())
         return {};
 
-    BusyPointer busy(editor);
-    SaveStateFile file;
+    BusyPointer busy(fields);
+    const std::unique_ptr<SaveStateFile> opened = document.files().newFile();
+    SaveStateFile &file = *opened;
     if (QString why = openSaveState(file, path, SaveStateFile::Mode::Read); !why.isEmpty())
         return {cannotRead(path, why)};
     const std::optional<StoredCounters> counters = readCounters(file);
@@ -171,11 +172,12 @@ Outcome LoadState(const QString &path, Editor &editor)
 
     // Every byte was read before any field changes, so a failure above
     // leaves the fields as they were.
-    showCounters(editor, *counters);
+    showCounters(fields, *counters);
+    document.setOpened(path, QStringLiteral("ZSNES"), *counters);
     return {};
 }
 
-Outcome StoreState(const QString &path, Editor &editor)
+Outcome storeState(const QString &path, Document &document, Fields &fields)
 {
     if (path.isEmpty())
         return {};
@@ -183,15 +185,16 @@ Outcome StoreState(const QString &path, Editor &editor)
     // Every byte is settled before the file is opened, so a refusal writes none.
     std::array<quint8, FieldMap.size()> bytes{};
     for (std::size_t i = 0; i < FieldMap.size(); ++i) {
-        const QString text = editor.fieldText(FieldMap[i].counter);
-        const std::optional<quint8> stored = StoredByte(FieldMap[i], text);
+        const QString text = fields.text(FieldMap[i].counter);
+        const std::optional<quint8> stored = storedByte(FieldMap[i], text);
         if (!stored)
             return {cannotSave(path, noStoredForm(FieldMap[i], text))};
         bytes[i] = *stored;
     }
 
-    BusyPointer busy(editor);
-    SaveStateFile file;
+    BusyPointer busy(fields);
+    const std::unique_ptr<SaveStateFile> opened = document.files().newFile();
+    SaveStateFile &file = *opened;
     if (QString why = openSaveState(file, path, SaveStateFile::Mode::ReadWrite); !why.isEmpty())
         return {cannotSave(path, why)};
 
@@ -200,18 +203,18 @@ Outcome StoreState(const QString &path, Editor &editor)
     const std::optional<StoredCounters> before = readCounters(file);
     if (!before)
         return {cannotSave(path, file.errorString())};
-    if (before != editor.lastRead()) {
+    if (before != document.lastRead()) {
         Outcome outcome;
         outcome.changedInFile = before;
-        outcome.question = changedQuestion(path, editor, *before);
+        outcome.question = changedQuestion(path, document, fields, *before);
         return outcome; // the file closes here, before anyone is asked
     }
 
     for (std::size_t i = 0; i < FieldMap.size(); ++i) {
-        if (!file.writeByte(FieldMap[i].offset(), bytes[i])) {
+        if (!file.writeByte(Zsnes::offsetOf(FieldMap[i]), bytes[i])) {
             const QString why = file.errorString();
-            rememberAfterFailure(file, editor);
-            return {cannotSave(path, QCoreApplication::translate("Process", "%1\nOnly %n of the %2 bytes were written.",
+            rememberAfterFailure(file, document);
+            return {cannotSave(path, QCoreApplication::translate("LoadStore", "%1\nOnly %n of the %2 bytes were written.",
                                                                  nullptr, int(i))
                                          .arg(why, QString::number(FieldMap.size())))};
         }
@@ -219,9 +222,9 @@ Outcome StoreState(const QString &path, Editor &editor)
     // Saved means on disk: a flush that fails is a save that failed.
     if (!file.flush()) {
         const QString why = file.errorString();
-        rememberAfterFailure(file, editor);
+        rememberAfterFailure(file, document);
         return {cannotSave(path, QCoreApplication::translate(
-                                     "Process", "%1\nThe bytes were written but may not have reached the disk.")
+                                     "LoadStore", "%1\nThe bytes were written but may not have reached the disk.")
                                      .arg(why))};
     }
 
@@ -231,15 +234,16 @@ Outcome StoreState(const QString &path, Editor &editor)
     // later save must still take them for this program's own.
     const std::optional<StoredCounters> after = readCounters(file);
     const QString readError = file.errorString();
-    editor.setLastRead(after.value_or(countersOf(bytes)));
+    document.setLastRead(after.value_or(countersOf(bytes)));
     if (!file.close())
         return {cannotSave(path, file.errorString())};
     if (!after) {
-        return {QCoreApplication::translate("Process", "The counters were saved, but reading them back failed.\n")
+        return {QCoreApplication::translate("LoadStore", "The counters were saved, but reading them back failed.\n")
                 + cannotRead(path, readError)};
     }
-    showCounters(editor, *after);
+    showCounters(fields, *after);
+    document.setLastRead(*after);
     return {};
 }
 
-} // namespace Process
+} // namespace Core

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <string>
 
-namespace Process {
+namespace Core {
 
 namespace {
 
@@ -62,7 +62,7 @@ SaveStateFile::~SaveStateFile()
 
 QString SaveStateFile::open(const QString &path, Mode mode)
 {
-    const std::wstring name = ExtendedLengthPath(path).toStdWString();
+    const std::wstring name = extendedLengthPath(path).toStdWString();
 
     // A folder cannot be opened as a file at all; say what it is rather than
     // that access was denied. Devices and pipes have no attributes to look
@@ -156,7 +156,7 @@ bool SaveStateFile::writeByte(qint64 offset, quint8 value)
     return false;
 }
 
-bool SaveStateFile::syncToDisk()
+bool SaveStateFile::flush()
 {
     if (FlushFileBuffers(handleOf(m_handle)))
         return true;
@@ -164,7 +164,7 @@ bool SaveStateFile::syncToDisk()
     return false;
 }
 
-bool SaveStateFile::closeHandle()
+bool SaveStateFile::close()
 {
     if (m_handle == nullptr)
         return true;
@@ -176,4 +176,4 @@ bool SaveStateFile::closeHandle()
     return false;
 }
 
-} // namespace Process
+} // namespace Core

@@ -1,4 +1,4 @@
-// Load and store through Process, each beside its floor: the least any
+// Load and store through the core, each beside its floor: the least any
 // program must do for the same job, which is to open the file, check its
 // signature and counters, write its mapped bytes one at a time, put them on
 // disk, read the counters back, and close it again (see floor() below).
@@ -12,7 +12,7 @@
 //   bytes_written  bytes passed to write calls (wchar)
 // The summary after the runs sets the medians side by side as ratios.
 #include "fixture.h"
-#include "process.h"
+#include "loadstore.h"
 
 #include <QTemporaryDir>
 
@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-using namespace Process;
+using namespace Core;
 
 namespace {
 
@@ -84,13 +84,14 @@ void reportIo(benchmark::State &state, const IoCounts &before)
 }
 
 // The window's part, reduced to keeping the four texts.
-class StandIn final : public Editor
+class StandIn final : public Fields
 {
 public:
+    Document document;
     std::array<QString, CounterCount> texts{u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs};
 
-    QString fieldText(Counter counter) const override { return texts[std::size_t(counter)]; }
-    void setFieldText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
+    QString text(Counter counter) const override { return texts[std::size_t(counter)]; }
+    void setText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
     void setBusy(bool) override {}
 };
 
@@ -125,21 +126,21 @@ private:
     std::vector<SaveState> m_files;
 };
 
-// LoadState or StoreState, again and again on the same file, after one
+// loadState or storeState, again and again on the same file, after one
 // load, as the window does (a store writes only over counters it has read).
-template <Outcome (*Routine)(const QString &, Editor &)>
-void throughProcess(benchmark::State &state, const SaveState &file)
+template <Outcome (*Routine)(const QString &, Document &, Fields &)>
+void throughCore(benchmark::State &state, const SaveState &file)
 {
     StandIn editor;
     const std::array<QString, CounterCount> typed = editor.texts;
-    if (const Outcome opened = LoadState(file.path, editor); !opened.ok()) {
+    if (const Outcome opened = loadState(file.path, editor.document, editor); !opened.ok()) {
         state.SkipWithError(qPrintable(opened.error));
         return;
     }
     editor.texts = typed;
     const IoCounts before = IoCounts::now();
     for (auto _ : state) {
-        const Outcome outcome = Routine(file.path, editor);
+        const Outcome outcome = Routine(file.path, editor.document, editor);
         if (!outcome.ok()) {
             state.SkipWithError(qPrintable(outcome.error));
             return;
@@ -170,7 +171,7 @@ void floor(benchmark::State &state, const SaveState &file)
         bool ok = true;
         for (const FieldMapEntry &entry : FieldMap) {
             if (entry.read && ok)
-                ok = ::pread(fd, into++, 1, off_t(entry.offset())) == 1;
+                ok = ::pread(fd, into++, 1, off_t(Zsnes::offsetOf(entry))) == 1;
         }
         return ok;
     };
@@ -178,7 +179,7 @@ void floor(benchmark::State &state, const SaveState &file)
     for (auto _ : state) {
         const int fd = ::open(name.constData(), ((Steps & Write) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         bool ok = fd >= 0;
-        char signature[Signature.size()]{};
+        char signature[Zsnes::Signature.size()]{};
         unsigned char counters[CounterCount]{};
         if constexpr ((Steps & Check) != 0) {
             ok = ok && ::pread(fd, signature, sizeof signature, 0) == ssize_t(sizeof signature);
@@ -186,7 +187,7 @@ void floor(benchmark::State &state, const SaveState &file)
         }
         if constexpr ((Steps & Write) != 0) {
             for (std::size_t i = 0; i < FieldMap.size() && ok; ++i)
-                ok = ::pwrite(fd, &bytes[i], 1, off_t(FieldMap[i].offset())) == 1;
+                ok = ::pwrite(fd, &bytes[i], 1, off_t(Zsnes::offsetOf(FieldMap[i]))) == 1;
         }
         if constexpr ((Steps & Flush) != 0)
             ok = ok && ::fdatasync(fd) == 0;
@@ -342,11 +343,11 @@ int main(int argc, char **argv)
     for (const SaveState &file : states.files()) {
         const std::pair<const char *, void (*)(benchmark::State &, const SaveState &)> kinds[]{
             {"floor_read", floor<Check>},
-            {"load", throughProcess<LoadState>},
+            {"load", throughCore<loadState>},
             {"floor_write", floor<Write>},
             {"floor_store_unflushed", floor<Check | Write | ReadBack>},
             {"floor_store", floor<Check | Write | Flush | ReadBack>},
-            {"store", throughProcess<StoreState>},
+            {"store", throughCore<storeState>},
         };
         for (const auto &[kind, function] : kinds) {
             const std::string name = std::string(kind) + '/' + file.label;

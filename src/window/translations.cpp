@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QTranslator>
 
-namespace Process {
-
 namespace {
 
 // The catalogs a call installed, so that the next call can take them out.
@@ -32,7 +30,7 @@ QString localeName(const QString &value)
 
 } // namespace
 
-QStringList SystemLanguages()
+QStringList systemLanguages()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     QString messages;
@@ -57,7 +55,7 @@ QStringList SystemLanguages()
 #endif
 }
 
-QString LoadTranslations(const QStringList &languages)
+QString loadTranslations(const QStringList &languages)
 {
     uninstall(s_own);
     uninstall(s_qt);
@@ -91,4 +89,3 @@ QString LoadTranslations(const QStringList &languages)
     return language;
 }
 
-} // namespace Process

@@ -14,7 +14,7 @@
 #include <array>
 #include <optional>
 
-namespace Process {
+namespace Core {
 
 class SaveStateFile
 {
@@ -22,7 +22,7 @@ public:
     enum class Mode { Read, ReadWrite };
 
     SaveStateFile() = default;
-    ~SaveStateFile();
+    virtual ~SaveStateFile();
     SaveStateFile(const SaveStateFile &) = delete;
     SaveStateFile &operator=(const SaveStateFile &) = delete;
 
@@ -34,31 +34,25 @@ public:
 
     // Reads `length` bytes at `offset` into `data`; false, with errorString()
     // set, when the file ends first or the read fails.
-    bool read(qint64 offset, char *data, qint64 length);
+    virtual bool read(qint64 offset, char *data, qint64 length);
     std::optional<quint8> readByte(qint64 offset);
-    bool writeByte(qint64 offset, quint8 value);
+    virtual bool writeByte(qint64 offset, quint8 value);
     // Puts every byte written so far on stable storage.
-    bool flush();
+    virtual bool flush();
     // Closing can fail too (a full disk on a network share, for one).
-    bool close();
+    virtual bool close();
 
     // Why the last call failed.
     QString errorString() const { return m_error; }
 
-    // The steps of a store that fail only on failing hardware or storage,
-    // and so are made to fail for tests: the flush, a read after a flush
-    // succeeded (the read-back), and the close (which still closes).
-    enum class Step { Flush, ReadBack, Close };
-    // Makes every later `step` fail with this system error code (an errno
-    // value, or a Windows error code); 0 puts the real step back.
-    static void setFailure(Step step, int systemError);
+    // A system error code (an errno value, or a Windows error code) in words.
+    static QString systemError(int code);
+
+protected:
+    // For a file layer that stands in for this one: the reason the last call failed.
+    void setErrorString(const QString &error) { m_error = error; }
 
 private:
-    // The platform's own flush and close, which flush() and close() call
-    // unless a failure is set.
-    bool syncToDisk();
-    bool closeHandle();
-    bool failing(Step step);
 
     // Texts shared by every platform's implementation.
     static QString folderRefusal();
@@ -67,8 +61,6 @@ private:
     static QString otherRefusal();
     static QString endedBefore(qint64 offset);
     static QString notWritten(qint64 offset);
-    static QString systemError(int code);
-    static std::array<int, 3> s_failures;
 
 #ifdef Q_OS_WIN
     void *m_handle = nullptr;
@@ -76,8 +68,7 @@ private:
     int m_fd = -1;
 #endif
     qint64 m_size = 0;
-    bool m_flushed = false;
     QString m_error;
 };
 
-} // namespace Process
+} // namespace Core

@@ -1,14 +1,16 @@
 // The editor's one window: four counter fields, a picture and two menus.
 //
-// The window only asks and shows. Open asks for a file and hands its name to
-// Process::LoadState, and so does a file dropped on the window or named on
-// the command line; Save hands the open file's name to Process::StoreState;
-// every change of a field runs Process::LimitField. Whatever those routines
+// The window only asks and shows. It holds the document, the save state that
+// is open. Open asks for a file and hands its name to Core::loadState, and so
+// does a file dropped on the window or named on the command line; Save hands
+// the document's file to Core::storeState; every change of a field runs
+// Core::limitField. Whatever those routines
 // report goes to the person as one warning; when another program changed the
 // file's counters, Save asks whether to overwrite them first.
 #pragma once
 
-#include "process.h"
+#include "document.h"
+#include "loadstore.h"
 #include "prompts.h"
 
 #include <QMainWindow>
@@ -17,19 +19,16 @@
 
 class QLineEdit;
 
-class frmEditor final : public QMainWindow, public Process::Editor
+class EditorWindow final : public QMainWindow, private Core::Fields
 {
     Q_OBJECT
 
 public:
-    explicit frmEditor(Prompts &prompts, QWidget *parent = nullptr);
+    explicit EditorWindow(Prompts &prompts, QWidget *parent = nullptr);
 
-    QString fieldText(Process::Counter counter) const override;
-    void setFieldText(Process::Counter counter, const QString &text) override;
-    void setBusy(bool busy) override;
-
-    // The file that Save writes to: the last one opened.
-    const QString &fileName() const { return OSdlg.FileName(); }
+    // The open save state; Save writes to its file.
+    const Core::Document &document() const { return m_document; }
+    Core::Document &document() { return m_document; }
 
     // Opens a save state as File > Open opens a picked one: the same checks,
     // the same message, and the file becomes the one Save writes to only when
@@ -53,13 +52,15 @@ private:
     void save();
     void about();
     void exit();
-    void report(const Process::Outcome &outcome);
+    void report(const Core::Outcome &outcome);
+
+    QString text(Core::Counter counter) const override;
+    void setText(Core::Counter counter, const QString &text) override;
+    void setBusy(bool busy) override;
 
     Prompts &m_prompts;
-    OpenDialog OSdlg;
-    QLineEdit *txtLives = nullptr;
-    QLineEdit *txtCoins = nullptr;
-    QLineEdit *txtDc = nullptr;
-    QLineEdit *txtStars = nullptr;
-    std::array<QLineEdit *, Process::CounterCount> m_fields{};
+    OpenDialog m_openDialog;
+    Core::Document m_document;
+    // Indexed by Core::Counter.
+    std::array<QLineEdit *, Core::CounterCount> m_fields{};
 };

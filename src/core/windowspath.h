@@ -16,8 +16,8 @@
 
 #include <QString>
 
-namespace Process {
+namespace Core {
 
-QString ExtendedLengthPath(const QString &path);
+QString extendedLengthPath(const QString &path);
 
-} // namespace Process
+} // namespace Core

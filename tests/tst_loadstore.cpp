@@ -1,8 +1,8 @@
-// Loading and storing through Process against files on disk, with a stand-in
+// Loading and storing through the core against files on disk, with a stand-in
 // for the window that records what the routines do to it.
 #include "failingstep.h"
 #include "fixture.h"
-#include "process.h"
+#include "loadstore.h"
 #include "savestatefile.h"
 #include "systemtext.h"
 #include "windowspath.h"
@@ -15,20 +15,21 @@
 #include <cerrno>
 #include <cstring>
 
-using namespace Process;
+using namespace Core;
 
 namespace {
 
-class FakeEditor final : public Editor
+class FakeEditor final : public Fields
 {
 public:
+    Document document;
     std::array<QString, CounterCount> texts{u"unsaved"_qs, u"edits"_qs, u"stay"_qs, u"put"_qs};
     int busyDepth = 0;
     int busyCalls = 0;
     int textsSet = 0;
 
-    QString fieldText(Counter counter) const override { return texts[std::size_t(counter)]; }
-    void setFieldText(Counter counter, const QString &text) override
+    QString text(Counter counter) const override { return texts[std::size_t(counter)]; }
+    void setText(Counter counter, const QString &text) override
     {
         texts[std::size_t(counter)] = text;
         ++textsSet;
@@ -58,7 +59,7 @@ QStringList entriesOf(const QString &dir)
 
 } // namespace
 
-class TestProcess : public QObject
+class TestLoadStore : public QObject
 {
     Q_OBJECT
 
@@ -97,13 +98,13 @@ private:
     int m_failure = 0;
 };
 
-void TestProcess::init()
+void TestLoadStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-QString TestProcess::makeFile(const QByteArray &bytes, const QString &name)
+QString TestLoadStore::makeFile(const QByteArray &bytes, const QString &name)
 {
     const QString path = m_dir->filePath(name);
     if (!Fixture::write(path, bytes))
@@ -111,19 +112,19 @@ QString TestProcess::makeFile(const QByteArray &bytes, const QString &name)
     return path;
 }
 
-void TestProcess::emptyNameDoesNothing()
+void TestLoadStore::emptyNameDoesNothing()
 {
     FakeEditor editor;
     const Texts before = textsOf(editor);
-    QVERIFY(LoadState(QString(), editor).ok());
-    QVERIFY(StoreState(QString(), editor).ok());
+    QVERIFY(loadState(QString(), editor.document, editor).ok());
+    QVERIFY(storeState(QString(), editor.document, editor).ok());
     QCOMPARE(editor.busyCalls, 0);
     QCOMPARE(editor.textsSet, 0);
     QCOMPARE(textsOf(editor), before);
     QVERIFY(entriesOf(m_dir->path()).isEmpty());
 }
 
-void TestProcess::loadShowsCounters_data()
+void TestLoadStore::loadShowsCounters_data()
 {
     QTest::addColumn<Fixture::Stored>("stored");
     QTest::addColumn<Texts>("shown");
@@ -138,21 +139,21 @@ void TestProcess::loadShowsCounters_data()
         << Fixture::Stored{3, 3, 1, 4, 3} << Texts{"4", "3", "1", "3"};
 }
 
-void TestProcess::loadShowsCounters()
+void TestLoadStore::loadShowsCounters()
 {
     QFETCH(Fixture::Stored, stored);
     QFETCH(Texts, shown);
     const QString path = makeFile(Fixture::saveState(stored));
 
     FakeEditor editor;
-    const Outcome outcome = LoadState(path, editor);
+    const Outcome outcome = loadState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(textsOf(editor), shown);
     QCOMPARE(editor.busyCalls, 2);
     QCOMPARE(editor.busyDepth, 0);
 }
 
-void TestProcess::loadLeavesFileAsItWas()
+void TestLoadStore::loadLeavesFileAsItWas()
 {
     const QByteArray bytes = Fixture::saveState();
     const QString path = makeFile(bytes);
@@ -161,22 +162,22 @@ void TestProcess::loadLeavesFileAsItWas()
     const QDateTime modified = QFileInfo(path).lastModified();
 
     FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
-    QVERIFY(LoadState(path, editor).ok()); // the same file again reads afresh
+    QVERIFY(loadState(path, editor.document, editor).ok());
+    QVERIFY(loadState(path, editor.document, editor).ok()); // the same file again reads afresh
     QCOMPARE(Fixture::read(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
-void TestProcess::storeWritesExactlyFiveBytes()
+void TestLoadStore::storeWritesExactlyFiveBytes()
 {
     // The two dragon coin copies differ before and agree after.
     const QByteArray before = Fixture::saveState({4, 37, 1, 3, 12});
     const QString path = makeFile(before);
 
     FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
+    QVERIFY(loadState(path, editor.document, editor).ok());
     editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
-    const Outcome outcome = StoreState(path, editor);
+    const Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
 
     QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
@@ -186,7 +187,7 @@ void TestProcess::storeWritesExactlyFiveBytes()
 
 // What a field's text stores, and what the field shows once the file has
 // been read back.
-void TestProcess::storeConverts_data()
+void TestLoadStore::storeConverts_data()
 {
     QTest::addColumn<Texts>("typed");
     QTest::addColumn<Fixture::Stored>("stored");
@@ -204,7 +205,7 @@ void TestProcess::storeConverts_data()
         << Texts{"99", "", "", ""} << Fixture::Stored{98, 0, 0, 0, 0} << Texts{"99", "0", "0", "0"};
 }
 
-void TestProcess::storeConverts()
+void TestLoadStore::storeConverts()
 {
     QFETCH(Texts, typed);
     QFETCH(Fixture::Stored, stored);
@@ -212,15 +213,15 @@ void TestProcess::storeConverts()
     const QString path = makeFile(Fixture::saveState({50, 50, 2, 1, 50}));
 
     FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
+    QVERIFY(loadState(path, editor.document, editor).ok());
     editor.show(typed[0], typed[1], typed[2], typed[3]);
-    const Outcome outcome = StoreState(path, editor);
+    const Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(Fixture::read(path), Fixture::saveState(stored));
     QCOMPARE(textsOf(editor), shown);
 }
 
-void TestProcess::storeRefusesUnstorableText_data()
+void TestLoadStore::storeRefusesUnstorableText_data()
 {
     QTest::addColumn<Texts>("typed");
     QTest::addColumn<QString>("reason");
@@ -235,7 +236,7 @@ void TestProcess::storeRefusesUnstorableText_data()
     QTest::newRow("stars negative") << Texts{"5", "1", "1", "-3"} << "stars field holds \"-3\"";
 }
 
-void TestProcess::storeRefusesUnstorableText()
+void TestLoadStore::storeRefusesUnstorableText()
 {
     QFETCH(Texts, typed);
     QFETCH(QString, reason);
@@ -244,7 +245,7 @@ void TestProcess::storeRefusesUnstorableText()
 
     FakeEditor editor;
     editor.show(typed[0], typed[1], typed[2], typed[3]);
-    const Outcome outcome = StoreState(path, editor);
+    const Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY(!outcome.ok());
     QVERIFY2(outcome.error.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.error));
     QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
@@ -257,7 +258,7 @@ void TestProcess::storeRefusesUnstorableText()
 // A file is a save state by its first 21 bytes, whatever its name or size:
 // at a load, and at a store into a file that was swapped for another after
 // it was opened.
-void TestProcess::signature_data()
+void TestLoadStore::signature_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("isSaveState");
@@ -281,7 +282,7 @@ void TestProcess::signature_data()
     QTest::newRow("plain text") << text << false;
 }
 
-void TestProcess::signature()
+void TestLoadStore::signature()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, isSaveState);
@@ -292,7 +293,7 @@ void TestProcess::signature()
     const QString path = makeFile(bytes);
     FakeEditor reader;
     const Texts untouched = textsOf(reader);
-    const Outcome loaded = LoadState(path, reader);
+    const Outcome loaded = loadState(path, reader.document, reader);
     if (isSaveState) {
         QVERIFY2(loaded.ok(), qPrintable(loaded.error));
         QCOMPARE(textsOf(reader), (Texts{"5", "37", "2", "12"}));
@@ -305,12 +306,12 @@ void TestProcess::signature()
     // Saving into it after it took the place of the save state that was opened.
     makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
     FakeEditor writer;
-    QVERIFY(LoadState(path, writer).ok());
+    QVERIFY(loadState(path, writer.document, writer).ok());
     makeFile(bytes, u"swapped"_qs);
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::rename(m_dir->filePath(u"swapped"_qs), path));
     writer.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
-    const Outcome stored = StoreState(path, writer);
+    const Outcome stored = storeState(path, writer.document, writer);
     QCOMPARE(writer.busyDepth, 0);
     if (isSaveState) {
         QVERIFY2(stored.ok(), qPrintable(stored.error));
@@ -327,7 +328,7 @@ void TestProcess::signature()
 // Another program (the emulator, saving newer progress into the same slot)
 // wrote the file after it was opened here: a store writes nothing and says
 // what differs, shown as the window shows numbers.
-void TestProcess::changedCountersAreNotWritten_data()
+void TestLoadStore::changedCountersAreNotWritten_data()
 {
     QTest::addColumn<Fixture::Stored>("elsewhere");
     QTest::addColumn<QStringList>("listed");
@@ -346,18 +347,18 @@ void TestProcess::changedCountersAreNotWritten_data()
                                                   "Stars: 0 in the file, 80 in the window"};
 }
 
-void TestProcess::changedCountersAreNotWritten()
+void TestLoadStore::changedCountersAreNotWritten()
 {
     QFETCH(Fixture::Stored, elsewhere);
     QFETCH(QStringList, listed);
     const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
     FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
+    QVERIFY(loadState(path, editor.document, editor).ok());
     const QByteArray newer = Fixture::saveState(elsewhere);
     makeFile(newer);
     editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
 
-    const Outcome outcome = StoreState(path, editor);
+    const Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY(!outcome.ok());
     QVERIFY(outcome.error.isEmpty());
     QVERIFY(outcome.changedInFile);
@@ -374,7 +375,7 @@ void TestProcess::changedCountersAreNotWritten()
 
 // Only the four counters read from the file decide; everything else the
 // other program wrote is left as it is, since only the mapped bytes change.
-void TestProcess::sameCountersNeedNoQuestion_data()
+void TestLoadStore::sameCountersNeedNoQuestion_data()
 {
     QTest::addColumn<Fixture::Stored>("opened");
     QTest::addColumn<QByteArray>("elsewhere"); // empty: nothing wrote the file
@@ -382,7 +383,7 @@ void TestProcess::sameCountersNeedNoQuestion_data()
 
     const Fixture::Stored stored{4, 37, 2, 2, 12};
     QByteArray rewritten = Fixture::saveState(stored);
-    for (qsizetype i = qsizetype(Process::Signature.size()); i < rewritten.size(); ++i)
+    for (qsizetype i = qsizetype(Core::Zsnes::Signature.size()); i < rewritten.size(); ++i)
         rewritten[i] = char(~rewritten[i]);
     Fixture::Stored rewrittenCopy = stored;
     rewrittenCopy.dragonCopy = Fixture::storedIn(rewritten).dragonCopy;
@@ -396,20 +397,20 @@ void TestProcess::sameCountersNeedNoQuestion_data()
         << Fixture::Stored{4, 150, 2, 2, 12} << QByteArray() << Texts{"5", "99", "2", "12"};
 }
 
-void TestProcess::sameCountersNeedNoQuestion()
+void TestLoadStore::sameCountersNeedNoQuestion()
 {
     QFETCH(Fixture::Stored, opened);
     QFETCH(QByteArray, elsewhere);
     QFETCH(Texts, typed);
     const QString path = makeFile(Fixture::saveState(opened));
     FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
+    QVERIFY(loadState(path, editor.document, editor).ok());
     if (!elsewhere.isEmpty())
         makeFile(elsewhere);
     const QByteArray before = Fixture::read(path);
     editor.show(typed[0], typed[1], typed[2], typed[3]);
 
-    const Outcome outcome = StoreState(path, editor);
+    const Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
     QByteArray expected = before;
     const auto number = [&](int i) { return quint8(typed[i].toInt()); };
@@ -420,28 +421,28 @@ void TestProcess::sameCountersNeedNoQuestion()
 // The window writes over the other program's counters by remembering what
 // the question showed and storing again; a second save then asks nothing,
 // and a file changed once more asks again.
-void TestProcess::overwriteAfterQuestion()
+void TestLoadStore::overwriteAfterQuestion()
 {
     const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
     FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
+    QVERIFY(loadState(path, editor.document, editor).ok());
     makeFile(Fixture::saveState({4, 50, 2, 2, 30}));
     editor.show(u"42"_qs, u"37"_qs, u"2"_qs, u"12"_qs);
 
-    Outcome outcome = StoreState(path, editor);
+    Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY(outcome.changedInFile);
-    editor.setLastRead(*outcome.changedInFile);
-    outcome = StoreState(path, editor);
+    editor.document.setLastRead(*outcome.changedInFile);
+    outcome = storeState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
     QCOMPARE(Fixture::read(path), Fixture::saveState({41, 37, 2, 2, 12}));
 
     editor.show(u"43"_qs, u"37"_qs, u"2"_qs, u"12"_qs);
-    outcome = StoreState(path, editor);
+    outcome = storeState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
     QCOMPARE(Fixture::read(path), Fixture::saveState({42, 37, 2, 2, 12}));
 
     makeFile(Fixture::saveState({42, 37, 2, 2, 13}));
-    outcome = StoreState(path, editor);
+    outcome = storeState(path, editor.document, editor);
     QVERIFY(outcome.changedInFile);
     QCOMPARE(Fixture::read(path), Fixture::saveState({42, 37, 2, 2, 13}));
 }
@@ -450,9 +451,9 @@ void TestProcess::overwriteAfterQuestion()
 // (see FailingStep): the save is reported as failed with the reason, and the
 // fields keep what was typed. Whatever reached the file is this program's
 // own: a second save writes without asking about "another program's" changes.
-void TestProcess::failedStep_data()
+void TestLoadStore::failedStep_data()
 {
-    QTest::addColumn<int>("step"); // a SaveStateFile::Step, or FailingStep::Write
+    QTest::addColumn<int>("step"); // a FailingStep::Step
     QTest::addColumn<QString>("error");
 
 #ifdef Q_OS_WIN
@@ -461,32 +462,32 @@ void TestProcess::failedStep_data()
 #else
     const int failure = EIO;
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
-    QTest::newRow("a write, part-way") << FailingStep::Write
+    QTest::newRow("a write, part-way") << int(FailingStep::Write)
                                        << u"Cannot save file %1:\nFile too large.\nOnly 2 of the 5 bytes were written."_qs;
 #endif
-    QTest::newRow("the flush") << int(SaveStateFile::Step::Flush)
+    QTest::newRow("the flush") << int(FailingStep::Flush)
                                << u"Cannot save file %1:\n"_qs + reason
                                       + u"\nThe bytes were written but may not have reached the disk."_qs;
-    QTest::newRow("the read-back") << int(SaveStateFile::Step::ReadBack)
+    QTest::newRow("the read-back") << int(FailingStep::ReadBack)
                                    << u"The counters were saved, but reading them back failed.\n"
                                       "Cannot read file %1:\n"_qs + reason;
-    QTest::newRow("the close") << int(SaveStateFile::Step::Close) << u"Cannot save file %1:\n"_qs + reason;
+    QTest::newRow("the close") << int(FailingStep::Close) << u"Cannot save file %1:\n"_qs + reason;
     m_failure = failure;
 }
 
-void TestProcess::failedStep()
+void TestLoadStore::failedStep()
 {
     QFETCH(int, step);
     QFETCH(QString, error);
     const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
     FakeEditor editor;
-    QVERIFY(LoadState(path, editor).ok());
+    QVERIFY(loadState(path, editor.document, editor).ok());
     editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
 
     Outcome outcome;
     {
-        const FailingStep failure(step, m_failure);
-        outcome = StoreState(path, editor);
+        const FailingStep failure(editor.document, FailingStep::Step(step), m_failure);
+        outcome = storeState(path, editor.document, editor);
     }
 
     QCOMPARE(outcome.error, error.arg(QDir::toNativeSeparators(path)));
@@ -495,14 +496,14 @@ void TestProcess::failedStep()
     QCOMPARE(editor.busyDepth, 0);
     QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
 
-    const Outcome again = StoreState(path, editor);
+    const Outcome again = storeState(path, editor.document, editor);
     QVERIFY2(again.ok(), qPrintable(again.error + again.question));
     QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
 }
 
 // Windows' file calls get every absolute path in the form they take at any
 // length; the conversion is plain string work, tried on every platform.
-void TestProcess::extendedLengthPaths_data()
+void TestLoadStore::extendedLengthPaths_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("extended");
@@ -535,16 +536,16 @@ void TestProcess::extendedLengthPaths_data()
     QTest::newRow("a letter beyond ASCII is no drive") << u"\u00c4:/slot.zs1"_qs << u"\u00c4:\\slot.zs1"_qs;
 }
 
-void TestProcess::extendedLengthPaths()
+void TestLoadStore::extendedLengthPaths()
 {
     QFETCH(QString, path);
     QFETCH(QString, extended);
-    QCOMPARE(ExtendedLengthPath(path), extended);
+    QCOMPARE(extendedLengthPath(path), extended);
 }
 
 // A save state deep in folders, its whole path well beyond Windows' 260
 // characters, opens and saves like any other.
-void TestProcess::longPathOpensAndSaves()
+void TestLoadStore::longPathOpensAndSaves()
 {
     QString folder = m_dir->path();
     while (folder.size() <= 300)
@@ -554,14 +555,14 @@ void TestProcess::longPathOpensAndSaves()
     QVERIFY(Fixture::write(path, Fixture::saveState({4, 37, 2, 2, 12})));
 
     FakeEditor editor;
-    const Outcome loaded = LoadState(path, editor);
+    const Outcome loaded = loadState(path, editor.document, editor);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(textsOf(editor), (Texts{"5", "37", "2", "12"}));
     editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
-    const Outcome stored = StoreState(path, editor);
+    const Outcome stored = storeState(path, editor.document, editor);
     QVERIFY2(stored.ok(), qPrintable(stored.error));
     QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
 }
 
-QTEST_GUILESS_MAIN(TestProcess)
-#include "tst_process.moc"
+QTEST_GUILESS_MAIN(TestLoadStore)
+#include "tst_loadstore.moc"

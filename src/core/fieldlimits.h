@@ -1,6 +1,6 @@
 // Keeping a field's number between 0 and its maximum.
 //
-// LimitField runs on every change of a field's text, typed or set by code.
+// limitField runs on every change of a field's text, typed or set by code.
 // It replaces the text only when its number is out of range, so a text that
 // reads as a number in range ("7a", ".5", "07", "-") stays exactly as typed.
 #pragma once
@@ -10,7 +10,7 @@
 #include <QString>
 #include <concepts>
 
-namespace Process {
+namespace Core {
 
 template <typename Field>
 concept TextField = requires(Field &field, const QString &text) {
@@ -21,12 +21,12 @@ concept TextField = requires(Field &field, const QString &text) {
 // Setting the text raises the field's change notification again, which calls
 // this once more; that inner call finds the number in range and stops.
 template <TextField Field>
-void LimitField(Field &field, qint16 maximum)
+void limitField(Field &field, qint16 maximum)
 {
-    if (TextToNumber(field.text()) > maximum)
-        field.setText(DecimalText(maximum));
-    if (TextToNumber(field.text()) < 0)
+    if (textToNumber(field.text()) > maximum)
+        field.setText(decimalText(maximum));
+    if (textToNumber(field.text()) < 0)
         field.setText(QStringLiteral("0"));
 }
 
-} // namespace Process
+} // namespace Core

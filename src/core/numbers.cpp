@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-namespace Process {
+namespace Core {
 
 namespace {
 
@@ -21,7 +21,7 @@ bool isDigit(QChar c)
 
 } // namespace
 
-double TextToNumber(QStringView text)
+double textToNumber(QStringView text)
 {
     std::string number;   // sign, digits and point, blanks left out
     bool negative = false;
@@ -66,12 +66,12 @@ double TextToNumber(QStringView text)
     return negative ? -value : value;
 }
 
-QString DecimalText(qint64 value)
+QString decimalText(qint64 value)
 {
     return QString::number(value);
 }
 
-std::optional<quint8> ByteFromNumber(double number)
+std::optional<quint8> byteFromNumber(double number)
 {
     if (!std::isfinite(number))
         return std::nullopt;
@@ -81,14 +81,14 @@ std::optional<quint8> ByteFromNumber(double number)
     return static_cast<quint8>(rounded);
 }
 
-QString ShownText(const FieldMapEntry &entry, quint8 stored)
+QString shownText(const FieldMapEntry &entry, quint8 stored)
 {
-    return DecimalText(qint64(stored) + entry.shownOffset);
+    return decimalText(qint64(stored) + entry.shownOffset);
 }
 
-std::optional<quint8> StoredByte(const FieldMapEntry &entry, QStringView text)
+std::optional<quint8> storedByte(const FieldMapEntry &entry, QStringView text)
 {
-    return ByteFromNumber(TextToNumber(text) - entry.shownOffset);
+    return byteFromNumber(textToNumber(text) - entry.shownOffset);
 }
 
-} // namespace Process
+} // namespace Core

@@ -2,42 +2,10 @@
 
 #include <QCoreApplication>
 
-namespace Process {
-
-std::array<int, 3> SaveStateFile::s_failures{};
-
-void SaveStateFile::setFailure(Step step, int systemError)
-{
-    s_failures[std::size_t(step)] = systemError;
-}
-
-bool SaveStateFile::failing(Step step)
-{
-    const int code = s_failures[std::size_t(step)];
-    if (code == 0)
-        return false;
-    m_error = systemError(code);
-    return true;
-}
-
-bool SaveStateFile::flush()
-{
-    if (failing(Step::Flush) || !syncToDisk())
-        return false;
-    m_flushed = true;
-    return true;
-}
-
-bool SaveStateFile::close()
-{
-    const bool closed = closeHandle();
-    return !failing(Step::Close) && closed;
-}
+namespace Core {
 
 std::optional<quint8> SaveStateFile::readByte(qint64 offset)
 {
-    if (m_flushed && failing(Step::ReadBack))
-        return std::nullopt;
     char byte = 0;
     if (!read(offset, &byte, 1))
         return std::nullopt;
@@ -74,4 +42,4 @@ QString SaveStateFile::notWritten(qint64 offset)
     return QCoreApplication::translate("SaveStateFile", "Byte %1 could not be written.").arg(offset + 1);
 }
 
-} // namespace Process
+} // namespace Core

@@ -1,0 +1,32 @@
+// The save states of ZSNES: the emulator's own bytes, with no container
+// around them, and the console's work RAM at a fixed place.
+//
+// Every such file begins with the signature; a version (" V0.6", " V143")
+// and the emulator's data follow. Both versions keep the work RAM at
+// WramStart. A store changes these files in place, five single bytes, so
+// nothing but the signature and the counters is ever read.
+#pragma once
+
+#include "fieldmap.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace Core::Zsnes {
+
+inline constexpr std::string_view Signature = "ZSNES Save State File";
+inline constexpr qint64 WramStart = 3091;
+
+// Where a counter's byte lies in the file, counted from 0.
+constexpr qint64 offsetOf(const FieldMapEntry &entry)
+{
+    return WramStart + entry.wramAddress;
+}
+
+// A file must reach the last counter's byte to be a save state this program edits.
+inline constexpr qint64 MinimumFileSize =
+    offsetOf(*std::max_element(FieldMap.begin(), FieldMap.end(), [](const auto &a, const auto &b) {
+        return a.wramAddress < b.wramAddress;
+    })) + 1;
+
+} // namespace Core::Zsnes
