@@ -13,7 +13,8 @@ EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
 # real window, the validators of the desktop entry and metainfo, and the MIME
 # database, GIO and zstd for typing installed save states and archives, and
 # man for the manual page.
-TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libglib2.0-bin zstd man-db)
+TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libglib2.0-bin zstd man-db
+    fonts-dejavu-core fonts-noto-core)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
 # watched by xev for the start-up times, and the C library's locales for the
 # start-up in German.

@@ -22,7 +22,11 @@ using Core::Counter;
 
 namespace {
 
-// The layout is drawn in twips, 1/1440 inch: 15 to a pixel at 96 dpi.
+// The layout is drawn in twips, 1/1440 inch: 15 to a pixel at 96 dpi, for
+// a font with Arial's metrics at 8.25 points. With such a font every control
+// stands where the drawing puts it. A wider font, or a longer caption in
+// another language, moves the fields, the picture and the window's edges
+// out by as much as the captions need, so that nothing is cut or overlaps.
 constexpr int ClientWidth = 4020;
 constexpr int ClientHeight = 2640;
 
@@ -31,22 +35,28 @@ struct FieldLayout {
     const char *fieldName;
     const char *labelName;
     const char *caption;
-    int labelTop;
-    int fieldTop;
+    int labelDrop;   // the caption's top below its field's
     int inputLength;
 };
 
 // Which field shows which counter, top to bottom.
 constexpr std::array<FieldLayout, Core::CounterCount> Rows{{
-    {Counter::Lives,       "livesField",       "livesLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Lives:"),         160,  120, 2},
-    {Counter::Coins,       "coinsField",       "coinsLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Coins:"),         780,  720, 2},
-    {Counter::DragonCoins, "dragonCoinsField", "dragonCoinsLabel", QT_TRANSLATE_NOOP("EditorWindow", "Dragon Coins:"), 1380, 1320, 1},
-    {Counter::Stars,       "starsField",       "starsLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Stars:"),        1980, 1920, 2},
+    {Counter::Lives,       "livesField",       "livesLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Lives:"),        40, 2},
+    {Counter::Coins,       "coinsField",       "coinsLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Coins:"),        60, 2},
+    {Counter::DragonCoins, "dragonCoinsField", "dragonCoinsLabel", QT_TRANSLATE_NOOP("EditorWindow", "Dragon Coins:"), 60, 1},
+    {Counter::Stars,       "starsField",       "starsLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Stars:"),        60, 2},
 }};
 constexpr int LabelLeft = 120;
+constexpr int LabelGap = 60;        // the least room between a caption and its field
+constexpr int FirstFieldTop = 120;
+constexpr int RowPitch = 600;
 constexpr int FieldLeft = 1440;
 constexpr int FieldWidth = 495;
 constexpr int FieldHeight = 315;
+constexpr int PictureLeft = 2160;
+constexpr int PictureTop = 120;
+constexpr int PictureWidth = 1680;
+constexpr int PictureHeight = 2280;
 
 // The same in every language.
 QString title()
@@ -118,35 +128,78 @@ EditorWindow::EditorWindow(Prompts &prompts, QWidget *parent)
 void EditorWindow::createControls()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(pixels(ClientWidth), pixels(ClientHeight));
     setCentralWidget(client);
 
-    for (const FieldLayout &place : Rows) {
-        auto *label = new QLabel(tr(place.caption), client);
-        label->setObjectName(QLatin1String(place.labelName));
-        label->move(pixels(LabelLeft), pixels(place.labelTop));
-        label->adjustSize();
+    for (const FieldLayout &row : Rows) {
+        auto *label = new QLabel(tr(row.caption), client);
+        label->setObjectName(QLatin1String(row.labelName));
 
         auto *field = new QLineEdit(client);
-        field->setObjectName(QLatin1String(place.fieldName));
-        field->setGeometry(pixels(FieldLeft), pixels(place.fieldTop), pixels(FieldWidth), pixels(FieldHeight));
-        field->setValidator(new InputLength(place.inputLength, field));
+        field->setObjectName(QLatin1String(row.fieldName));
+        field->setValidator(new InputLength(row.inputLength, field));
         // A drop anywhere on the window is a file to open, never text for a field.
         field->setAcceptDrops(false);
         label->setBuddy(field);
 
-        const qint16 maximum = qint16(Core::entryFor(place.counter).maximum);
+        const qint16 maximum = qint16(Core::entryFor(row.counter).maximum);
         connect(field, &QLineEdit::textChanged, this, [field, maximum] { Core::limitField(*field, maximum); });
-        m_fields[std::size_t(place.counter)] = field;
+        m_labels[std::size_t(row.counter)] = label;
+        m_fields[std::size_t(row.counter)] = field;
     }
     for (std::size_t i = 1; i < Rows.size(); ++i)
         setTabOrder(m_fields[std::size_t(Rows[i - 1].counter)], m_fields[std::size_t(Rows[i].counter)]);
 
-    auto *picture = new QLabel(client);
-    picture->setObjectName(QStringLiteral("picture"));
-    picture->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
-    picture->setScaledContents(true);
-    picture->setGeometry(pixels(2160), pixels(120), pixels(1680), pixels(2280));
+    m_picture = new QLabel(client);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
+    m_picture->setScaledContents(true);
+
+    placeControls();
+}
+
+void EditorWindow::placeControls()
+{
+    // The widest caption, and the field's height and width in this font: a
+    // field must show its longest number whole ("99").
+    int labelWidth = 0;
+    for (const QLabel *label : m_labels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    const QLineEdit *sample = m_fields.front();
+    // A line of text, its frame and a pixel of air: what a field needs to
+    // show its number whole (the style's own hint asks for a pixel more
+    // than the drawing gives, with Arial's metrics).
+    const int fieldHeight = std::max(pixels(FieldHeight), sample->fontMetrics().height() + 5);
+    const int digits = sample->fontMetrics().horizontalAdvance(QStringLiteral("99"));
+    const int fieldWidth = std::max(pixels(FieldWidth), digits + pixels(FieldWidth) - pixels(FieldHeight));
+
+    const int fieldLeft = std::max(pixels(FieldLeft), pixels(LabelLeft) + labelWidth + pixels(LabelGap));
+    const int pitch = std::max(pixels(RowPitch), fieldHeight + pixels(RowPitch) - pixels(FieldHeight));
+    int fieldTop = pixels(FirstFieldTop);
+    int bottom = 0;
+    for (const FieldLayout &row : Rows) {
+        QLabel *label = m_labels[std::size_t(row.counter)];
+        QLineEdit *field = m_fields[std::size_t(row.counter)];
+        const QSize caption = label->sizeHint();
+        // Where the drawing puts it, or centred on a field it would outgrow.
+        int drop = pixels(row.labelDrop);
+        if (drop + caption.height() > fieldHeight)
+            drop = std::max(0, (fieldHeight - caption.height()) / 2);
+        label->setGeometry(pixels(LabelLeft), fieldTop + drop, caption.width(), caption.height());
+        field->setGeometry(fieldLeft, fieldTop, fieldWidth, fieldHeight);
+        bottom = std::max({bottom, label->geometry().bottom(), field->geometry().bottom()});
+        fieldTop += pitch;
+    }
+
+    // The picture keeps the drawing's distance to the fields, and its size.
+    const int pictureLeft = std::max(pixels(PictureLeft), fieldLeft + fieldWidth + pixels(PictureLeft - FieldLeft - FieldWidth));
+    m_picture->setGeometry(pictureLeft, pixels(PictureTop), pixels(PictureWidth), pixels(PictureHeight));
+
+    const int rightMargin = pixels(ClientWidth - PictureLeft - PictureWidth);
+    const int bottomMargin = pixels(ClientHeight - PictureTop - PictureHeight);
+    const int width = std::max(pixels(ClientWidth), m_picture->geometry().right() + 1 + rightMargin);
+    const int height = std::max({pixels(ClientHeight), m_picture->geometry().bottom() + 1 + bottomMargin,
+                                 bottom + 1 + bottomMargin});
+    centralWidget()->setFixedSize(width, height);
 }
 
 void EditorWindow::createMenus()

@@ -17,6 +17,7 @@
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
 
 class EditorWindow final : public QMainWindow, private Core::Fields
@@ -45,6 +46,8 @@ protected:
 private:
     void createControls();
     void createMenus();
+    // Places every control for the window's font and captions.
+    void placeControls();
     void centreOnScreen();
     int pixels(int twips) const;
 
@@ -63,4 +66,6 @@ private:
     Core::Document m_document;
     // Indexed by Core::Counter.
     std::array<QLineEdit *, Core::CounterCount> m_fields{};
+    std::array<QLabel *, Core::CounterCount> m_labels{};
+    QLabel *m_picture = nullptr;
 };

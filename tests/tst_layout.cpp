@@ -1,0 +1,198 @@
+// The window laid out in the fonts people have, in each language: every
+// caption whole, nothing over anything else, and with a font that has
+// Arial's metrics (Liberation Sans) every control exactly where the drawing
+// puts it.
+//
+// Fontconfig reads its configuration once per process, so each row runs the
+// window in a process of its own (this program again, told so by the
+// environment), with a private configuration that holds one font alone.
+#include "translations.h"
+#include "windowundertest.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+const char AsWindow[] = "TST_LAYOUT_LANGUAGE";
+
+// The window in the language the environment names, described one control
+// a line: "name x y width height hint-width text-width", after the font's
+// family and the client area's size.
+int describeWindow(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    loadTranslations({qEnvironmentVariable(AsWindow)});
+    FakePrompts prompts;
+    EditorWindow window(prompts);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+
+    QStringList lines;
+    const QWidget *client = window.centralWidget();
+    lines << u"family "_qs + QFontInfo(client->font()).family();
+    lines << u"client %1 %2"_qs.arg(client->width()).arg(client->height());
+    for (const QWidget *widget : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = widget->geometry();
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        const int textWidth = label ? label->fontMetrics().horizontalAdvance(label->text()) : 0;
+        lines << u"%1 %2 %3 %4 %5 %6 %7"_qs.arg(widget->objectName())
+                     .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                     .arg(widget->sizeHint().width()).arg(textWidth);
+    }
+    std::fputs(qPrintable(lines.join(u'\n') + u'\n'), stdout);
+    return 0;
+}
+
+// The font file of a family, wherever Debian's packages put it.
+QString fontFile(const QString &fileName)
+{
+    QDirIterator it(u"/usr/share/fonts"_qs, {fileName}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+struct Control {
+    QRect geometry;
+    int hintWidth = 0;
+    int textWidth = 0;
+};
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fits_data();
+    void fits();
+};
+
+void TestLayout::fits_data()
+{
+    QTest::addColumn<QString>("fontFile");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("asDrawn");
+
+    const struct {
+        const char *file;
+        const char *family;
+        bool arialMetrics;
+    } fonts[]{{"LiberationSans-Regular.ttf", "Liberation Sans", true},
+              {"DejaVuSans.ttf", "DejaVu Sans", false},
+              {"NotoSans-Regular.ttf", "Noto Sans", false}};
+    for (const auto &font : fonts) {
+        for (const char *language : {"en", "de"}) {
+            QTest::addRow("%s, %s", font.family, language)
+                << QString::fromLatin1(font.file) << QString::fromLatin1(font.family) << QString::fromLatin1(language)
+                << font.arialMetrics;
+        }
+    }
+}
+
+void TestLayout::fits()
+{
+    QFETCH(QString, fontFile);
+    QFETCH(QString, family);
+    QFETCH(QString, language);
+    QFETCH(bool, asDrawn);
+
+    const QString file = ::fontFile(fontFile);
+    QVERIFY2(!file.isEmpty(), qPrintable(fontFile + u" is not installed (tools/common.sh installs it)"_qs));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"fonts"_qs));
+    QVERIFY(QFile::link(file, dir.filePath(u"fonts/"_qs + fontFile)));
+    QFile config(dir.filePath(u"fonts.conf"_qs));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(u"<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                 "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n"_qs
+                     .arg(dir.filePath(u"fonts"_qs), dir.filePath(u"cache"_qs))
+                     .toUtf8());
+    config.close();
+
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(AsWindow), language);
+    environment.insert(u"FONTCONFIG_FILE"_qs, config.fileName());
+    environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    window.setProcessEnvironment(environment);
+    window.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(window.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(window.readAllStandardOutput());
+    QVERIFY2(window.exitCode() == 0, window.readAllStandardError().constData());
+
+    QString shownFamily;
+    QSize client;
+    QMap<QString, Control> controls;
+    for (const QString &line : printed.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u"family "_qs)) {
+            shownFamily = line.mid(7);
+            continue;
+        }
+        const QStringList parts = line.split(u' ');
+        if (parts.first() == u"client") {
+            client = QSize(parts[1].toInt(), parts[2].toInt());
+            continue;
+        }
+        QCOMPARE(parts.size(), 7);
+        controls[parts[0]] = {QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt()),
+                              parts[5].toInt(), parts[6].toInt()};
+    }
+    // Else the row would prove nothing about the font it names.
+    QCOMPARE(shownFamily, family);
+
+    const QStringList names{u"livesLabel"_qs, u"coinsLabel"_qs, u"dragonCoinsLabel"_qs, u"starsLabel"_qs,
+                            u"livesField"_qs, u"coinsField"_qs, u"dragonCoinsField"_qs, u"starsField"_qs,
+                            u"picture"_qs};
+    QCOMPARE(QStringList(controls.keys()).size(), names.size());
+    for (const QString &name : names) {
+        QVERIFY2(controls.contains(name), qPrintable(name));
+        const Control &control = controls[name];
+        QVERIFY2(QRect(QPoint(), client).contains(control.geometry), qPrintable(name + u" leaves the window"_qs));
+        if (name.endsWith(u"Label"_qs)) {
+            QVERIFY2(control.geometry.width() >= control.textWidth && control.geometry.width() >= control.hintWidth,
+                     qPrintable(u"%1 is cut: %2 px for %3"_qs.arg(name).arg(control.geometry.width())
+                                    .arg(std::max(control.textWidth, control.hintWidth))));
+        }
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        for (qsizetype j = i + 1; j < names.size(); ++j) {
+            QVERIFY2(!controls[names[i]].geometry.intersects(controls[names[j]].geometry),
+                     qPrintable(names[i] + u" overlaps "_qs + names[j]));
+        }
+    }
+
+    if (!asDrawn)
+        return;
+    // The drawing, in pixels at 96 dpi.
+    QCOMPARE(client, QSize(268, 176));
+    QCOMPARE(controls[u"picture"_qs].geometry, QRect(144, 8, 112, 152));
+    const int labelTops[]{11, 52, 92, 132};
+    for (int row = 0; row < 4; ++row) {
+        const QString field = names[4 + row];
+        const QString label = names[row];
+        QCOMPARE(controls[field].geometry, QRect(96, 8 + 40 * row, 33, 21));
+        QCOMPARE(controls[label].geometry.topLeft(), QPoint(8, labelTops[row]));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(AsWindow))
+        return describeWindow(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestLayout test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_layout.moc"
