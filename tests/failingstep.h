@@ -91,12 +91,12 @@ private:
     class Layer final : public Core::FileLayer
     {
     public:
-        Layer(Step step, int systemError) : step(step), systemError(systemError) {}
+        Layer(FailingStep::Step step, int systemError) : step(step), systemError(systemError) {}
         std::unique_ptr<Core::SaveStateFile> newFile() const override
         {
             return std::make_unique<File>(step, systemError);
         }
-        const Step step;
+        const FailingStep::Step step;
         const int systemError;
     };
 

@@ -126,6 +126,29 @@ Try &quot;%1 --help&quot; for more.
     </message>
 </context>
 <context>
+    <name>FileLayer</name>
+    <message>
+        <source>The new file could not be made beside it: %1</source>
+        <translation>Die neue Datei konnte nicht neben ihr angelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>Writing the new file failed: %1</source>
+        <translation>Das Schreiben der neuen Datei ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The new file could not be put on the disk: %1</source>
+        <translation>Die neue Datei konnte nicht auf den Datenträger gebracht werden: %1</translation>
+    </message>
+    <message>
+        <source>The new file could not take the old one&apos;s place: %1</source>
+        <translation>Die neue Datei konnte nicht an die Stelle der alten treten: %1</translation>
+    </message>
+    <message>
+        <source>The new file is in place, but its folder could not be put on the disk: %1</source>
+        <translation>Die neue Datei ist an ihrer Stelle, aber ihr Ordner konnte nicht auf den Datenträger gebracht werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>LoadStore</name>
     <message>
         <source>Cannot read file %1:

@@ -1,6 +1,37 @@
 #include "filelayer.h"
 
+#include "replacefile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+
 namespace Core {
+
+namespace {
+
+QString stepFailed(FileLayer::Step step, const QString &why)
+{
+    switch (step) {
+    case FileLayer::Step::Create:
+        return QCoreApplication::translate("FileLayer", "The new file could not be made beside it: %1").arg(why);
+    case FileLayer::Step::Write:
+        return QCoreApplication::translate("FileLayer", "Writing the new file failed: %1").arg(why);
+    case FileLayer::Step::Sync:
+        return QCoreApplication::translate("FileLayer", "The new file could not be put on the disk: %1").arg(why);
+    case FileLayer::Step::Rename:
+        return QCoreApplication::translate("FileLayer", "The new file could not take the old one's place: %1").arg(why);
+    case FileLayer::Step::SyncFolder:
+        return QCoreApplication::translate(
+                   "FileLayer", "The new file is in place, but its folder could not be put on the disk: %1")
+            .arg(why);
+    }
+    return why;
+}
+
+} // namespace
 
 FileLayer &FileLayer::system()
 {
@@ -11,6 +42,47 @@ FileLayer &FileLayer::system()
 std::unique_ptr<SaveStateFile> FileLayer::newFile() const
 {
     return std::make_unique<SaveStateFile>();
+}
+
+QString FileLayer::runStep(Step, const std::function<QString()> &work) const
+{
+    return work();
+}
+
+QString FileLayer::replaceFile(const QString &path, const QByteArray &bytes) const
+{
+    // QSaveFile would make a file that is not there; a store never does.
+    if (!QFileInfo::exists(path))
+        return stepFailed(Step::Create, ReplaceFile::systemError(ENOENT));
+
+    // Until commit() the old file is untouched, and the temporary file goes
+    // when `file` does.
+    QSaveFile file(path);
+    const auto run = [this](Step step, const std::function<QString()> &work) {
+        const QString why = runStep(step, work);
+        return why.isEmpty() ? why : stepFailed(step, why);
+    };
+    if (QString why = run(Step::Create, [&] {
+            if (!file.open(QIODevice::WriteOnly))
+                return file.errorString();
+            return ReplaceFile::keepOwner(file, path);
+        });
+        !why.isEmpty()) {
+        return why;
+    }
+    if (QString why = run(Step::Write, [&] {
+            return file.write(bytes) == bytes.size() ? QString() : file.errorString();
+        });
+        !why.isEmpty()) {
+        return why;
+    }
+    if (QString why = run(Step::Sync, [&] { return ReplaceFile::syncFile(file); }); !why.isEmpty())
+        return why;
+    if (QString why = run(Step::Rename, [&] { return file.commit() ? QString() : file.errorString(); });
+        !why.isEmpty()) {
+        return why;
+    }
+    return run(Step::SyncFolder, [&] { return ReplaceFile::syncFolder(QFileInfo(path).absolutePath()); });
 }
 
 } // namespace Core

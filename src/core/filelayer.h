@@ -1,12 +1,17 @@
 // The file system as loads and stores reach it.
 //
 // The program uses the system's own. Tests put a layer of their own in its
-// place, one whose files fail at a chosen step, so that each way a store can
-// fail is seen to leave the file and the window as they should be.
+// place, one whose files or steps fail, or whose process ends, at a chosen
+// point, so that each way a store can fail is seen to leave the file and the
+// window as they should be.
 #pragma once
 
 #include "savestatefile.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 namespace Core {
@@ -21,6 +26,20 @@ public:
 
     // A save-state file, not yet open.
     virtual std::unique_ptr<SaveStateFile> newFile() const;
+
+    // The steps of replacing a whole file, in order.
+    enum class Step { Create, Write, Sync, Rename, SyncFolder };
+
+    // Replaces the existing file `path` with `bytes` (see replacefile.h):
+    // empty on success, otherwise a sentence that says which step failed and
+    // why. A step before Rename that fails leaves the file as it was and no
+    // temporary file behind.
+    QString replaceFile(const QString &path, const QByteArray &bytes) const;
+
+protected:
+    // Runs one step of replaceFile, `work`, which gives an empty text on
+    // success and otherwise the reason it failed.
+    virtual QString runStep(Step step, const std::function<QString()> &work) const;
 };
 
 } // namespace Core

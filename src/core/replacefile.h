@@ -1,0 +1,31 @@
+// Replacing a whole file, for save states that are written whole (the
+// compressed ones, and those inside a container).
+//
+// QSaveFile writes the new bytes to a temporary file beside the old one and
+// renames it over the old one only when everything before went well, keeping
+// the old file's permissions; it follows links to the file they name. Added
+// here is what it leaves out: the new file's bytes are on the disk before the
+// rename (QSaveFile ignores a flush that fails), the file keeps its owner and
+// group where the user may keep them, and the folder's new entry is on the
+// disk after it. So a save stopped at any moment leaves the old file or the
+// new one, and a step that fails leaves the old file untouched and no
+// temporary file behind.
+#pragma once
+
+#include <QString>
+
+class QSaveFile;
+
+namespace Core::ReplaceFile {
+
+// A sentence for the person, without the path: what the platform says of
+// the system error `code` (errno, or a Windows error code).
+QString systemError(int code);
+
+// The platform's part of the steps: each gives an empty text on success,
+// otherwise why it failed.
+QString keepOwner(QSaveFile &file, const QString &original);
+QString syncFile(QSaveFile &file);
+QString syncFolder(const QString &folder);
+
+} // namespace Core::ReplaceFile
