@@ -54,7 +54,7 @@ quint32 le32(const QByteArray &bytes, qsizetype at)
 // zlib's own gzip reader, beside the layer's: what any gzip tool would read.
 QByteArray gunzipWithZlib(const QByteArray &file)
 {
-    z_stream stream{};
+    z_stream stream {};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
         return {};
     QByteArray out(MaximumContentSize, Qt::Uninitialized);
@@ -71,7 +71,7 @@ QByteArray gunzipWithZlib(const QByteArray &file)
 // zlib's own gzip writer, for content that the layer refuses to pack.
 QByteArray gzipWithZlib(const QByteArray &content)
 {
-    z_stream stream{};
+    z_stream stream {};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     QByteArray out(qsizetype(deflateBound(&stream, uLong(content.size()))), Qt::Uninitialized);
@@ -103,7 +103,14 @@ QByteArray rzip(const QByteArray &content, quint32 chunkSize = 131072)
     return file;
 }
 
-enum class Packing { AsFound, Plain, Gzip, GzipNamed, Rzip, RzipSmallChunks };
+enum class Packing {
+    AsFound,
+    Plain,
+    Gzip,
+    GzipNamed,
+    Rzip,
+    RzipSmallChunks
+};
 
 } // namespace
 
@@ -134,8 +141,8 @@ void TestFormats::samples_data()
     QTest::addColumn<qint64>("wramOffset");
 
     // Sizes and positions as the README measured them.
-    QTest::newRow("zsnes") << u"zsnes.zst"_qs << Compression::None << qsizetype(276315) << Format::Zsnes
-                           << u"ZSNES"_qs << qint64(3091);
+    QTest::newRow("zsnes") << u"zsnes.zst"_qs << Compression::None << qsizetype(276315) << Format::Zsnes << u"ZSNES"_qs
+                           << qint64(3091);
     QTest::newRow("snes9x gzip") << u"snes9x.000"_qs << Compression::Gzip << qsizetype(1557631) << Format::Snes9x
                                  << u"Snes9x"_qs << qint64(68503);
     QTest::newRow("retroarch bsnes accuracy plain")
@@ -150,12 +157,12 @@ void TestFormats::samples_data()
     QTest::newRow("retroarch bsnes balanced rzip")
         << u"retroarch-bsnes-balanced-rzip.state"_qs << Compression::Rzip << qsizetype(377920)
         << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_qs << qint64(12979);
-    QTest::newRow("retroarch snes9x plain") << u"retroarch-snes9x-plain.state"_qs << Compression::None
-                                            << qsizetype(823432) << Format::RetroArchSnes9x
-                                            << u"RetroArch (Snes9x)"_qs << qint64(68519);
-    QTest::newRow("retroarch snes9x rzip") << u"retroarch-snes9x-rzip.state"_qs << Compression::Rzip
-                                           << qsizetype(823432) << Format::RetroArchSnes9x
-                                           << u"RetroArch (Snes9x)"_qs << qint64(68519);
+    QTest::newRow("retroarch snes9x plain")
+        << u"retroarch-snes9x-plain.state"_qs << Compression::None << qsizetype(823432) << Format::RetroArchSnes9x
+        << u"RetroArch (Snes9x)"_qs << qint64(68519);
+    QTest::newRow("retroarch snes9x rzip")
+        << u"retroarch-snes9x-rzip.state"_qs << Compression::Rzip << qsizetype(823432) << Format::RetroArchSnes9x
+        << u"RetroArch (Snes9x)"_qs << qint64(68519);
     QTest::newRow("mednafen snes gzip") << u"mednafen-snes.mc0"_qs << Compression::Gzip << qsizetype(474469)
                                         << Format::MednafenSnes << u"Mednafen (snes)"_qs << qint64(172808);
     QTest::newRow("mednafen snes_faust gzip")
@@ -195,7 +202,7 @@ void TestFormats::changeAndPack_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Packing>("packing");
 
-    const std::array<const char *, 10> files{
+    const std::array<const char *, 10> files {
         "zsnes.zst",
         "snes9x.000",
         "retroarch-bsnes-accuracy-plain.state",
@@ -332,9 +339,8 @@ void TestFormats::containerRefusals_data()
     QTest::newRow("gzip wrong size")
         << isize << u"The gzip data's recorded size does not match its content; the file is damaged."_qs;
     // A stored block whose length and its complement disagree.
-    QTest::newRow("gzip damaged deflate data")
-        << QByteArray::fromHex("1f8b08000000000000030105000000") + QByteArray(16, 'x')
-        << u"The gzip data is damaged."_qs;
+    QTest::newRow("gzip damaged deflate data") << QByteArray::fromHex("1f8b08000000000000030105000000")
+            + QByteArray(16, 'x') << u"The gzip data is damaged."_qs;
     QTest::newRow("gzip two members") << gz + gz << u"The file goes on after the end of its gzip data."_qs;
     QTest::newRow("gzip then a zero byte") << gz + '\0' << u"The file goes on after the end of its gzip data."_qs;
 
@@ -403,8 +409,8 @@ void TestFormats::formatRefusals_data()
     QTest::newRow("empty") << QByteArray() << false << none;
     QTest::newRow("text") << QByteArray("hello, world\n") << false << none;
     QTest::newRow("zip archive") << QByteArray::fromHex("504b0304140000000800") << false << none;
-    QTest::newRow("zsnes signature one off") << QByteArray("ZSNES Save State Fil") + QByteArray(9000, '\0')
-                                             << false << none;
+    QTest::newRow("zsnes signature one off")
+        << QByteArray("ZSNES Save State Fil") + QByteArray(9000, '\0') << false << none;
 
     const QByteArray zsnes = contentOf(u"zsnes.zst"_qs);
     QTest::newRow("zsnes one byte short of the last counter")
@@ -418,9 +424,8 @@ void TestFormats::formatRefusals_data()
     QTest::newRow("snes9x without a RAM block") << noRam << true << u"The Snes9x save state has no RAM block."_qs;
     QTest::newRow("snes9x with two RAM blocks")
         << s9x + s9x.sliced(ram, 11 + Wram::Size) << true << u"The Snes9x save state has more than one RAM block."_qs;
-    QTest::newRow("snes9x RAM block of 4 bytes")
-        << QByteArray("#!s9xsnp:0012\nRAM:000004:abcd") << true
-        << u"The Snes9x save state's RAM block is not 131072 bytes long."_qs;
+    QTest::newRow("snes9x RAM block of 4 bytes") << QByteArray("#!s9xsnp:0012\nRAM:000004:abcd") << true
+                                                 << u"The Snes9x save state's RAM block is not 131072 bytes long."_qs;
     QTest::newRow("snes9x cut in its last block")
         << s9x.chopped(1) << true
         << u"The Snes9x save state is damaged: its block SHO goes past the end of the state."_qs;
@@ -450,8 +455,7 @@ void TestFormats::formatRefusals_data()
     version2[7] = '\x02';
     QTest::newRow("retroarch version 2")
         << version2 << true << u"The RetroArch save state is of version 2, which the editor does not know."_qs;
-    QTest::newRow("retroarch without END") << raBsnes.chopped(8) << true
-                                           << u"The RetroArch save state is cut off."_qs;
+    QTest::newRow("retroarch without END") << raBsnes.chopped(8) << true << u"The RetroArch save state is cut off."_qs;
     QTest::newRow("retroarch bytes after END")
         << raBsnes + QByteArray(8, '\0') << true
         << u"The RetroArch save state holds bytes after its last block that the editor cannot explain."_qs;
@@ -459,8 +463,11 @@ void TestFormats::formatRefusals_data()
     twoMem.insert(twoMem.size() - 8, twoMem.sliced(8, twoMem.size() - 16));
     QTest::newRow("retroarch two MEM blocks")
         << twoMem << true << u"The RetroArch save state has more than one MEM block."_qs;
-    QTest::newRow("retroarch without MEM") << QByteArray("RASTATE\x01" "END \0\0\0\0", 16) << true
-                                           << u"The RetroArch save state has no MEM block, which holds the core's state."_qs;
+    QTest::newRow("retroarch without MEM")
+        << QByteArray("RASTATE\x01"
+                      "END \0\0\0\0",
+                      16)
+        << true << u"The RetroArch save state has no MEM block, which holds the core's state."_qs;
     QByteArray s9xNoRam = raSnes9x;
     s9xNoRam.replace(s9xNoRam.indexOf("RAM:131072:"), 3, "RAX");
     QTest::newRow("retroarch snes9x without a RAM block")
@@ -479,8 +486,8 @@ void TestFormats::formatRefusals_data()
            "it knows Accuracy and Balanced."_qs;
     QByteArray hash = raBsnes;
     hash[16 + 8] = 'G';
-    QTest::newRow("bsnes hash not hex")
-        << hash << true << u"The RetroArch (bsnes-mercury) save state's header is damaged."_qs;
+    QTest::newRow("bsnes hash not hex") << hash << true
+                                        << u"The RetroArch (bsnes-mercury) save state's header is damaged."_qs;
     // Older RetroArch versions write the core's state alone.
     const QByteArray bareBsnes = raBsnes.sliced(16, le32(raBsnes, 12));
     QTest::newRow("bare bsnes with 8 KiB of SRAM")
@@ -523,8 +530,7 @@ void TestFormats::formatRefusals_data()
     putLe32(omniCat, bsnesAt + 4, 5);
     QTest::newRow("mednafen snes bsnes version 5")
         << omniCat << true << u"The Mednafen (snes) save state's entry OmniCat is not of the kind the editor knows."_qs;
-    QTest::newRow("mednafen cut in its header") << faust.first(31) << true
-                                                << u"The Mednafen save state is cut off."_qs;
+    QTest::newRow("mednafen cut in its header") << faust.first(31) << true << u"The Mednafen save state is cut off."_qs;
 }
 
 void TestFormats::formatRefusals()

@@ -17,16 +17,19 @@ constexpr qsizetype RzipHeaderSize = 8 + 4 + 8;
 constexpr qsizetype GzipTrailerSize = 8;
 
 // The bits of a gzip header's FLG byte.
-enum GzipFlag : unsigned char { Ftext = 1, Fhcrc = 2, Fextra = 4, Fname = 8, Fcomment = 16, Freserved = 0xe0 };
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Formats", text);
-}
+enum GzipFlag : unsigned char {
+    Ftext = 1,
+    Fhcrc = 2,
+    Fextra = 4,
+    Fname = 8,
+    Fcomment = 16,
+    Freserved = 0xe0
+};
 
 QString tooLarge()
 {
-    return tr("The file decompresses to more than 16 MiB; a save state is far smaller.");
+    return QCoreApplication::translate("Formats",
+                                       "The file decompresses to more than 16 MiB; a save state is far smaller.");
 }
 
 quint32 readLe32(const char *p)
@@ -85,7 +88,13 @@ quint32 adler32Of(QByteArrayView data)
 
 struct Inflated
 {
-    enum Result { Ended, CutOff, Damaged, TooLarge, NoMemory } result = Damaged;
+    enum Result {
+        Ended,
+        CutOff,
+        Damaged,
+        TooLarge,
+        NoMemory
+    } result = Damaged;
     qsizetype consumed = 0; // input bytes up to the end of the deflate stream
 };
 
@@ -97,7 +106,7 @@ struct Inflated
 Inflated inflateRaw(QByteArrayView in, qsizetype limit, qsizetype sizeHint, QByteArray *out)
 {
     Inflated inflated;
-    z_stream stream{};
+    z_stream stream {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
         inflated.result = Inflated::NoMemory;
         return inflated;
@@ -161,9 +170,9 @@ Inflated inflateRaw(QByteArrayView in, qsizetype limit, qsizetype sizeHint, QByt
 // and Adler-32 for RZIP's chunks. False only when zlib has no memory.
 bool deflateInto(QByteArrayView data, bool raw, QByteArray *out)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, raw ? -MAX_WBITS : MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    z_stream stream {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, raw ? -MAX_WBITS : MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
+        != Z_OK)
         return false;
     // Content is bounded by MaximumContentSize, so one call with room for
     // the worst case does it all.
@@ -224,49 +233,50 @@ Unpacked unpackGzip(const QByteArray &file)
     unpacked.container.compression = Compression::Gzip;
     const qsizetype headerLength = gzipHeaderLength(file);
     if (headerLength < 0) {
-        unpacked.error = tr("The gzip header is damaged or cut off.");
+        unpacked.error = QCoreApplication::translate("Formats", "The gzip header is damaged or cut off.");
         return unpacked;
     }
     unpacked.container.gzipHeader = file.first(headerLength);
     // The trailer's size field, when the file is whole, sizes the output at once.
-    const qsizetype sizeHint =
-        file.size() >= headerLength + GzipTrailerSize ? qsizetype(readLe32(file.constData() + file.size() - 4)) : 0;
-    const Inflated inflated = inflateRaw(QByteArrayView(file).sliced(headerLength),
-                                         MaximumContentSize, std::min<qsizetype>(sizeHint, MaximumContentSize),
-                                         &unpacked.content);
+    const qsizetype sizeHint
+        = file.size() >= headerLength + GzipTrailerSize ? qsizetype(readLe32(file.constData() + file.size() - 4)) : 0;
+    const Inflated inflated = inflateRaw(QByteArrayView(file).sliced(headerLength), MaximumContentSize,
+                                         std::min<qsizetype>(sizeHint, MaximumContentSize), &unpacked.content);
     switch (inflated.result) {
     case Inflated::Ended:
         break;
     case Inflated::CutOff:
-        unpacked.error = tr("The gzip data is cut off before its end.");
+        unpacked.error = QCoreApplication::translate("Formats", "The gzip data is cut off before its end.");
         return unpacked;
     case Inflated::Damaged:
-        unpacked.error = tr("The gzip data is damaged.");
+        unpacked.error = QCoreApplication::translate("Formats", "The gzip data is damaged.");
         return unpacked;
     case Inflated::TooLarge:
         unpacked.error = tooLarge();
         return unpacked;
     case Inflated::NoMemory:
-        unpacked.error = tr("There is not enough memory to decompress the file.");
+        unpacked.error = QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
         return unpacked;
     }
     const qsizetype trailer = headerLength + inflated.consumed;
     if (file.size() - trailer < GzipTrailerSize) {
-        unpacked.error = tr("The gzip data is cut off before its end.");
+        unpacked.error = QCoreApplication::translate("Formats", "The gzip data is cut off before its end.");
         return unpacked;
     }
     if (readLe32(file.constData() + trailer) != crc32Of(unpacked.content)) {
-        unpacked.error = tr("The gzip data's CRC-32 checksum does not match its content; the file is damaged.");
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The gzip data's CRC-32 checksum does not match its content; the file is damaged.");
         return unpacked;
     }
     if (readLe32(file.constData() + trailer + 4) != quint32(unpacked.content.size())) {
-        unpacked.error = tr("The gzip data's recorded size does not match its content; the file is damaged.");
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The gzip data's recorded size does not match its content; the file is damaged.");
         return unpacked;
     }
     // Emulators write one member and nothing after it; more could be a
     // second member or stray bytes, and would not survive a save.
     if (file.size() > trailer + GzipTrailerSize) {
-        unpacked.error = tr("The file goes on after the end of its gzip data.");
+        unpacked.error = QCoreApplication::translate("Formats", "The file goes on after the end of its gzip data.");
         return unpacked;
     }
     return unpacked;
@@ -277,14 +287,14 @@ Unpacked unpackRzip(const QByteArray &file)
     Unpacked unpacked;
     unpacked.container.compression = Compression::Rzip;
     if (file.size() < RzipHeaderSize) {
-        unpacked.error = tr("The RZIP header is cut off.");
+        unpacked.error = QCoreApplication::translate("Formats", "The RZIP header is cut off.");
         return unpacked;
     }
     const quint32 chunkSize = readLe32(file.constData() + 8);
     const quint64 totalSize = readLe64(file.constData() + 12);
     unpacked.container.rzipChunkSize = chunkSize;
     if (chunkSize == 0) {
-        unpacked.error = tr("The RZIP header gives a chunk size of 0.");
+        unpacked.error = QCoreApplication::translate("Formats", "The RZIP header gives a chunk size of 0.");
         return unpacked;
     }
     if (totalSize > quint64(MaximumContentSize)) {
@@ -296,13 +306,13 @@ Unpacked unpackRzip(const QByteArray &file)
     while (unpacked.content.size() < qsizetype(totalSize)) {
         const qsizetype expected = std::min<qsizetype>(chunkSize, qsizetype(totalSize) - unpacked.content.size());
         if (file.size() - at < 4) {
-            unpacked.error = tr("The RZIP data is cut off before its end.");
+            unpacked.error = QCoreApplication::translate("Formats", "The RZIP data is cut off before its end.");
             return unpacked;
         }
         const qsizetype stored = readLe32(file.constData() + at);
         at += 4;
         if (file.size() - at < stored) {
-            unpacked.error = tr("The RZIP data is cut off before its end.");
+            unpacked.error = QCoreApplication::translate("Formats", "The RZIP data is cut off before its end.");
             return unpacked;
         }
         const QByteArrayView chunk(file.constData() + at, stored);
@@ -311,7 +321,7 @@ Unpacked unpackRzip(const QByteArray &file)
         // its check bits right), the deflate data, then Adler-32 big-endian.
         if (chunk.size() < 2 + 4 || (chunk[0] & 0x0f) != Z_DEFLATED || (chunk[1] & 0x20)
             || (static_cast<unsigned char>(chunk[0]) * 256 + static_cast<unsigned char>(chunk[1])) % 31 != 0) {
-            unpacked.error = tr("An RZIP chunk is damaged.");
+            unpacked.error = QCoreApplication::translate("Formats", "An RZIP chunk is damaged.");
             return unpacked;
         }
         const qsizetype chunkStart = unpacked.content.size();
@@ -320,36 +330,42 @@ Unpacked unpackRzip(const QByteArray &file)
         case Inflated::Ended:
             break;
         case Inflated::CutOff:
-            unpacked.error = tr("An RZIP chunk is cut off before its end.");
+            unpacked.error = QCoreApplication::translate("Formats", "An RZIP chunk is cut off before its end.");
             return unpacked;
         case Inflated::Damaged:
-            unpacked.error = tr("An RZIP chunk is damaged.");
+            unpacked.error = QCoreApplication::translate("Formats", "An RZIP chunk is damaged.");
             return unpacked;
         case Inflated::TooLarge:
-            unpacked.error = tr("An RZIP chunk holds more than the chunk size its header gives.");
+            unpacked.error = QCoreApplication::translate(
+                "Formats", "An RZIP chunk holds more than the chunk size its header gives.");
             return unpacked;
         case Inflated::NoMemory:
-            unpacked.error = tr("There is not enough memory to decompress the file.");
+            unpacked.error
+                = QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
             return unpacked;
         }
         if (unpacked.content.size() - chunkStart != expected) {
-            unpacked.error = tr("An RZIP chunk holds less than the chunk size its header gives.");
+            unpacked.error = QCoreApplication::translate(
+                "Formats", "An RZIP chunk holds less than the chunk size its header gives.");
             return unpacked;
         }
         const qsizetype checksum = 2 + inflated.consumed;
         if (chunk.size() - checksum != 4) {
-            unpacked.error = chunk.size() - checksum < 4 ? tr("An RZIP chunk is cut off before its end.")
-                                                         : tr("An RZIP chunk goes on after the end of its zlib data.");
+            unpacked.error = chunk.size() - checksum < 4
+                ? QCoreApplication::translate("Formats", "An RZIP chunk is cut off before its end.")
+                : QCoreApplication::translate("Formats", "An RZIP chunk goes on after the end of its zlib data.");
             return unpacked;
         }
         if (readBe32(chunk.data() + checksum)
             != adler32Of(QByteArrayView(unpacked.content).sliced(chunkStart, expected))) {
-            unpacked.error = tr("An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged.");
+            unpacked.error = QCoreApplication::translate(
+                "Formats", "An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged.");
             return unpacked;
         }
     }
     if (at != file.size()) {
-        unpacked.error = tr("The file goes on after the content size its RZIP header gives.");
+        unpacked.error
+            = QCoreApplication::translate("Formats", "The file goes on after the content size its RZIP header gives.");
         return unpacked;
     }
     return unpacked;
@@ -390,12 +406,13 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
     }
     // What unpack would refuse is never written.
     if (content.size() > MaximumContentSize)
-        return tr("The save state would be larger than 16 MiB, which the editor does not write.");
-    const QString noMemory = tr("There is not enough memory to compress the file.");
+        return QCoreApplication::translate(
+            "Formats", "The save state would be larger than 16 MiB, which the editor does not write.");
+    const QString noMemory = QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
     if (container.compression == Compression::Gzip) {
         if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()
             || !container.gzipHeader.startsWith(QByteArrayView(GzipMagic, sizeof GzipMagic)))
-            return tr("The gzip header to write is damaged.");
+            return QCoreApplication::translate("Formats", "The gzip header to write is damaged.");
         file->reserve(container.gzipHeader.size() + content.size() / 2 + GzipTrailerSize);
         file->append(container.gzipHeader);
         if (!deflateInto(content, true, file)) {
@@ -407,13 +424,14 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
         return {};
     }
     if (container.rzipChunkSize == 0)
-        return tr("The RZIP chunk size to write is 0.");
+        return QCoreApplication::translate("Formats", "The RZIP chunk size to write is 0.");
     file->reserve(RzipHeaderSize + content.size() / 2);
     file->append(RzipMagic, sizeof RzipMagic);
     appendLe32(file, container.rzipChunkSize);
     appendLe64(file, quint64(content.size()));
     for (qsizetype at = 0; at < content.size(); at += qsizetype(container.rzipChunkSize)) {
-        const QByteArrayView chunk = QByteArrayView(content).sliced(at, std::min<qsizetype>(container.rzipChunkSize, content.size() - at));
+        const QByteArrayView chunk
+            = QByteArrayView(content).sliced(at, std::min<qsizetype>(container.rzipChunkSize, content.size() - at));
         const qsizetype sizeField = file->size();
         appendLe32(file, 0);
         if (!deflateInto(chunk, false, file)) {

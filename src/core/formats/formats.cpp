@@ -11,11 +11,6 @@ namespace Core {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Formats", text);
-}
-
 quint32 readLe32(QByteArrayView data, qsizetype at)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(data.data() + at);
@@ -63,17 +58,21 @@ Located found(Format format, const QString &name, qint64 wramOffset)
 
 QString cutOff(const QString &name)
 {
-    return tr("The %1 save state is cut off.").arg(name);
+    return QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(name);
 }
 
 QString pastEnd(const QString &name, QByteArrayView block)
 {
-    return tr("The %1 save state is damaged: its block %2 goes past the end of the state.").arg(name, shown(block));
+    return QCoreApplication::translate("Formats",
+                                       "The %1 save state is damaged: its block %2 goes past the end of the state.")
+        .arg(name, shown(block));
 }
 
 QString unexplained(const QString &name)
 {
-    return tr("The %1 save state holds bytes after its last block that the editor cannot explain.").arg(name);
+    return QCoreApplication::translate(
+               "Formats", "The %1 save state holds bytes after its last block that the editor cannot explain.")
+        .arg(name);
 }
 
 // --- ZSNES ---------------------------------------------------------------
@@ -87,8 +86,10 @@ Located locateZsnes(QByteArrayView content)
     // needed them only to reach the last counter.
     if (content.size() < ZsnesWram + Wram::NeededSize)
         return refused(Format::Zsnes, name,
-                       tr("The ZSNES save state ends before the counters; a ZSNES save state has at least "
-                          "8246 bytes."));
+                       QCoreApplication::translate(
+                           "Formats",
+                           "The ZSNES save state ends before the counters; a ZSNES save state has at least "
+                           "8246 bytes."));
     return found(Format::Zsnes, name, ZsnesWram);
 }
 
@@ -104,7 +105,8 @@ constexpr qsizetype Snes9xBlockHeaderSize = 11;
 Located locateSnes9x(QByteArrayView content, qint64 base, Format format, const QString &name)
 {
     if (content.size() < Snes9xHeaderSize || !isDigits(content.sliced(9, 4)) || content[13] != '\n')
-        return refused(format, name, tr("The %1 save state's header is damaged.").arg(name));
+        return refused(format, name,
+                       QCoreApplication::translate("Formats", "The %1 save state's header is damaged.").arg(name));
     qsizetype ramCount = 0;
     qint64 ram = -1;
     for (qsizetype at = Snes9xHeaderSize; at < content.size();) {
@@ -119,15 +121,21 @@ Located locateSnes9x(QByteArrayView content, qint64 base, Format format, const Q
         if (header.first(3) == "RAM") {
             ++ramCount;
             if (length != Wram::Size)
-                return refused(format, name, tr("The %1 save state's RAM block is not 131072 bytes long.").arg(name));
+                return refused(
+                    format, name,
+                    QCoreApplication::translate("Formats", "The %1 save state's RAM block is not 131072 bytes long.")
+                        .arg(name));
             ram = at;
         }
         at += length;
     }
     if (ramCount == 0)
-        return refused(format, name, tr("The %1 save state has no RAM block.").arg(name));
+        return refused(format, name,
+                       QCoreApplication::translate("Formats", "The %1 save state has no RAM block.").arg(name));
     if (ramCount > 1)
-        return refused(format, name, tr("The %1 save state has more than one RAM block.").arg(name));
+        return refused(
+            format, name,
+            QCoreApplication::translate("Formats", "The %1 save state has more than one RAM block.").arg(name));
     return found(format, name, base + ram);
 }
 
@@ -164,12 +172,15 @@ Located locateBsnes(QByteArrayView state, qint64 base)
         return refused(Format::Unknown, name, cutOff(name));
     const quint32 version = readLe32(state, 4);
     if (version != BsnesSerializerVersion)
-        return refused(Format::Unknown, name,
-                       tr("The bsnes-mercury save state has serializer version %1; the editor knows version 27 only.")
-                           .arg(version));
+        return refused(
+            Format::Unknown, name,
+            QCoreApplication::translate(
+                "Formats", "The bsnes-mercury save state has serializer version %1; the editor knows version 27 only.")
+                .arg(version));
     const QByteArrayView hash = state.sliced(8, 64);
     if (!std::all_of(hash.begin(), hash.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-        return refused(Format::Unknown, name, tr("The %1 save state's header is damaged.").arg(name));
+        return refused(Format::Unknown, name,
+                       QCoreApplication::translate("Formats", "The %1 save state's header is damaged.").arg(name));
     QByteArrayView profile = state.sliced(4 + 4 + 64 + 512, 16);
     if (const qsizetype end = profile.indexOf('\0'); end >= 0)
         profile = profile.first(end);
@@ -177,14 +188,18 @@ Located locateBsnes(QByteArrayView state, qint64 base)
                                     [&](const BsnesProfile &p) { return p.profile == profile; });
     if (known == BsnesProfiles.end())
         return refused(Format::Unknown, name,
-                       tr("The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; "
-                          "it knows Accuracy and Balanced.")
+                       QCoreApplication::translate(
+                           "Formats",
+                           "The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; "
+                           "it knows Accuracy and Balanced.")
                            .arg(shown(profile)));
     const QString knownName = QString::fromLatin1(known->name);
     if (state.size() != known->stateSize)
-        return refused(known->format, knownName,
-                       tr("The %1 save state's size does not fit a cartridge with the game's 2 KiB of SRAM.")
-                           .arg(knownName));
+        return refused(
+            known->format, knownName,
+            QCoreApplication::translate(
+                "Formats", "The %1 save state's size does not fit a cartridge with the game's 2 KiB of SRAM.")
+                .arg(knownName));
     return found(known->format, knownName, base + BsnesWram + GameSram);
 }
 
@@ -203,8 +218,10 @@ Located locateCoreState(QByteArrayView state, qint64 base, bool wrapped)
     if (state.startsWith(BsnesSignature))
         return locateBsnes(state, base);
     return refused(Format::Unknown, QStringLiteral("RetroArch"),
-                   tr("The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and "
-                      "bsnes-mercury cores."));
+                   QCoreApplication::translate(
+                       "Formats",
+                       "The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and "
+                       "bsnes-mercury cores."));
 }
 
 Located locateRetroArch(QByteArrayView content)
@@ -214,7 +231,8 @@ Located locateRetroArch(QByteArrayView content)
         return refused(Format::Unknown, name, cutOff(name));
     if (content[7] != '\x01')
         return refused(Format::Unknown, name,
-                       tr("The RetroArch save state is of version %1, which the editor does not know.")
+                       QCoreApplication::translate(
+                           "Formats", "The RetroArch save state is of version %1, which the editor does not know.")
                            .arg(int(static_cast<unsigned char>(content[7]))));
     qsizetype memCount = 0;
     QByteArrayView mem;
@@ -250,8 +268,10 @@ Located locateRetroArch(QByteArrayView content)
         return refused(Format::Unknown, name, unexplained(name));
     if (memCount != 1)
         return refused(Format::Unknown, name,
-                       memCount == 0 ? tr("The RetroArch save state has no MEM block, which holds the core's state.")
-                                     : tr("The RetroArch save state has more than one MEM block."));
+                       memCount == 0 ? QCoreApplication::translate(
+                           "Formats", "The RetroArch save state has no MEM block, which holds the core's state.")
+                                     : QCoreApplication::translate(
+                                         "Formats", "The RetroArch save state has more than one MEM block."));
     return locateCoreState(mem, memAt, true);
 }
 
@@ -285,11 +305,13 @@ Located locateMednafen(QByteArrayView content)
         return refused(Format::Unknown, name, cutOff(name));
     if (readLe32(content, 20) != quint64(content.size()))
         return refused(Format::Unknown, name,
-                       tr("The Mednafen save state's header gives another size than the state has."));
+                       QCoreApplication::translate(
+                           "Formats", "The Mednafen save state's header gives another size than the state has."));
     const quint64 preview = quint64(readLe32(content, 24)) * readLe32(content, 28) * 3;
     if (preview > quint64(content.size() - MednafenHeaderSize))
         return refused(Format::Unknown, name,
-                       tr("The Mednafen save state's preview image goes past the end of the state."));
+                       QCoreApplication::translate(
+                           "Formats", "The Mednafen save state's preview image goes past the end of the state."));
     struct Entry
     {
         qsizetype count = 0;
@@ -297,7 +319,7 @@ Located locateMednafen(QByteArrayView content)
         qint64 size = 0;
     };
     Entry faustWram; // section SNES, entry WRAM
-    Entry omniCat;   // section DATA, entry OmniCat
+    Entry omniCat; // section DATA, entry OmniCat
     for (qsizetype at = MednafenHeaderSize + qsizetype(preview); at < content.size();) {
         if (content.size() - at < MednafenSectionHeaderSize)
             return refused(Format::Unknown, name, unexplained(name));
@@ -325,12 +347,14 @@ Located locateMednafen(QByteArrayView content)
             entryAt += 1 + nameLength + 4;
             if (end - entryAt < size)
                 return refused(Format::Unknown, name,
-                               tr("The Mednafen save state is damaged: its entry %1 goes past the end of its section "
-                                  "%2.")
+                               QCoreApplication::translate(
+                                   "Formats",
+                                   "The Mednafen save state is damaged: its entry %1 goes past the end of its section "
+                                   "%2.")
                                    .arg(shown(entry), shown(section)));
-            Entry *wanted = section == "SNES" && entry == "WRAM"      ? &faustWram
-                            : section == "DATA" && entry == "OmniCat" ? &omniCat
-                                                                      : nullptr;
+            Entry *wanted = section == "SNES" && entry == "WRAM" ? &faustWram
+                : section == "DATA" && entry == "OmniCat"        ? &omniCat
+                                                                 : nullptr;
             if (wanted) {
                 ++wanted->count;
                 wanted->at = entryAt;
@@ -342,15 +366,21 @@ Located locateMednafen(QByteArrayView content)
     }
     if (faustWram.count + omniCat.count == 0)
         return refused(Format::Unknown, name,
-                       tr("It is a Mednafen save state of another console, or of a module the editor does not know; "
-                          "it knows the modules snes and snes_faust."));
+                       QCoreApplication::translate(
+                           "Formats",
+                           "It is a Mednafen save state of another console, or of a module the editor does not know; "
+                           "it knows the modules snes and snes_faust."));
     if (faustWram.count + omniCat.count > 1)
-        return refused(Format::Unknown, name, tr("The Mednafen save state holds the work RAM more than once."));
+        return refused(
+            Format::Unknown, name,
+            QCoreApplication::translate("Formats", "The Mednafen save state holds the work RAM more than once."));
     if (faustWram.count) {
         const QString faust = QStringLiteral("Mednafen (snes_faust)");
         if (faustWram.size != Wram::Size)
-            return refused(Format::MednafenSnesFaust, faust,
-                           tr("The %1 save state's WRAM entry is not 131072 bytes long.").arg(faust));
+            return refused(
+                Format::MednafenSnesFaust, faust,
+                QCoreApplication::translate("Formats", "The %1 save state's WRAM entry is not 131072 bytes long.")
+                    .arg(faust));
         return found(Format::MednafenSnesFaust, faust, faustWram.at);
     }
     const QString snes = QStringLiteral("Mednafen (snes)");
@@ -358,7 +388,9 @@ Located locateMednafen(QByteArrayView content)
     if (!bsnes.startsWith(BsnesSignature) || bsnes.size() < MednafenBsnesWram
         || readLe32(bsnes, 4) != MednafenBsnesVersion || bsnes.size() < MednafenBsnesWram + Wram::Size)
         return refused(Format::MednafenSnes, snes,
-                       tr("The %1 save state's entry OmniCat is not of the kind the editor knows.").arg(snes));
+                       QCoreApplication::translate(
+                           "Formats", "The %1 save state's entry OmniCat is not of the kind the editor knows.")
+                           .arg(snes));
     return found(Format::MednafenSnes, snes, omniCat.at + MednafenBsnesWram);
 }
 
@@ -390,7 +422,8 @@ Located locateWram(QByteArrayView content)
             return format.locate(content);
     }
     Located located;
-    located.error = tr("It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen.");
+    located.error
+        = QCoreApplication::translate("Formats", "It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen.");
     return located;
 }
 
