@@ -86,6 +86,13 @@ quint32 adler32Of(QByteArrayView data)
     return quint32(adler);
 }
 
+// Deflate makes at most 258 bytes of one 2-bit code (1032 from a byte): a
+// damaged size field must not make room beyond that.
+qsizetype mostInflatedFrom(qsizetype compressed)
+{
+    return std::min(compressed, MaximumContentSize) * 1032;
+}
+
 struct Inflated
 {
     enum Result {
@@ -237,11 +244,13 @@ Unpacked unpackGzip(const QByteArray &file)
         return unpacked;
     }
     unpacked.container.gzipHeader = file.first(headerLength);
-    // The trailer's size field, when the file is whole, sizes the output at once.
+    // The trailer's size field, when the file is whole, sizes the output at
+    // once; but no more than deflate could make of the file's bytes.
     const qsizetype sizeHint
         = file.size() >= headerLength + GzipTrailerSize ? qsizetype(readLe32(file.constData() + file.size() - 4)) : 0;
     const Inflated inflated = inflateRaw(QByteArrayView(file).sliced(headerLength), MaximumContentSize,
-                                         std::min<qsizetype>(sizeHint, MaximumContentSize), &unpacked.content);
+                                         std::min({sizeHint, MaximumContentSize, mostInflatedFrom(file.size())}),
+                                         &unpacked.content);
     switch (inflated.result) {
     case Inflated::Ended:
         break;
@@ -301,7 +310,7 @@ Unpacked unpackRzip(const QByteArray &file)
         unpacked.error = tooLarge();
         return unpacked;
     }
-    unpacked.content.reserve(qsizetype(totalSize));
+    unpacked.content.reserve(std::min(qsizetype(totalSize), mostInflatedFrom(file.size())));
     qsizetype at = RzipHeaderSize;
     while (unpacked.content.size() < qsizetype(totalSize)) {
         const qsizetype expected = std::min<qsizetype>(chunkSize, qsizetype(totalSize) - unpacked.content.size());
