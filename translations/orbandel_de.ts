@@ -149,6 +149,189 @@ Try &quot;%1 --help&quot; for more.
     </message>
 </context>
 <context>
+    <name>Formats</name>
+    <message>
+        <source>The file decompresses to more than 16 MiB; a save state is far smaller.</source>
+        <translation>Die Datei wird entpackt größer als 16 MiB; ein Speicherstand ist weit kleiner.</translation>
+    </message>
+    <message>
+        <source>The gzip header is damaged or cut off.</source>
+        <translation>Der gzip-Kopf ist beschädigt oder abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The gzip data is cut off before its end.</source>
+        <translation>Die gzip-Daten sind vor ihrem Ende abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The gzip data is damaged.</source>
+        <translation>Die gzip-Daten sind beschädigt.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to decompress the file.</source>
+        <translation>Zum Entpacken der Datei ist nicht genug Speicher frei.</translation>
+    </message>
+    <message>
+        <source>The gzip data&apos;s CRC-32 checksum does not match its content; the file is damaged.</source>
+        <translation>Die CRC-32-Prüfsumme der gzip-Daten passt nicht zu ihrem Inhalt; die Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The gzip data&apos;s recorded size does not match its content; the file is damaged.</source>
+        <translation>Die in den gzip-Daten vermerkte Größe passt nicht zu ihrem Inhalt; die Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The file goes on after the end of its gzip data.</source>
+        <translation>Die Datei geht nach dem Ende ihrer gzip-Daten weiter.</translation>
+    </message>
+    <message>
+        <source>The RZIP header is cut off.</source>
+        <translation>Der RZIP-Kopf ist abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The RZIP header gives a chunk size of 0.</source>
+        <translation>Der RZIP-Kopf gibt eine Blockgröße von 0 an.</translation>
+    </message>
+    <message>
+        <source>The RZIP data is cut off before its end.</source>
+        <translation>Die RZIP-Daten sind vor ihrem Ende abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>An RZIP chunk is damaged.</source>
+        <translation>Ein RZIP-Block ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>An RZIP chunk is cut off before its end.</source>
+        <translation>Ein RZIP-Block ist vor seinem Ende abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>An RZIP chunk holds more than the chunk size its header gives.</source>
+        <translation>Ein RZIP-Block enthält mehr als die Blockgröße, die der Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>An RZIP chunk holds less than the chunk size its header gives.</source>
+        <translation>Ein RZIP-Block enthält weniger als die Blockgröße, die der Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>An RZIP chunk goes on after the end of its zlib data.</source>
+        <translation>Ein RZIP-Block geht nach dem Ende seiner zlib-Daten weiter.</translation>
+    </message>
+    <message>
+        <source>An RZIP chunk&apos;s Adler-32 checksum does not match its content; the file is damaged.</source>
+        <translation>Die Adler-32-Prüfsumme eines RZIP-Blocks passt nicht zu seinem Inhalt; die Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The file goes on after the content size its RZIP header gives.</source>
+        <translation>Die Datei geht über die Inhaltsgröße hinaus, die ihr RZIP-Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>The save state would be larger than 16 MiB, which the editor does not write.</source>
+        <translation>Der Speicherstand würde größer als 16 MiB; so große schreibt der Editor nicht.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to compress the file.</source>
+        <translation>Zum Packen der Datei ist nicht genug Speicher frei.</translation>
+    </message>
+    <message>
+        <source>The gzip header to write is damaged.</source>
+        <translation>Der zu schreibende gzip-Kopf ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The RZIP chunk size to write is 0.</source>
+        <translation>Die zu schreibende RZIP-Blockgröße ist 0.</translation>
+    </message>
+    <message>
+        <source>The %1 save state is cut off.</source>
+        <translation>Der Speicherstand von %1 ist abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The %1 save state is damaged: its block %2 goes past the end of the state.</source>
+        <translation>Der Speicherstand von %1 ist beschädigt: Sein Block %2 reicht über das Ende des Speicherstands hinaus.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds bytes after its last block that the editor cannot explain.</source>
+        <translation>Der Speicherstand von %1 enthält nach seinem letzten Block Bytes, die der Editor nicht erklären kann.</translation>
+    </message>
+    <message>
+        <source>The ZSNES save state ends before the counters; a ZSNES save state has at least 8246 bytes.</source>
+        <translation>Der ZSNES-Speicherstand endet vor den Zählern; ein ZSNES-Speicherstand hat mindestens 8246 Bytes.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s header is damaged.</source>
+        <translation>Der Kopf des Speicherstands von %1 ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s RAM block is not 131072 bytes long.</source>
+        <translation>Der RAM-Block des Speicherstands von %1 ist nicht 131072 Bytes lang.</translation>
+    </message>
+    <message>
+        <source>The %1 save state has no RAM block.</source>
+        <translation>Der Speicherstand von %1 hat keinen RAM-Block.</translation>
+    </message>
+    <message>
+        <source>The %1 save state has more than one RAM block.</source>
+        <translation>Der Speicherstand von %1 hat mehr als einen RAM-Block.</translation>
+    </message>
+    <message>
+        <source>The bsnes-mercury save state has serializer version %1; the editor knows version 27 only.</source>
+        <translation>Der Speicherstand von bsnes-mercury hat die Serializer-Version %1; der Editor kennt nur Version 27.</translation>
+    </message>
+    <message>
+        <source>The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; it knows Accuracy and Balanced.</source>
+        <translation>Der Speicherstand von bsnes-mercury stammt vom Profil %1, dessen Aufbau der Editor nicht kennt; er kennt Accuracy und Balanced.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s size does not fit a cartridge with the game&apos;s 2 KiB of SRAM.</source>
+        <translation>Die Größe des Speicherstands von %1 passt nicht zu einem Modul mit den 2 KiB SRAM des Spiels.</translation>
+    </message>
+    <message>
+        <source>The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and bsnes-mercury cores.</source>
+        <translation>Der RetroArch-Speicherstand stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x und bsnes-mercury.</translation>
+    </message>
+    <message>
+        <source>The RetroArch save state is of version %1, which the editor does not know.</source>
+        <translation>Der RetroArch-Speicherstand hat die Version %1, die der Editor nicht kennt.</translation>
+    </message>
+    <message>
+        <source>The RetroArch save state has no MEM block, which holds the core&apos;s state.</source>
+        <translation>Der RetroArch-Speicherstand hat keinen MEM-Block, der den Zustand des Cores enthält.</translation>
+    </message>
+    <message>
+        <source>The RetroArch save state has more than one MEM block.</source>
+        <translation>Der RetroArch-Speicherstand hat mehr als einen MEM-Block.</translation>
+    </message>
+    <message>
+        <source>The Mednafen save state&apos;s header gives another size than the state has.</source>
+        <translation>Der Kopf des Mednafen-Speicherstands gibt eine andere Größe an, als der Speicherstand hat.</translation>
+    </message>
+    <message>
+        <source>The Mednafen save state&apos;s preview image goes past the end of the state.</source>
+        <translation>Das Vorschaubild des Mednafen-Speicherstands reicht über das Ende des Speicherstands hinaus.</translation>
+    </message>
+    <message>
+        <source>The Mednafen save state is damaged: its entry %1 goes past the end of its section %2.</source>
+        <translation>Der Mednafen-Speicherstand ist beschädigt: Sein Eintrag %1 reicht über das Ende seines Abschnitts %2 hinaus.</translation>
+    </message>
+    <message>
+        <source>It is a Mednafen save state of another console, or of a module the editor does not know; it knows the modules snes and snes_faust.</source>
+        <translation>Das ist ein Mednafen-Speicherstand einer anderen Konsole oder eines Moduls, das der Editor nicht kennt; er kennt die Module snes und snes_faust.</translation>
+    </message>
+    <message>
+        <source>The Mednafen save state holds the work RAM more than once.</source>
+        <translation>Der Mednafen-Speicherstand enthält den Arbeitsspeicher mehr als einmal.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s WRAM entry is not 131072 bytes long.</source>
+        <translation>Der WRAM-Eintrag des Speicherstands von %1 ist nicht 131072 Bytes lang.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s entry OmniCat is not of the kind the editor knows.</source>
+        <translation>Der Eintrag OmniCat des Speicherstands von %1 ist nicht von der Art, die der Editor kennt.</translation>
+    </message>
+    <message>
+        <source>It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen.</source>
+        <translation>Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch oder Mednafen.</translation>
+    </message>
+</context>
+<context>
     <name>LoadStore</name>
     <message>
         <source>Cannot read file %1:

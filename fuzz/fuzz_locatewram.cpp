@@ -1,0 +1,53 @@
+// locateWram on content of any bytes, covering each format's parser. Nothing
+// crashes or reads out of bounds; a refusal always says why; content without
+// a known signature gets the one message that names the emulators; found
+// WRAM lies inside the content (all of it, or for ZSNES up to the last
+// counter); and changing the five counter bytes never moves it.
+#include "formats.h"
+#include "wram.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Core;
+
+namespace {
+
+void check(bool ok, const char *what, const QString &detail = QString())
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "fuzz_locatewram: %s\n%s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
+    const Located located = locateWram(content);
+    if (!located.ok()) {
+        check(!located.error.isEmpty(), "a refusal without a reason");
+        check(located.wramOffset == -1, "a refusal with a WRAM position");
+        check(located.recognised
+                  || located.error == QStringLiteral("It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."),
+              "an unknown file with another message", located.error);
+        return 0;
+    }
+    check(located.recognised && located.format != Format::Unknown && !located.name.isEmpty(),
+          "WRAM found in a format without a name");
+    const qint64 held = located.format == Format::Zsnes ? Wram::NeededSize : Wram::Size;
+    check(located.wramOffset >= 0 && located.wramOffset + held <= content.size(), "WRAM beyond the content");
+
+    for (const qint64 address : Wram::CounterAddresses)
+        content[located.wramOffset + address] = char(~content[located.wramOffset + address]);
+    const Located changed = locateWram(content);
+    check(changed.ok() && changed.format == located.format && changed.wramOffset == located.wramOffset,
+          "changing the counters moved the WRAM", changed.error);
+    return 0;
+}

@@ -1,0 +1,594 @@
+// The container layer (gzip, RZIP, plain) and the save-state formats, on the
+// states the emulators themselves wrote (data/emulator-states/README.md) and
+// on small faults made from them here.
+#include "container.h"
+#include "formats.h"
+#include "wram.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <zlib.h>
+
+#include <array>
+
+using namespace Core;
+
+namespace {
+
+// What the test cartridge left at the five counters, in address order.
+constexpr std::array<char, 5> CartridgeCounters{2, 7, 15, 1, 1};
+// The first bytes of the cartridge's WRAM pattern: the same in every state.
+const QByteArray WramStart = QByteArray::fromHex("b72952b6145629ff");
+
+QByteArray sample(const QString &name)
+{
+    QFile file(u":/emulator-states/"_qs + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no sample %s", qPrintable(name));
+    return file.readAll();
+}
+
+QByteArray contentOf(const QString &name)
+{
+    const Unpacked unpacked = unpack(sample(name));
+    if (!unpacked.ok())
+        qFatal("sample %s: %s", qPrintable(name), qPrintable(unpacked.error));
+    return unpacked.content;
+}
+
+void putLe32(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+quint32 le32(const QByteArray &bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// zlib's own gzip reader, beside the layer's: what any gzip tool would read.
+QByteArray gunzipWithZlib(const QByteArray &file)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out(MaximumContentSize, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(file.constData()));
+    stream.avail_in = uInt(file.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = inflate(&stream, Z_FINISH);
+    out.resize(out.size() - qsizetype(stream.avail_out));
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && stream.avail_in == 0 ? out : QByteArray("not gzip");
+}
+
+// zlib's own gzip writer, for content that the layer refuses to pack.
+QByteArray gzipWithZlib(const QByteArray &content)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(content.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
+    stream.avail_in = uInt(content.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(out.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray gzip(const QByteArray &content, const QByteArray &header = QByteArray::fromHex("1f8b0800000000000003"))
+{
+    QByteArray file;
+    const QString error = pack(content, Container{Compression::Gzip, 0, header}, &file);
+    if (!error.isEmpty())
+        qFatal("gzip: %s", qPrintable(error));
+    return file;
+}
+
+QByteArray rzip(const QByteArray &content, quint32 chunkSize = 131072)
+{
+    QByteArray file;
+    const QString error = pack(content, Container{Compression::Rzip, chunkSize, {}}, &file);
+    if (!error.isEmpty())
+        qFatal("rzip: %s", qPrintable(error));
+    return file;
+}
+
+enum class Packing {
+    AsFound,
+    Plain,
+    Gzip,
+    GzipNamed,
+    Rzip,
+    RzipSmallChunks
+};
+
+} // namespace
+
+class TestFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void samples_data();
+    void samples();
+    void changeAndPack_data();
+    void changeAndPack();
+    void containerRefusals_data();
+    void containerRefusals();
+    void formatRefusals_data();
+    void formatRefusals();
+    void sizeBound_data();
+    void sizeBound();
+};
+
+void TestFormats::samples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Compression>("compression");
+    QTest::addColumn<qsizetype>("contentSize");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("wramOffset");
+
+    // Sizes and positions as the README measured them.
+    QTest::newRow("zsnes") << u"zsnes.zst"_qs << Compression::None << qsizetype(276315) << Format::Zsnes << u"ZSNES"_qs
+                           << qint64(3091);
+    QTest::newRow("snes9x gzip") << u"snes9x.000"_qs << Compression::Gzip << qsizetype(1557631) << Format::Snes9x
+                                 << u"Snes9x"_qs << qint64(68503);
+    QTest::newRow("retroarch bsnes accuracy plain")
+        << u"retroarch-bsnes-accuracy-plain.state"_qs << Compression::None << qsizetype(291760)
+        << Format::RetroArchBsnesAccuracy << u"RetroArch (bsnes-mercury accuracy)"_qs << qint64(12979);
+    QTest::newRow("retroarch bsnes accuracy rzip")
+        << u"retroarch-bsnes-accuracy-rzip.state"_qs << Compression::Rzip << qsizetype(291760)
+        << Format::RetroArchBsnesAccuracy << u"RetroArch (bsnes-mercury accuracy)"_qs << qint64(12979);
+    QTest::newRow("retroarch bsnes balanced plain")
+        << u"retroarch-bsnes-balanced-plain.state"_qs << Compression::None << qsizetype(377920)
+        << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_qs << qint64(12979);
+    QTest::newRow("retroarch bsnes balanced rzip")
+        << u"retroarch-bsnes-balanced-rzip.state"_qs << Compression::Rzip << qsizetype(377920)
+        << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_qs << qint64(12979);
+    QTest::newRow("retroarch snes9x plain")
+        << u"retroarch-snes9x-plain.state"_qs << Compression::None << qsizetype(823432) << Format::RetroArchSnes9x
+        << u"RetroArch (Snes9x)"_qs << qint64(68519);
+    QTest::newRow("retroarch snes9x rzip")
+        << u"retroarch-snes9x-rzip.state"_qs << Compression::Rzip << qsizetype(823432) << Format::RetroArchSnes9x
+        << u"RetroArch (Snes9x)"_qs << qint64(68519);
+    QTest::newRow("mednafen snes gzip") << u"mednafen-snes.mc0"_qs << Compression::Gzip << qsizetype(474469)
+                                        << Format::MednafenSnes << u"Mednafen (snes)"_qs << qint64(172808);
+    QTest::newRow("mednafen snes_faust gzip")
+        << u"mednafen-snes_faust.mc0"_qs << Compression::Gzip << qsizetype(443708) << Format::MednafenSnesFaust
+        << u"Mednafen (snes_faust)"_qs << qint64(172281);
+}
+
+void TestFormats::samples()
+{
+    QFETCH(QString, file);
+    QFETCH(Compression, compression);
+    QFETCH(qsizetype, contentSize);
+    QFETCH(Format, format);
+    QFETCH(QString, name);
+    QFETCH(qint64, wramOffset);
+
+    const Unpacked unpacked = unpack(sample(file));
+    QCOMPARE(unpacked.error, QString());
+    QCOMPARE(unpacked.container.compression, compression);
+    QCOMPARE(unpacked.content.size(), contentSize);
+    if (compression == Compression::Rzip)
+        QCOMPARE(unpacked.container.rzipChunkSize, 131072u);
+
+    const Located located = locateWram(unpacked.content);
+    QCOMPARE(located.error, QString());
+    QVERIFY(located.recognised);
+    QCOMPARE(located.format, format);
+    QCOMPARE(located.name, name);
+    QCOMPARE(located.wramOffset, wramOffset);
+    QCOMPARE(unpacked.content.mid(wramOffset, WramStart.size()), WramStart);
+    for (std::size_t i = 0; i < Wram::CounterAddresses.size(); ++i)
+        QCOMPARE(unpacked.content.at(wramOffset + Wram::CounterAddresses[i]), CartridgeCounters[i]);
+}
+
+void TestFormats::changeAndPack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Packing>("packing");
+
+    const std::array<const char *, 10> files {
+        "zsnes.zst",
+        "snes9x.000",
+        "retroarch-bsnes-accuracy-plain.state",
+        "retroarch-bsnes-accuracy-rzip.state",
+        "retroarch-bsnes-balanced-plain.state",
+        "retroarch-bsnes-balanced-rzip.state",
+        "retroarch-snes9x-plain.state",
+        "retroarch-snes9x-rzip.state",
+        "mednafen-snes.mc0",
+        "mednafen-snes_faust.mc0",
+    };
+    // Each state in the container it came in, then in every container:
+    // any of them may hold any format.
+    const std::array<std::pair<const char *, Packing>, 6> packings{{
+        {"as found", Packing::AsFound},
+        {"plain", Packing::Plain},
+        {"gzip", Packing::Gzip},
+        {"gzip with a name", Packing::GzipNamed},
+        {"rzip", Packing::Rzip},
+        {"rzip 1000-byte chunks", Packing::RzipSmallChunks},
+    }};
+    for (const char *file : files) {
+        for (const auto &[packingName, packing] : packings)
+            QTest::addRow("%s, %s", file, packingName) << QString::fromLatin1(file) << packing;
+    }
+}
+
+// Open, change the five counters, pack, reopen: the content differs from the
+// original at exactly the five bytes, and the container is the same again.
+void TestFormats::changeAndPack()
+{
+    QFETCH(QString, file);
+    QFETCH(Packing, packing);
+
+    const QByteArray original = sample(file);
+    Unpacked opened = unpack(original);
+    QCOMPARE(opened.error, QString());
+    const QByteArray content = opened.content;
+    QByteArray wrapped = original;
+    switch (packing) {
+    case Packing::AsFound:
+        break;
+    case Packing::Plain:
+        wrapped = content;
+        break;
+    case Packing::Gzip:
+        wrapped = gzip(content);
+        break;
+    case Packing::GzipNamed:
+        wrapped = gzip(content, QByteArray::fromHex("1f8b080800000000000003") + "slot.000" + '\0');
+        break;
+    case Packing::Rzip:
+        wrapped = rzip(content);
+        break;
+    case Packing::RzipSmallChunks:
+        wrapped = rzip(content, 1000);
+        break;
+    }
+    opened = unpack(wrapped);
+    QCOMPARE(opened.error, QString());
+    QCOMPARE(opened.content, content);
+    const Container container = opened.container;
+
+    // Packing what was read gives back a file of the same content; a plain
+    // one is the very same file.
+    QByteArray same;
+    QCOMPARE(pack(opened.content, container, &same), QString());
+    if (container.compression == Compression::None)
+        QCOMPARE(same, wrapped);
+    QCOMPARE(unpack(same).content, content);
+
+    const Located located = locateWram(content);
+    QCOMPARE(located.error, QString());
+    QByteArray changed = content;
+    const std::array<char, 5> values{98, 99, 99, 4, 4};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        changed[located.wramOffset + Wram::CounterAddresses[i]] = values[i];
+
+    QByteArray saved;
+    QCOMPARE(pack(changed, container, &saved), QString());
+    const Unpacked reopened = unpack(saved);
+    QCOMPARE(reopened.error, QString());
+    QCOMPARE(reopened.container.compression, container.compression);
+    QCOMPARE(reopened.container.rzipChunkSize, container.rzipChunkSize);
+    QCOMPARE(reopened.container.gzipHeader, container.gzipHeader);
+    if (container.compression == Compression::Gzip)
+        QCOMPARE(gunzipWithZlib(saved), changed);
+
+    QCOMPARE(reopened.content.size(), content.size());
+    QList<qint64> differing;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        if (reopened.content[i] != content[i])
+            differing.append(i);
+    }
+    QList<qint64> expected;
+    for (const qint64 address : Wram::CounterAddresses)
+        expected.append(located.wramOffset + address);
+    QCOMPARE(differing, expected);
+
+    const Located relocated = locateWram(reopened.content);
+    QCOMPARE(relocated.error, QString());
+    QCOMPARE(relocated.format, located.format);
+    QCOMPARE(relocated.wramOffset, located.wramOffset);
+}
+
+void TestFormats::containerRefusals_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray gz = sample(u"snes9x.000"_qs);
+    const QByteArray rz = sample(u"retroarch-snes9x-rzip.state"_qs);
+    const QString gzipCutOff = u"The gzip data is cut off before its end."_qs;
+    const QString rzipCutOff = u"The RZIP data is cut off before its end."_qs;
+
+    QTest::newRow("gzip cut in its deflate data") << gz.first(gz.size() / 2) << gzipCutOff;
+    QTest::newRow("gzip cut in its trailer") << gz.chopped(3) << gzipCutOff;
+    QTest::newRow("gzip header alone") << gz.first(10) << gzipCutOff;
+    QTest::newRow("gzip header cut") << gz.first(9) << u"The gzip header is damaged or cut off."_qs;
+    QByteArray reserved = gz;
+    reserved[3] = '\x20';
+    QTest::newRow("gzip reserved flag") << reserved << u"The gzip header is damaged or cut off."_qs;
+    QByteArray method = gz;
+    method[2] = '\x07';
+    QTest::newRow("gzip method not deflate") << method << u"The gzip header is damaged or cut off."_qs;
+    QTest::newRow("gzip name without its end")
+        << QByteArray::fromHex("1f8b08080000000000037374617465") << u"The gzip header is damaged or cut off."_qs;
+    QByteArray crc = gz;
+    crc[crc.size() - 8] = char(crc[crc.size() - 8] ^ 1);
+    QTest::newRow("gzip wrong CRC")
+        << crc << u"The gzip data's CRC-32 checksum does not match its content; the file is damaged."_qs;
+    QByteArray isize = gz;
+    isize[isize.size() - 1] = char(isize[isize.size() - 1] ^ 1);
+    QTest::newRow("gzip wrong size")
+        << isize << u"The gzip data's recorded size does not match its content; the file is damaged."_qs;
+    // A stored block whose length and its complement disagree.
+    QTest::newRow("gzip damaged deflate data") << QByteArray::fromHex("1f8b08000000000000030105000000")
+            + QByteArray(16, 'x') << u"The gzip data is damaged."_qs;
+    QTest::newRow("gzip two members") << gz + gz << u"The file goes on after the end of its gzip data."_qs;
+    QTest::newRow("gzip then a zero byte") << gz + '\0' << u"The file goes on after the end of its gzip data."_qs;
+
+    QTest::newRow("rzip header cut") << rz.first(19) << u"The RZIP header is cut off."_qs;
+    QTest::newRow("rzip header alone") << rz.first(20) << rzipCutOff;
+    QTest::newRow("rzip cut in a chunk") << rz.first(rz.size() / 2) << rzipCutOff;
+    QTest::newRow("rzip cut in a chunk's size") << rz.first(20 + 4 + le32(rz, 20) + 2) << rzipCutOff;
+    QByteArray zeroChunk = rz;
+    putLe32(zeroChunk, 8, 0);
+    QTest::newRow("rzip chunk size 0") << zeroChunk << u"The RZIP header gives a chunk size of 0."_qs;
+    QByteArray adler = rz;
+    const qsizetype firstChunkEnd = 20 + 4 + le32(rz, 20);
+    adler[firstChunkEnd - 1] = char(adler[firstChunkEnd - 1] ^ 1);
+    QTest::newRow("rzip wrong Adler-32")
+        << adler << u"An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged."_qs;
+    QByteArray zlibHeader = rz;
+    zlibHeader[24 + 1] = char(zlibHeader[24 + 1] ^ 1);
+    QTest::newRow("rzip chunk's zlib header") << zlibHeader << u"An RZIP chunk is damaged."_qs;
+    QByteArray longer = rz;
+    putLe32(longer, 12, le32(rz, 12) + 1);
+    QTest::newRow("rzip total a byte past its chunks")
+        << longer << u"An RZIP chunk holds less than the chunk size its header gives."_qs;
+    QTest::newRow("rzip cut between two chunks") << rz.first(20 + 4 + le32(rz, 20)) << rzipCutOff;
+    QByteArray shorter = rz;
+    putLe32(shorter, 12, le32(rz, 12) - 1);
+    QTest::newRow("rzip total short of its chunks")
+        << shorter << u"An RZIP chunk holds more than the chunk size its header gives."_qs;
+    QByteArray smallerChunks = rz;
+    putLe32(smallerChunks, 8, 65536);
+    QTest::newRow("rzip chunks larger than its chunk size")
+        << smallerChunks << u"An RZIP chunk holds more than the chunk size its header gives."_qs;
+    QByteArray largerChunks = rz;
+    putLe32(largerChunks, 8, 262144);
+    QTest::newRow("rzip chunks smaller than its chunk size")
+        << largerChunks << u"An RZIP chunk holds less than the chunk size its header gives."_qs;
+    // The chunk's size field takes in a byte of the next chunk's size.
+    QByteArray chunkTooLong = rz;
+    putLe32(chunkTooLong, 20, le32(rz, 20) + 1);
+    QTest::newRow("rzip chunk longer than its zlib data")
+        << chunkTooLong << u"An RZIP chunk goes on after the end of its zlib data."_qs;
+    QByteArray chunkTooShort = rz;
+    putLe32(chunkTooShort, 20, le32(rz, 20) - 2);
+    QTest::newRow("rzip chunk without its whole Adler-32")
+        << chunkTooShort << u"An RZIP chunk is cut off before its end."_qs;
+    QTest::newRow("rzip then a zero byte")
+        << rz + '\0' << u"The file goes on after the content size its RZIP header gives."_qs;
+}
+
+void TestFormats::containerRefusals()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+
+    const Unpacked unpacked = unpack(file);
+    QCOMPARE(unpacked.error, error);
+    QVERIFY(unpacked.container.compression != Compression::None);
+}
+
+void TestFormats::formatRefusals_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("recognised");
+    QTest::addColumn<QString>("error");
+
+    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."_qs;
+    QTest::newRow("empty") << QByteArray() << false << none;
+    QTest::newRow("text") << QByteArray("hello, world\n") << false << none;
+    QTest::newRow("zip archive") << QByteArray::fromHex("504b0304140000000800") << false << none;
+    QTest::newRow("zsnes signature one off")
+        << QByteArray("ZSNES Save State Fil") + QByteArray(9000, '\0') << false << none;
+
+    const QByteArray zsnes = contentOf(u"zsnes.zst"_qs);
+    QTest::newRow("zsnes one byte short of the last counter")
+        << zsnes.first(8245) << true
+        << u"The ZSNES save state ends before the counters; a ZSNES save state has at least 8246 bytes."_qs;
+
+    const QByteArray s9x = contentOf(u"snes9x.000"_qs);
+    const qsizetype ram = s9x.indexOf("RAM:131072:");
+    QByteArray noRam = s9x;
+    noRam.replace(ram, 3, "RAX");
+    QTest::newRow("snes9x without a RAM block") << noRam << true << u"The Snes9x save state has no RAM block."_qs;
+    QTest::newRow("snes9x with two RAM blocks")
+        << s9x + s9x.sliced(ram, 11 + Wram::Size) << true << u"The Snes9x save state has more than one RAM block."_qs;
+    QTest::newRow("snes9x RAM block of 4 bytes") << QByteArray("#!s9xsnp:0012\nRAM:000004:abcd") << true
+                                                 << u"The Snes9x save state's RAM block is not 131072 bytes long."_qs;
+    QTest::newRow("snes9x cut in its last block")
+        << s9x.chopped(1) << true
+        << u"The Snes9x save state is damaged: its block SHO goes past the end of the state."_qs;
+    QTest::newRow("snes9x cut in its RAM block")
+        << s9x.first(ram + 11 + 1000) << true
+        << u"The Snes9x save state is damaged: its block RAM goes past the end of the state."_qs;
+    QTest::newRow("snes9x bytes after its last block")
+        << s9x + "NAM:" << true
+        << u"The Snes9x save state holds bytes after its last block that the editor cannot explain."_qs;
+    QTest::newRow("snes9x header without its version")
+        << QByteArray("#!s9xsnp:12\nRAM:000004:abcd") << true << u"The Snes9x save state's header is damaged."_qs;
+
+    const QByteArray raSnes9x = contentOf(u"retroarch-snes9x-plain.state"_qs);
+    const QByteArray raBsnes = contentOf(u"retroarch-bsnes-accuracy-plain.state"_qs);
+    QByteArray unknownCore = raBsnes;
+    unknownCore.replace(16, 4, "GBA1");
+    QTest::newRow("retroarch unknown core")
+        << unknownCore << true
+        << u"The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and "
+           "bsnes-mercury cores."_qs;
+    QByteArray memPastEnd = raBsnes;
+    putLe32(memPastEnd, 12, le32(raBsnes, 12) + 64);
+    QTest::newRow("retroarch block length past the end")
+        << memPastEnd << true
+        << u"The RetroArch save state is damaged: its block MEM goes past the end of the state."_qs;
+    QByteArray version2 = raBsnes;
+    version2[7] = '\x02';
+    QTest::newRow("retroarch version 2")
+        << version2 << true << u"The RetroArch save state is of version 2, which the editor does not know."_qs;
+    QTest::newRow("retroarch without END") << raBsnes.chopped(8) << true << u"The RetroArch save state is cut off."_qs;
+    QTest::newRow("retroarch bytes after END")
+        << raBsnes + QByteArray(8, '\0') << true
+        << u"The RetroArch save state holds bytes after its last block that the editor cannot explain."_qs;
+    QByteArray twoMem = raBsnes;
+    twoMem.insert(twoMem.size() - 8, twoMem.sliced(8, twoMem.size() - 16));
+    QTest::newRow("retroarch two MEM blocks")
+        << twoMem << true << u"The RetroArch save state has more than one MEM block."_qs;
+    QTest::newRow("retroarch without MEM")
+        << QByteArray("RASTATE\x01"
+                      "END \0\0\0\0",
+                      16)
+        << true << u"The RetroArch save state has no MEM block, which holds the core's state."_qs;
+    QByteArray s9xNoRam = raSnes9x;
+    s9xNoRam.replace(s9xNoRam.indexOf("RAM:131072:"), 3, "RAX");
+    QTest::newRow("retroarch snes9x without a RAM block")
+        << s9xNoRam << true << u"The RetroArch (Snes9x) save state has no RAM block."_qs;
+
+    QByteArray bsnes26 = raBsnes;
+    putLe32(bsnes26, 16 + 4, 26);
+    QTest::newRow("bsnes serializer version 26")
+        << bsnes26 << true
+        << u"The bsnes-mercury save state has serializer version 26; the editor knows version 27 only."_qs;
+    QByteArray performance = raBsnes;
+    performance.replace(16 + 584, 11, "Performance");
+    QTest::newRow("bsnes profile Performance")
+        << performance << true
+        << u"The bsnes-mercury save state is of the profile Performance, whose layout the editor does not know; "
+           "it knows Accuracy and Balanced."_qs;
+    QByteArray hash = raBsnes;
+    hash[16 + 8] = 'G';
+    QTest::newRow("bsnes hash not hex") << hash << true
+                                        << u"The RetroArch (bsnes-mercury) save state's header is damaged."_qs;
+    // Older RetroArch versions write the core's state alone.
+    const QByteArray bareBsnes = raBsnes.sliced(16, le32(raBsnes, 12));
+    QTest::newRow("bare bsnes with 8 KiB of SRAM")
+        << bareBsnes + QByteArray(6144, '\0') << true
+        << u"The RetroArch (bsnes-mercury accuracy) save state's size does not fit a cartridge with the game's "
+           "2 KiB of SRAM."_qs;
+    QTest::newRow("bare bsnes cut in its header")
+        << bareBsnes.first(599) << true << u"The RetroArch (bsnes-mercury) save state is cut off."_qs;
+
+    const QByteArray faust = contentOf(u"mednafen-snes_faust.mc0"_qs);
+    const QByteArray snes = contentOf(u"mednafen-snes.mc0"_qs);
+    const qsizetype faustSection = faust.indexOf(QByteArray("SNES\0\0\0\0", 8));
+    QByteArray otherConsole = faust;
+    otherConsole.replace(faustSection, 4, "NES\0", 4);
+    QTest::newRow("mednafen another console")
+        << otherConsole << true
+        << u"It is a Mednafen save state of another console, or of a module the editor does not know; it knows the "
+           "modules snes and snes_faust."_qs;
+    QByteArray sizeField = faust;
+    putLe32(sizeField, 20, le32(faust, 20) - 1);
+    QTest::newRow("mednafen size field")
+        << sizeField << true << u"The Mednafen save state's header gives another size than the state has."_qs;
+    QByteArray preview = faust;
+    putLe32(preview, 28, 0x10000);
+    QTest::newRow("mednafen preview past the end")
+        << preview << true << u"The Mednafen save state's preview image goes past the end of the state."_qs;
+    QByteArray sectionPastEnd = faust;
+    putLe32(sectionPastEnd, faustSection + 32, le32(faust, faustSection + 32) + 0x100000);
+    QTest::newRow("mednafen section past the end")
+        << sectionPastEnd << true
+        << u"The Mednafen save state is damaged: its block SNES goes past the end of the state."_qs;
+    QByteArray entryPastEnd = faust;
+    const qsizetype wramEntry = faust.indexOf("\x04WRAM", faustSection);
+    putLe32(entryPastEnd, wramEntry + 5, Wram::Size + 1000);
+    QTest::newRow("mednafen entry past its section")
+        << entryPastEnd << true
+        << u"The Mednafen save state is damaged: its entry WRAM goes past the end of its section SNES."_qs;
+    QByteArray omniCat = snes;
+    const qsizetype bsnesAt = snes.indexOf("\x07OmniCat") + 8 + 4;
+    putLe32(omniCat, bsnesAt + 4, 5);
+    QTest::newRow("mednafen snes bsnes version 5")
+        << omniCat << true << u"The Mednafen (snes) save state's entry OmniCat is not of the kind the editor knows."_qs;
+    QTest::newRow("mednafen cut in its header") << faust.first(31) << true << u"The Mednafen save state is cut off."_qs;
+}
+
+void TestFormats::formatRefusals()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, recognised);
+    QFETCH(QString, error);
+
+    const Located located = locateWram(content);
+    QCOMPARE(located.error, error);
+    QCOMPARE(located.recognised, recognised);
+    QCOMPARE(located.wramOffset, qint64(-1));
+    QVERIFY(!located.ok());
+}
+
+void TestFormats::sizeBound_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("accepted");
+
+    // Small files made here that inflate to the bound and one byte beyond it.
+    const QByteArray atBound(MaximumContentSize, '\0');
+    const QByteArray beyond(MaximumContentSize + 1, '\0');
+    QTest::newRow("gzip of 16 MiB") << gzip(atBound) << true;
+    QTest::newRow("gzip of 16 MiB and a byte") << gzipWithZlib(beyond) << false;
+    // The trailer's size is only a hint for the output's room, never trusted.
+    QByteArray lying = gzipWithZlib(beyond);
+    putLe32(lying, lying.size() - 4, 16);
+    QTest::newRow("gzip of 16 MiB and a byte, its size field saying 16") << lying << false;
+    QTest::newRow("rzip of 16 MiB") << rzip(atBound) << true;
+    QByteArray rzipBeyond = rzip(beyond.first(1000));
+    putLe32(rzipBeyond, 12, MaximumContentSize + 1);
+    QTest::newRow("rzip declaring 16 MiB and a byte") << rzipBeyond << false;
+    QByteArray rzipHuge = rzipBeyond;
+    putLe32(rzipHuge, 16, 1);
+    QTest::newRow("rzip declaring 4 GiB more") << rzipHuge << false;
+}
+
+void TestFormats::sizeBound()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, accepted);
+
+    QVERIFY(file.size() < 64 * 1024);
+    const Unpacked unpacked = unpack(file);
+    if (accepted) {
+        QCOMPARE(unpacked.error, QString());
+        QCOMPARE(unpacked.content.size(), MaximumContentSize);
+        return;
+    }
+    QCOMPARE(unpacked.error, u"The file decompresses to more than 16 MiB; a save state is far smaller."_qs);
+    QVERIFY(unpacked.content.size() <= MaximumContentSize);
+
+    QByteArray packed;
+    QCOMPARE(pack(QByteArray(MaximumContentSize + 1, '\0'), unpacked.container, &packed),
+             u"The save state would be larger than 16 MiB, which the editor does not write."_qs);
+    QVERIFY(packed.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestFormats)
+#include "tst_formats.moc"
