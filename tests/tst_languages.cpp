@@ -168,7 +168,7 @@ void TestLanguages::germanRefusals_data()
     QByteArray plain = Fixture::saveState();
     plain.replace(0, 5, "zsnes");
     QTest::newRow("not a save state") << plain << "" << "Die Datei %1 lässt sich nicht lesen:\n"
-                                                        "Das ist kein ZSNES-Speicherstand.";
+                                                        "Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch oder Mednafen.";
     QTest::newRow("1 byte") << Fixture::saveState({}, 1) << ""
                             << "Die Datei %1 lässt sich nicht lesen:\n"
                                "Die Datei ist 1 Byte lang; ein Speicherstand hat mindestens 8246 Bytes.";

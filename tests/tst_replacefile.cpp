@@ -136,7 +136,7 @@ void TestReplaceFile::init()
 
 void TestReplaceFile::replaces()
 {
-    QCOMPARE(Core::FileLayer::system().replaceFile(m_path, NewBytes), QString());
+    QCOMPARE(Core::FileLayer::system().replaceFile(m_path, NewBytes).error, QString());
     QCOMPARE(read(m_path), NewBytes);
     QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
 }
@@ -163,7 +163,7 @@ void TestReplaceFile::keepsWhatTheOldFileHad()
     QVERIFY(QFile::link(m_path, link));
 #endif
 
-    QCOMPARE(Core::FileLayer::system().replaceFile(link, NewBytes), QString());
+    QCOMPARE(Core::FileLayer::system().replaceFile(link, NewBytes).error, QString());
     QCOMPARE(read(m_path), NewBytes);
     QCOMPARE(QFileInfo(link).isSymLink(), link != m_path);
     QCOMPARE(QFileInfo(m_path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
@@ -178,7 +178,7 @@ void TestReplaceFile::keepsWhatTheOldFileHad()
 void TestReplaceFile::makesNoFile()
 {
     const QString missing = m_dir->filePath(u"gone.state"_qs);
-    const QString error = Core::FileLayer::system().replaceFile(missing, NewBytes);
+    const QString error = Core::FileLayer::system().replaceFile(missing, NewBytes).error;
     QVERIFY2(error.startsWith(u"The new file could not be made beside it: "_qs), qPrintable(error));
     QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
@@ -215,7 +215,9 @@ void TestReplaceFile::failedStep()
     const int failure = EIO;
 #endif
     const StoppingLayer layer(Step(step), StoppingLayer::FailBefore, failure);
-    QCOMPARE(layer.replaceFile(m_path, NewBytes), message + reasonFor(failure));
+    const Core::FileLayer::Replaced outcome = layer.replaceFile(m_path, NewBytes);
+    QCOMPARE(outcome.error, message + reasonFor(failure));
+    QCOMPARE(outcome.inPlace, replaced);
     QCOMPARE(read(m_path), replaced ? NewBytes : OldBytes);
     QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
 }
@@ -233,7 +235,7 @@ void TestReplaceFile::fullDisk()
     low.rlim_cur = rlim_t(OldBytes.size() + 1000);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &low);
-    const QString error = Core::FileLayer::system().replaceFile(m_path, NewBytes);
+    const QString error = Core::FileLayer::system().replaceFile(m_path, NewBytes).error;
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 

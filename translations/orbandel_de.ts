@@ -381,10 +381,6 @@ Try &quot;%1 --help&quot; for more.
         </translation>
     </message>
     <message>
-        <source>It is not a ZSNES save state.</source>
-        <translation>Das ist kein ZSNES-Speicherstand.</translation>
-    </message>
-    <message>
         <source>%1: %2 in the file, %3 in the window</source>
         <translation>%1: %2 in der Datei, %3 im Fenster</translation>
     </message>
@@ -421,6 +417,14 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
 </source>
         <translation>Die Zähler wurden gespeichert, aber das Zurücklesen ist fehlgeschlagen.
 </translation>
+    </message>
+    <message>
+        <source>The file is larger than 16 MiB; a save state is far smaller.</source>
+        <translation>Die Datei ist größer als 16 MiB; ein Speicherstand ist weit kleiner.</translation>
+    </message>
+    <message>
+        <source>It is no longer the same kind of save state.</source>
+        <translation>Sie ist nicht mehr dieselbe Art von Speicherstand.</translation>
     </message>
 </context>
 <context>

@@ -49,11 +49,11 @@ QString FileLayer::runStep(Step, const std::function<QString()> &work) const
     return work();
 }
 
-QString FileLayer::replaceFile(const QString &path, const QByteArray &bytes) const
+FileLayer::Replaced FileLayer::replaceFile(const QString &path, const QByteArray &bytes) const
 {
     // QSaveFile would make a file that is not there; a store never does.
     if (!QFileInfo::exists(path))
-        return stepFailed(Step::Create, ReplaceFile::systemError(ENOENT));
+        return {stepFailed(Step::Create, ReplaceFile::systemError(ENOENT))};
 
     // Until commit() the old file is untouched, and the temporary file goes
     // when `file` does.
@@ -68,21 +68,21 @@ QString FileLayer::replaceFile(const QString &path, const QByteArray &bytes) con
             return ReplaceFile::keepOwner(file, path);
         });
         !why.isEmpty()) {
-        return why;
+        return {why};
     }
     if (QString why = run(Step::Write, [&] {
             return file.write(bytes) == bytes.size() ? QString() : file.errorString();
         });
         !why.isEmpty()) {
-        return why;
+        return {why};
     }
     if (QString why = run(Step::Sync, [&] { return ReplaceFile::syncFile(file); }); !why.isEmpty())
-        return why;
+        return {why};
     if (QString why = run(Step::Rename, [&] { return file.commit() ? QString() : file.errorString(); });
         !why.isEmpty()) {
-        return why;
+        return {why};
     }
-    return run(Step::SyncFolder, [&] { return ReplaceFile::syncFolder(QFileInfo(path).absolutePath()); });
+    return {run(Step::SyncFolder, [&] { return ReplaceFile::syncFolder(QFileInfo(path).absolutePath()); }), true};
 }
 
 } // namespace Core

@@ -30,11 +30,14 @@ public:
     // The steps of replacing a whole file, in order.
     enum class Step { Create, Write, Sync, Rename, SyncFolder };
 
-    // Replaces the existing file `path` with `bytes` (see replacefile.h):
-    // empty on success, otherwise a sentence that says which step failed and
-    // why. A step before Rename that fails leaves the file as it was and no
+    struct Replaced {
+        QString error;        // which step failed and why; empty on success
+        bool inPlace = false; // the new file took the old one's place
+    };
+    // Replaces the existing file `path` with `bytes` (see replacefile.h). A
+    // step before Rename that fails leaves the file as it was and no
     // temporary file behind.
-    QString replaceFile(const QString &path, const QByteArray &bytes) const;
+    Replaced replaceFile(const QString &path, const QByteArray &bytes) const;
 
 protected:
     // Runs one step of replaceFile, `work`, which gives an empty text on

@@ -1,5 +1,7 @@
 #include "loadstore.h"
 
+#include "container.h"
+#include "formats.h"
 #include "numbers.h"
 #include "zsnes.h"
 
@@ -61,31 +63,82 @@ QString noStoredForm(const FieldMapEntry &entry, const QString &text)
         .arg(counterName(entry.counter), text, range);
 }
 
-// Empty when the open file is a save state this program edits, otherwise
-// why it is not. Only the signature is read, so any size costs the same.
-QString refusal(SaveStateFile &file)
+// A save state as a load or a store finds it. A ZSNES state is changed in
+// place, so only its signature and counters are read; any other is read
+// whole, decompressed, and written whole.
+struct Opened {
+    QString error;        // why it is not a save state this program edits
+    bool inPlace = false; // a ZSNES state: five bytes in place
+    QString format;       // the format's name
+    Container container;  // how the file packs its content
+    QByteArray content;   // the decompressed content, unless in place
+    qint64 wramOffset = -1;
+};
+
+Opened refused(const QString &why)
 {
-    if (file.size() < Zsnes::MinimumFileSize) {
-        // Shorter than MinimumFileSize, so the count fits an int.
-        return QCoreApplication::translate("LoadStore", "The file is %n byte(s) long; a save state has at least %1 bytes.",
-                                           nullptr, int(file.size()))
-            .arg(Zsnes::MinimumFileSize);
-    }
-    std::array<char, Zsnes::Signature.size()> start{};
-    if (!file.read(0, start.data(), qint64(start.size())))
-        return file.errorString();
-    if (std::string_view(start.data(), start.size()) != Zsnes::Signature)
-        return QCoreApplication::translate("LoadStore", "It is not a ZSNES save state.");
-    return {};
+    Opened opened;
+    opened.error = why;
+    return opened;
 }
 
-// Opens `path` and checks that it is a save state; empty on success,
-// otherwise the reason.
-QString openSaveState(SaveStateFile &file, const QString &path, SaveStateFile::Mode mode)
+QString tooShort(qint64 size)
 {
-    if (QString why = file.open(path, mode); !why.isEmpty())
-        return why;
-    return refusal(file);
+    // Shorter than MinimumFileSize, so the count fits an int.
+    return QCoreApplication::translate("LoadStore", "The file is %n byte(s) long; a save state has at least %1 bytes.",
+                                       nullptr, int(size))
+        .arg(Zsnes::MinimumFileSize);
+}
+
+// Looks at the open file: a ZSNES state by its signature, anything else by
+// its content once it is decompressed. Reading the whole of a file other
+// than a ZSNES state leaves `file` where it was, still open.
+Opened look(SaveStateFile &file)
+{
+    Opened opened;
+    std::array<char, Zsnes::Signature.size()> start{};
+    const qint64 head = std::min<qint64>(file.size(), qint64(start.size()));
+    if (!file.read(0, start.data(), head))
+        return refused(file.errorString());
+    const QByteArrayView startBytes(start.data(), head);
+    if (startBytes == QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size()))) {
+        if (file.size() < Zsnes::MinimumFileSize)
+            return refused(tooShort(file.size()));
+        opened.inPlace = true;
+        opened.format = QStringLiteral("ZSNES");
+        return opened;
+    }
+    // A file this short is no save state, unless it is compressed.
+    if (file.size() < Zsnes::MinimumFileSize && compressionOf(startBytes) == Compression::None)
+        return refused(tooShort(file.size()));
+    if (file.size() > MaximumContentSize)
+        return refused(QCoreApplication::translate("LoadStore", "The file is larger than 16 MiB; a save state is far smaller."));
+
+    QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+    if (!file.read(0, bytes.data(), file.size()))
+        return refused(file.errorString());
+    Unpacked unpacked = unpack(bytes);
+    if (!unpacked.ok())
+        return refused(unpacked.error);
+    const Located located = locateWram(unpacked.content);
+    if (!located.ok())
+        return refused(located.error);
+    opened.format = located.name;
+    opened.container = unpacked.container;
+    opened.content = std::move(unpacked.content);
+    opened.wramOffset = located.wramOffset;
+    return opened;
+}
+
+// The counters of decompressed content.
+StoredCounters countersIn(const Opened &opened)
+{
+    StoredCounters counters{};
+    for (const FieldMapEntry &entry : FieldMap) {
+        if (entry.read)
+            counters[std::size_t(entry.counter)] = quint8(opened.content.at(opened.wramOffset + entry.wramAddress));
+    }
+    return counters;
 }
 
 // The counters of an open save state; nothing, with the file's
@@ -162,20 +215,80 @@ Outcome loadState(const QString &path, Document &document, Fields &fields)
         return {};
 
     BusyPointer busy(fields);
-    const std::unique_ptr<SaveStateFile> opened = document.files().newFile();
-    SaveStateFile &file = *opened;
-    if (QString why = openSaveState(file, path, SaveStateFile::Mode::Read); !why.isEmpty())
+    const std::unique_ptr<SaveStateFile> handle = document.files().newFile();
+    SaveStateFile &file = *handle;
+    if (QString why = file.open(path, SaveStateFile::Mode::Read); !why.isEmpty())
         return {cannotRead(path, why)};
-    const std::optional<StoredCounters> counters = readCounters(file);
+    const Opened opened = look(file);
+    if (!opened.error.isEmpty())
+        return {cannotRead(path, opened.error)};
+    const std::optional<StoredCounters> counters = opened.inPlace ? readCounters(file) : countersIn(opened);
     if (!counters || !file.close())
         return {cannotRead(path, file.errorString())};
 
     // Every byte was read before any field changes, so a failure above
     // leaves the fields as they were.
     showCounters(fields, *counters);
-    document.setOpened(path, QStringLiteral("ZSNES"), *counters);
+    document.setOpened(path, opened.format, *counters);
     return {};
 }
+
+namespace {
+
+// The store of a state that is written whole: its content, decompressed,
+// changes in the counters' bytes alone, and the file is replaced by the
+// content packed as before. The old file stays as it was until the new one
+// takes its place.
+Outcome storeWhole(const QString &path, Document &document, Fields &fields, Opened &opened,
+                   const std::array<quint8, FieldMap.size()> &bytes)
+{
+    const StoredCounters before = countersIn(opened);
+    if (before != document.lastRead()) {
+        Outcome outcome;
+        outcome.changedInFile = before;
+        outcome.question = changedQuestion(path, document, fields, before);
+        return outcome;
+    }
+
+    for (std::size_t i = 0; i < FieldMap.size(); ++i)
+        opened.content[qsizetype(opened.wramOffset + FieldMap[i].wramAddress)] = char(bytes[i]);
+    QByteArray packed;
+    if (QString why = pack(opened.content, opened.container, &packed); !why.isEmpty())
+        return {cannotSave(path, why)};
+    opened.content.clear();
+    if (const FileLayer::Replaced replaced = document.files().replaceFile(path, packed); !replaced.error.isEmpty()) {
+        // Past the rename the new file is in place, though perhaps not yet for
+        // good: its counters are this program's own.
+        if (replaced.inPlace)
+            document.setLastRead(countersOf(bytes));
+        return {cannotSave(path, replaced.error)};
+    }
+    packed.clear();
+
+    // Read back as a load reads it, so the fields show what the file holds now.
+    document.setLastRead(countersOf(bytes));
+    const std::unique_ptr<SaveStateFile> handle = document.files().newFile();
+    SaveStateFile &file = *handle;
+    QString readError = file.open(path, SaveStateFile::Mode::Read);
+    Opened after;
+    if (readError.isEmpty()) {
+        after = look(file);
+        readError = after.error;
+        if (readError.isEmpty() && after.inPlace)
+            readError = QCoreApplication::translate("LoadStore", "It is no longer the same kind of save state.");
+        file.close();
+    }
+    if (!readError.isEmpty()) {
+        return {QCoreApplication::translate("LoadStore", "The counters were saved, but reading them back failed.\n")
+                + cannotRead(path, readError)};
+    }
+    const StoredCounters counters = countersIn(after);
+    showCounters(fields, counters);
+    document.setLastRead(counters);
+    return {};
+}
+
+} // namespace
 
 Outcome storeState(const QString &path, Document &document, Fields &fields)
 {
@@ -193,10 +306,21 @@ Outcome storeState(const QString &path, Document &document, Fields &fields)
     }
 
     BusyPointer busy(fields);
-    const std::unique_ptr<SaveStateFile> opened = document.files().newFile();
-    SaveStateFile &file = *opened;
-    if (QString why = openSaveState(file, path, SaveStateFile::Mode::ReadWrite); !why.isEmpty())
+    const std::unique_ptr<SaveStateFile> handle = document.files().newFile();
+    SaveStateFile &file = *handle;
+    // Opened for writing even when it is written whole: a file this user may
+    // not write is refused the same way in every format.
+    if (QString why = file.open(path, SaveStateFile::Mode::ReadWrite); !why.isEmpty())
         return {cannotSave(path, why)};
+    Opened opened = look(file);
+    if (!opened.error.isEmpty())
+        return {cannotSave(path, opened.error)};
+    if (!opened.inPlace) {
+        // Closed before anyone is asked, and before the file is replaced.
+        if (!file.close())
+            return {cannotSave(path, file.errorString())};
+        return storeWhole(path, document, fields, opened, bytes);
+    }
 
     // Another program may have saved newer progress since the counters were
     // read; then nothing is written until the person says so.
