@@ -131,6 +131,18 @@ stop_last() {
     unset 'pids[-1]'
 }
 
+# within SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for
+# at most SECONDS by the clock (xvfb.sh's poll counts tries, and a try here
+# may take a while: a reply awaited, a state unpacked).
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
 # exited PID: whether the process has ended.
 exited() {
     ! kill -0 "$1" 2>/dev/null
@@ -207,8 +219,8 @@ compare() {
     local found=("$@")
     for i in 0 1 2 3 4; do
         if [ "${found[$i]:-none}" != "${EXPECTED[$i]}" ]; then
-            echo "  $what: ${BYTE_NAMES[$i]} is ${found[$i]:-missing}, not ${EXPECTED[$i]}" \
-                "(the cartridge set ${ORIGINAL[$i]})" >&2
+            echo "FAIL: $config: ${BYTE_NAMES[$i]} is ${found[$i]:-missing}, not ${EXPECTED[$i]}" \
+                "(the cartridge set ${ORIGINAL[$i]}), $what" >&2
             status=1
         fi
     done
@@ -282,15 +294,18 @@ EOF
         cd "$run"
         exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" XDG_CACHE_HOME="$run/home/.cache" \
             XDG_DATA_HOME="$run/home/.local/share" \
-            timeout -k 5 60 retroarch -v --config "$run/retroarch.cfg" -L "$cores/${core}_libretro.so" \
+            timeout -k 5 120 retroarch -v --config "$run/retroarch.cfg" -L "$cores/${core}_libretro.so" \
             "$run/cart.sfc"
     ) >"$run/retroarch-$step.log" 2>&1 &
     pids+=($!)
 }
 
 ra_fail() {
-    echo "RetroArch's last lines ($ra_run/retroarch-*.log):" >&2
-    tail -n 15 "$ra_run"/retroarch-*.log >&2 || true
+    local log
+    for log in "$ra_run"/retroarch-*.log; do
+        echo "The last lines of $log, but for the core's environment calls:" >&2
+        grep -v '\[Environ\]' "$log" | tail -n 15 >&2 || true
+    done
     fail "$*"
 }
 
@@ -326,7 +341,7 @@ ra_settled() {
 
 # The cartridge has set its counters and its loop copies them to SRAM.
 ra_wait_settled() {
-    poll 30 ra_settled || {
+    within 30 ra_settled || {
         ra_read
         ra_fail "RetroArch did not run the cartridge to its loop: WRAM ${WRAM[*]:-unreadable}," \
             "SRAM ${SRAM[*]:-unreadable}, expected WRAM ${ORIGINAL[*]} (is the command port $ra_port answering?)"
@@ -336,7 +351,7 @@ ra_wait_settled() {
 ra_quit() {
     local pid=${pids[-1]}
     ra_send QUIT >/dev/null
-    poll 10 exited "$pid" || ra_fail "RetroArch did not quit on QUIT"
+    within 10 exited "$pid" || ra_fail "RetroArch did not quit on QUIT"
     local status=0
     wait "$pid" || status=$?
     unset 'pids[-1]'
@@ -357,7 +372,7 @@ ra_make() {
     ra_start "$@" make
     ra_wait_settled
     ra_send SAVE_STATE >/dev/null
-    poll 20 state_settled "$run/states/cart.state" || ra_fail "RetroArch wrote no state on SAVE_STATE"
+    within 20 state_settled "$run/states/cart.state" || ra_fail "RetroArch wrote no state on SAVE_STATE"
     ra_quit
     STATE=$run/states/cart.state
 }
@@ -376,14 +391,13 @@ ra_loaded() {
 }
 ra_load() {
     ra_start "$@" load
-    poll 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
+    within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
     ra_send LOAD_STATE >/dev/null
-    if ! poll 10 ra_loaded; then
+    if ! within 10 ra_loaded; then
         grep -q '^\[INFO\] \[State\]: Loading state' "$ra_run/retroarch-load.log" \
             || ra_fail "RetroArch did not load the edited state on LOAD_STATE"
-        echo "RetroArch read back after LOAD_STATE:" >&2
-        compare "WRAM, by READ_CORE_MEMORY" "${WRAM[@]}" || true
-        compare "SRAM, copied there by the cartridge's CPU" "${SRAM[@]:0:5}" || true
+        compare "in WRAM as RetroArch's READ_CORE_MEMORY reads it" "${WRAM[@]}" || true
+        compare "in the SRAM copy the cartridge's CPU makes, as READ_CORE_MEMORY reads it" "${SRAM[@]:0:5}" || true
         ra_fail "the edited state loaded, but not with the values written"
     fi
     ra_quit
@@ -401,7 +415,7 @@ md_start() {
     local try
     for try in 1 2; do
         md_spawn "$@"
-        poll 20 md_window && return 0
+        within 20 md_window && return 0
         echo "$config: Mednafen's window did not appear in 20 s (${4}, try $try); windows on the display:" >&2
         xdotool search --name '' getwindowname %@ >&2 2>/dev/null || true
         stop_last
@@ -417,7 +431,7 @@ md_spawn() {
     (
         cd "$run"
         exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" MEDNAFEN_HOME="$run/mednafen" \
-            timeout -k 5 60 "$mednafen" -sound 0 -video.fs 0 -video.driver softfb -force_module "$module" \
+            timeout -k 5 120 "$mednafen" -sound 0 -video.fs 0 -video.driver softfb -force_module "$module" \
             "${level[@]}" "$run/cart.sfc"
     ) >>"$run/mednafen-$step.log" 2>&1 &
     pids+=($!)
@@ -429,8 +443,11 @@ md_window() {
 }
 
 md_fail() {
-    echo "Mednafen's last lines ($md_run/mednafen-*.log):" >&2
-    tail -n 15 "$md_run"/mednafen-*.log >&2 || true
+    local log
+    for log in "$md_run"/mednafen-*.log; do
+        echo "The last lines of $log:" >&2
+        tail -n 15 "$log" >&2 || true
+    done
     fail "$*"
 }
 
@@ -466,7 +483,7 @@ md_make() {
         touch "$md_run/pressed"
         sleep 0.01
         md_key F5
-        poll 10 md_new_state || md_fail "F5 wrote no state"
+        within 10 md_new_state || md_fail "F5 wrote no state"
         md_state_settled && break
         [ "$try" -lt 6 ] || md_fail "F5 gave no state that holds the cartridge's counters, six times"
         sleep 0.5
@@ -501,14 +518,13 @@ md_load() {
         [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] || break
     done
     if [ "${SRAM[*]:0:5}" != "${EXPECTED[*]}" ]; then
-        echo "Mednafen's SRAM after F7, as the cartridge copied WRAM there:" >&2
         if [ ${#SRAM[@]} -eq 0 ]; then
-            echo "  no .srm was written" >&2
+            echo "$config: Mednafen wrote no .srm" >&2
         elif [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ]; then
-            echo "  the cartridge's own values, three times: the state did not load, or it holds them" >&2
+            echo "$config: the cartridge's own values, three times: the state did not load, or it holds them" >&2
         fi
-        compare "SRAM" "${SRAM[@]:0:5}" || true
-        md_fail "the edited state did not load with the values written"
+        compare "in the SRAM copy the cartridge's CPU made after F7, as Mednafen's .srm holds it" "${SRAM[@]:0:5}" || true
+        md_fail "after F7 the cartridge did not read the values written from WRAM"
     fi
 }
 
