@@ -57,7 +57,6 @@ CONFIGS=(
 # The five counter bytes in WRAM, in this order everywhere below; the values
 # the cartridge gives them; and the values EDIT is asked for: 9 lives shown
 # (8 stored), 42 coins, 4 dragon coins (both copies), 80 stars.
-ADDRESSES=(7E0DBE 7E0DBF 7E0F48 7E1420 7E1422)
 BYTE_NAMES=("lives (7E0DBE)" "coins (7E0DBF)" "stars (7E0F48)" "dragon coins (7E1420)" "dragon coins' copy (7E1422)")
 ORIGINAL=(02 07 0F 01 01)
 EDIT_ARGS=(9 42 4 80)
