@@ -259,7 +259,7 @@ ra_start() {
 video_driver = "null"
 audio_driver = "null"
 input_driver = "null"
-joypad_driver = "null"
+input_joypad_driver = "null"
 menu_driver = "null"
 vrr_runloop_enable = "true"
 network_cmd_enable = "true"
@@ -291,7 +291,8 @@ content_runtime_log = "false"
 EOF
     (
         cd "$run"
-        exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" XDG_CACHE_HOME="$run/home/.cache" \
+        exec env -u DISPLAY -u WAYLAND_DISPLAY \
+            HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" XDG_CACHE_HOME="$run/home/.cache" \
             XDG_DATA_HOME="$run/home/.local/share" \
             timeout -k 5 120 retroarch -v --config "$run/retroarch.cfg" -L "$cores/${core}_libretro.so" \
             "$run/cart.sfc"
