@@ -16,6 +16,13 @@ EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
 # man for the manual page.
 TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libglib2.0-bin zstd man-db
     fonts-dejavu-core fonts-noto-core)
+# What the test against the real emulators needs besides
+# (tests/emulators/tst_emulators.sh): cc65 builds the test cartridge;
+# RetroArch with the three bsnes-mercury cores, driven by UDP commands that
+# socat sends; Mednafen on a virtual X display driven by keys; gzip to look
+# into Mednafen's states.
+EMULATOR_PACKAGES=(cc65 retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
+    libretro-bsnes-mercury-performance mednafen socat xvfb xdotool gzip)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
 # watched by xev for the start-up times, and the C library's locales for the
 # start-up in German.

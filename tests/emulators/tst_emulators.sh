@@ -1,0 +1,610 @@
+#!/usr/bin/env bash
+# Save states edited by the editor, proven against the real emulators: for
+# each configuration in the table below the emulator runs the project's own
+# test cartridge (cartridge.s) and makes a save state of it; EDIT changes the
+# state's counters; the emulator starts again, loads the changed state, and
+# the five counter bytes are read back through the emulator itself.
+#
+#   tests/emulators/tst_emulators.sh EDIT [NAME...]
+#   tests/emulators/tst_emulators.sh --make-only DIR [NAME...]
+#
+# EDIT is called as `EDIT FILE LIVES COINS DRAGON_COINS STARS`, with the
+# numbers as the editor shows them (lives one above the stored byte). NAMEs
+# pick configurations from the table by their first column; without them,
+# every one runs. --make-only makes the states and keeps them in DIR as
+# <name>.state or <name>.mc0, with the cartridge as cartridge.sfc, and edits
+# and loads nothing.
+#
+# How the bytes are read back:
+#   - RetroArch answers READ_CORE_MEMORY on its UDP command port, sent to the
+#     loopback address only; its log says that it loaded the state.
+#   - Mednafen has no such port. The cartridge copies the five bytes from
+#     WRAM to the first bytes of its battery SRAM in a loop, and Mednafen
+#     writes SRAM to its .srm file when it closes; so that file shows what the
+#     emulated CPU read from WRAM after the state was loaded. The values
+#     written differ from the cartridge's own, so a load that did not happen
+#     shows as the cartridge's values. RetroArch's SRAM copies are checked
+#     too, through its memory map.
+#
+# Each run has its own folder for HOME, the emulator's settings and its
+# files; each RetroArch its own command port; Mednafen its own X display.
+# Every wait is bounded, and every process started here ends with the test.
+set -euo pipefail
+export LC_ALL=C
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tools/xvfb.sh"
+
+usage() {
+    echo "usage: $0 EDIT [NAME...]" >&2
+    echo "       $0 --make-only DIR [NAME...]" >&2
+    exit 2
+}
+
+# name                             emulator   core or module           state compressed
+CONFIGS=(
+    "retroarch-bsnes-accuracy-plain    retroarch  bsnes_mercury_accuracy     no"
+    "retroarch-bsnes-accuracy-rzip     retroarch  bsnes_mercury_accuracy     yes"
+    "retroarch-bsnes-balanced-plain    retroarch  bsnes_mercury_balanced     no"
+    "retroarch-bsnes-balanced-rzip     retroarch  bsnes_mercury_balanced     yes"
+    "retroarch-bsnes-performance-plain retroarch  bsnes_mercury_performance  no"
+    "retroarch-bsnes-performance-rzip  retroarch  bsnes_mercury_performance  yes"
+    "mednafen-snes-gzip                mednafen   snes                       yes"
+    "mednafen-snes-plain               mednafen   snes                       no"
+    "mednafen-snes_faust-gzip          mednafen   snes_faust                 yes"
+    "mednafen-snes_faust-plain         mednafen   snes_faust                 no"
+)
+
+# The five counter bytes in WRAM, in this order everywhere below; the values
+# the cartridge gives them; and the values EDIT is asked for: 9 lives shown
+# (8 stored), 42 coins, 4 dragon coins (both copies), 80 stars.
+BYTE_NAMES=("lives (7E0DBE)" "coins (7E0DBF)" "stars (7E0F48)" "dragon coins (7E1420)" "dragon coins' copy (7E1422)")
+ORIGINAL=(02 07 0F 01 01)
+EDIT_ARGS=(9 42 4 80)
+EXPECTED=(08 2A 50 04 04)
+
+make_dir=
+edit=
+case "${1:-}" in
+    --make-only) make_dir=${2:-}; [ -n "$make_dir" ] || usage; shift 2 ;;
+    "" | -*) usage ;;
+    *) edit=$1; shift ;;
+esac
+wanted=("$@")
+
+for tool in ca65 ld65 retroarch socat Xvfb xdotool timeout od; do
+    command -v "$tool" >/dev/null || {
+        echo "FAIL: $tool is missing (tools/common.sh's EMULATOR_PACKAGES has what this test needs)" >&2
+        exit 1
+    }
+done
+# Debian keeps Mednafen outside a user's PATH.
+mednafen=$(PATH=$PATH:/usr/games command -v mednafen) || {
+    echo "FAIL: mednafen is missing (tools/common.sh's EMULATOR_PACKAGES has what this test needs)" >&2
+    exit 1
+}
+cores=
+for dir in /usr/lib/*/libretro /usr/lib/libretro; do
+    [ -e "$dir/bsnes_mercury_accuracy_libretro.so" ] && cores=$dir && break
+done
+[ -n "$cores" ] || { echo "FAIL: the bsnes-mercury libretro cores are missing" >&2; exit 1; }
+if [ -n "$edit" ] && [ ! -x "$edit" ]; then
+    echo "FAIL: the edit program $edit is not there or cannot run" >&2
+    exit 1
+fi
+
+work=$(mktemp -d)
+pids=()
+xvfb=
+cleanup() {
+    local pid
+    for pid in "${pids[@]}" $xvfb; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The configuration and step now running, for the messages.
+config=
+fail() {
+    echo "FAIL: ${config:+$config: }$*" >&2
+    exit 1
+}
+
+# Ends the emulator started last (the pid is timeout's, which hands the
+# signal on) and waits at most 10 s for it; a clean end is what makes
+# Mednafen write its .srm.
+stop_last() {
+    local pid=${pids[-1]} tries=200
+    kill -TERM "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do
+        tries=$((tries - 1))
+        if [ "$tries" -le 0 ]; then
+            kill -KILL "$pid" 2>/dev/null || true
+            break
+        fi
+        sleep 0.05
+    done
+    wait "$pid" 2>/dev/null || true
+    unset 'pids[-1]'
+}
+
+# within SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for
+# at most SECONDS by the clock (xvfb.sh's poll counts tries, and a try here
+# may take a while: a reply awaited, a state unpacked).
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# exited PID: whether the process has ended.
+exited() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# hex_at FILE OFFSET COUNT: COUNT bytes of FILE from OFFSET, as upper-case
+# hex pairs separated by spaces.
+hex_at() {
+    od -An -v -tx1 -j "$2" -N "$3" "$1" | tr 'a-f' 'A-F' | xargs
+}
+
+# ---------------------------------------------------------------------------
+# The cartridge, with its header's checksum and complement filled in: the
+# sum of all bytes with the two fields at 0 and $FFFF, as the header then
+# adds 0xFF + 0xFF whatever the two fields hold.
+build_cartridge() {
+    local rom=$1 sum complement
+    ca65 --cpu 65816 -o "$work/cartridge.o" "$here/cartridge.s" >"$work/build.log" 2>&1 \
+        && ld65 -C "$here/cartridge.cfg" -o "$rom" "$work/cartridge.o" >>"$work/build.log" 2>&1 \
+        || { cat "$work/build.log" >&2; fail "the test cartridge does not build"; }
+    [ "$(stat -c %s "$rom")" -eq 262144 ] || fail "the test cartridge is not 256 KiB"
+    sum=$(od -An -v -tu1 "$rom" | awk '{ for (i = 1; i <= NF; i++) s += $i } END { print s % 65536 }')
+    complement=$((sum ^ 0xFFFF))
+    printf "$(printf '\\%03o' $((complement & 255)) $((complement >> 8)) $((sum & 255)) $((sum >> 8)))" \
+        | dd of="$rom" bs=1 seek=$((0x7FDC)) conv=notrunc status=none
+    [ "$(od -An -v -tu1 "$rom" | awk '{ for (i = 1; i <= NF; i++) s += $i } END { print s % 65536 }')" -eq "$sum" ] \
+        || fail "the test cartridge's checksum does not add up"
+}
+
+# The 16 bytes of WRAM from 7E1418 once the cartridge has set its counters,
+# in hex: the pattern (the LFSR of cartridge.s, low bytes) around the dragon
+# coins, set last. A state that holds them was taken after the cartridge's
+# set-up, so its copy loop runs when it is loaded.
+settled_marker() {
+    local a=0xACE1 i hex=
+    for ((i = 0; i < 0x1428; i++)); do
+        if ((a & 1)); then a=$(((a >> 1) ^ 0xB400)); else a=$((a >> 1)); fi
+        if ((i >= 0x1418)); then
+            case $i in
+                $((0x1420)) | $((0x1422))) hex+=01 ;;
+                *) hex+=$(printf '%02x' $((a & 255))) ;;
+            esac
+        fi
+    done
+    echo "$hex"
+}
+
+# container FILE: the kind of state file by its first bytes.
+container() {
+    case "$(od -An -v -tx1 -N 8 "$1" | tr -d ' \n')" in
+        5241535441544501) echo "RetroArch RASTATE, plain" ;;
+        23525a4950760123) echo "RetroArch RZIP" ;;
+        4d44464e53565354) echo "Mednafen MDFNSVST, plain" ;;
+        1f8b*) echo "gzip" ;;
+        *) echo "unknown" ;;
+    esac
+}
+
+# decompressed_size FILE: for RZIP its header's total, for gzip what
+# gzip -dc gives, else the file's size.
+decompressed_size() {
+    case "$(container "$1")" in
+        "RetroArch RZIP") od -An -v -tu8 -j 12 -N 8 "$1" | xargs ;;
+        gzip) gzip -dc "$1" | wc -c ;;
+        *) stat -c %s "$1" ;;
+    esac
+}
+
+# compare WHAT FOUND...: FOUND against EXPECTED, one line for each byte that
+# differs; returns 1 when any does.
+compare() {
+    local what=$1 i status=0
+    shift
+    local found=("$@")
+    for i in 0 1 2 3 4; do
+        if [ "${found[$i]:-none}" != "${EXPECTED[$i]}" ]; then
+            echo "FAIL: $config: ${BYTE_NAMES[$i]} is ${found[$i]:-missing}, not ${EXPECTED[$i]}" \
+                "(the cartridge set ${ORIGINAL[$i]}), $what" >&2
+            status=1
+        fi
+    done
+    return $status
+}
+
+# ---------------------------------------------------------------------------
+# RetroArch: null video, audio and input, its command port on a UDP port no
+# socket holds now, everything it writes in the run's folder. It allows
+# states only when it finds the core's info file, which it looks for beside
+# the cores it lists.
+ra_port=
+ra_run=
+
+free_udp_port() {
+    local port hex
+    for _ in $(seq 200); do
+        port=$((20000 + RANDOM % 30000))
+        hex=$(printf '%04X' "$port")
+        if ! awk '{ print $2 }' /proc/net/udp /proc/net/udp6 2>/dev/null | grep -q ":$hex$"; then
+            echo "$port"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# ra_start RUN CORE COMPRESSED STEP
+ra_start() {
+    local run=$1 core=$2 compressed=$3 step=$4
+    ra_run=$run
+    ra_port=$(free_udp_port) || fail "no free UDP port for RetroArch's commands"
+    mkdir -p "$run/home/.config" "$run/states" "$run/saves" "$run/system"
+    local compress=false
+    [ "$compressed" = yes ] && compress=true
+    cat >"$run/retroarch.cfg" <<EOF
+video_driver = "null"
+audio_driver = "null"
+input_driver = "null"
+input_joypad_driver = "null"
+menu_driver = "null"
+vrr_runloop_enable = "true"
+network_cmd_enable = "true"
+network_cmd_port = "$ra_port"
+quit_press_twice = "false"
+config_save_on_exit = "false"
+core_info_cache_enable = "false"
+libretro_directory = "$cores"
+libretro_info_path = "/usr/share/libretro/info"
+system_directory = "$run/system"
+savestate_directory = "$run/states"
+savefile_directory = "$run/saves"
+savestates_in_content_dir = "false"
+savefiles_in_content_dir = "false"
+sort_savestates_enable = "false"
+sort_savefiles_enable = "false"
+sort_savestates_by_content_enable = "false"
+sort_savefiles_by_content_enable = "false"
+savestate_auto_save = "false"
+savestate_auto_load = "false"
+savestate_auto_index = "false"
+savestate_thumbnail_enable = "false"
+savestate_file_compression = "$compress"
+auto_overrides_enable = "false"
+auto_remaps_enable = "false"
+game_specific_options = "false"
+history_list_enable = "false"
+content_runtime_log = "false"
+EOF
+    (
+        cd "$run"
+        exec env -u DISPLAY -u WAYLAND_DISPLAY \
+            HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" XDG_CACHE_HOME="$run/home/.cache" \
+            XDG_DATA_HOME="$run/home/.local/share" \
+            timeout -k 5 120 retroarch -v --config "$run/retroarch.cfg" -L "$cores/${core}_libretro.so" \
+            "$run/cart.sfc"
+    ) >"$run/retroarch-$step.log" 2>&1 &
+    pids+=($!)
+}
+
+ra_fail() {
+    local log
+    for log in "$ra_run"/retroarch-*.log; do
+        echo "The last lines of $log, but for the core's environment calls:" >&2
+        grep -v '\[Environ\]' "$log" | tail -n 15 >&2 || true
+    done
+    fail "$*"
+}
+
+# ra_send COMMAND...: each COMMAND as a line of one datagram to the loopback
+# address; RetroArch's answers, one a line, on standard output.
+ra_send() {
+    printf '%s\n' "$@" | timeout 5 socat -t 0.2 - "UDP4:127.0.0.1:$ra_port" 2>/dev/null || true
+}
+
+# ra_read: WRAM (the five bytes) and SRAM (their five copies and the
+# cartridge's mark "OK") as RetroArch's memory map shows them now.
+WRAM=()
+SRAM=()
+ra_read() {
+    local reply address bytes
+    reply=$(ra_send "READ_CORE_MEMORY 7E0DBE 2" "READ_CORE_MEMORY 7E0F48 1" "READ_CORE_MEMORY 7E1420 3" \
+        "READ_CORE_MEMORY 700000 7")
+    declare -A at=()
+    while read -r _ address bytes; do
+        if [ -n "$address" ]; then
+            at[${address^^}]=${bytes^^}
+        fi
+    done <<<"$reply"
+    local low=(${at[7E0DBE]:-}) stars=(${at[7E0F48]:-}) dragon=(${at[7E1420]:-})
+    WRAM=("${low[0]:-}" "${low[1]:-}" "${stars[0]:-}" "${dragon[0]:-}" "${dragon[2]:-}")
+    SRAM=(${at[700000]:-})
+}
+
+ra_settled() {
+    ra_read
+    [ "${WRAM[*]}" = "${ORIGINAL[*]}" ] && [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ]
+}
+
+# The cartridge has set its counters and its loop copies them to SRAM.
+ra_wait_settled() {
+    within 30 ra_settled || {
+        ra_read
+        ra_fail "RetroArch did not run the cartridge to its loop: WRAM ${WRAM[*]:-unreadable}," \
+            "SRAM ${SRAM[*]:-unreadable}, expected WRAM ${ORIGINAL[*]} (is the command port $ra_port answering?)"
+    }
+}
+
+ra_quit() {
+    local pid=${pids[-1]}
+    ra_send QUIT >/dev/null
+    within 10 exited "$pid" || ra_fail "RetroArch did not quit on QUIT"
+    local status=0
+    wait "$pid" || status=$?
+    unset 'pids[-1]'
+    [ "$status" -eq 0 ] || ra_fail "RetroArch ended with status $status"
+}
+
+state_settled() { # state_settled FILE: the file exists and kept its size for 0.2 s
+    local size
+    [ -s "$1" ] || return 1
+    size=$(stat -c %s "$1")
+    sleep 0.2
+    [ "$(stat -c %s "$1")" -eq "$size" ]
+}
+
+# ra_make RUN CORE COMPRESSED: leaves the state in RUN/states/cart.state.
+ra_make() {
+    local run=$1
+    ra_start "$@" make
+    ra_wait_settled
+    ra_send SAVE_STATE >/dev/null
+    within 20 state_settled "$run/states/cart.state" || ra_fail "RetroArch wrote no state on SAVE_STATE"
+    ra_quit
+    STATE=$run/states/cart.state
+}
+
+# ra_load RUN CORE COMPRESSED: loads RUN/states/cart.state as soon as
+# RetroArch answers, and checks the five bytes and their SRAM copies. Its
+# log says that it loaded the state, so that the cartridge's own values, or
+# none, are told apart from a state that did not load.
+ra_answers() {
+    [ -n "$(ra_send "READ_CORE_MEMORY 700000 1")" ]
+}
+ra_loaded() {
+    grep -q '^\[INFO\] \[State\]: Loading state' "$ra_run/retroarch-load.log" || return 1
+    ra_read
+    [ "${WRAM[*]}" = "${EXPECTED[*]}" ] && [ "${SRAM[*]:0:5}" = "${EXPECTED[*]}" ]
+}
+ra_load() {
+    ra_start "$@" load
+    within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
+    ra_send LOAD_STATE >/dev/null
+    if ! within 10 ra_loaded; then
+        grep -q '^\[INFO\] \[State\]: Loading state' "$ra_run/retroarch-load.log" \
+            || ra_fail "RetroArch did not load the edited state on LOAD_STATE"
+        compare "in WRAM as RetroArch's READ_CORE_MEMORY reads it" "${WRAM[@]}" || true
+        compare "in the SRAM copy the cartridge's CPU makes, as READ_CORE_MEMORY reads it" "${SRAM[@]:0:5}" || true
+        ra_fail "the edited state loaded, but not with the values written"
+    fi
+    ra_quit
+}
+
+# ---------------------------------------------------------------------------
+# Mednafen: on the test's own X display, keys sent by xdotool (F5 saves
+# slot 0, F7 loads it), its folder in MEDNAFEN_HOME. It names the state
+# <game>.<hash>.mc0 and loads only that name, so the edit is made in place.
+
+# md_start RUN MODULE COMPRESSED STEP. Once, on a machine under heavy load,
+# Mednafen's window did not appear although its video was up; a second
+# start is given before the test fails.
+md_start() {
+    local try
+    for try in 1 2; do
+        md_spawn "$@"
+        within 20 md_window && return 0
+        echo "$config: Mednafen's window did not appear in 20 s (${4}, try $try); windows on the display:" >&2
+        xdotool search --name '' getwindowname %@ >&2 2>/dev/null || true
+        stop_last
+    done
+    md_fail "Mednafen's window did not appear"
+}
+
+md_spawn() {
+    local run=$1 module=$2 compressed=$3 step=$4
+    local level=()
+    [ "$compressed" = yes ] || level=(-filesys.state_comp_level -1)
+    mkdir -p "$run/mednafen"
+    (
+        cd "$run"
+        exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" MEDNAFEN_HOME="$run/mednafen" \
+            timeout -k 5 120 "$mednafen" -sound 0 -video.fs 0 -video.driver softfb -force_module "$module" \
+            "${level[@]}" "$run/cart.sfc"
+    ) >>"$run/mednafen-$step.log" 2>&1 &
+    pids+=($!)
+    md_run=$run
+}
+
+md_window() {
+    xdotool search --class mednafen >"$work/found" 2>/dev/null && [ -s "$work/found" ]
+}
+
+md_fail() {
+    local log
+    for log in "$md_run"/mednafen-*.log; do
+        echo "The last lines of $log:" >&2
+        tail -n 15 "$log" >&2 || true
+    done
+    fail "$*"
+}
+
+md_key() {
+    local window
+    window=$(head -n 1 "$work/found")
+    timeout 5 xdotool windowfocus "$window" 2>/dev/null || true
+    timeout 5 xdotool key "$1" || md_fail "xdotool could not press $1"
+}
+
+md_state() {
+    compgen -G "$md_run/mednafen/mcs/*.mc0" | head -n 1
+}
+
+md_new_state() { # a state written since the key, whole
+    local state
+    state=$(md_state) && [ -n "$state" ] && [ "$state" -nt "$md_run/pressed" ] && state_settled "$state"
+}
+
+# The state holds the WRAM of a cartridge that has set its counters.
+md_state_settled() {
+    gzip -dcf "$(md_state)" 2>/dev/null | od -An -v -tx1 | tr -d ' \n' | grep -q "$marker"
+}
+
+# md_make RUN MODULE COMPRESSED: leaves the state in RUN/mednafen/mcs.
+md_make() {
+    local try
+    md_start "$@" make
+    # The cartridge's set-up takes about 1.3 s of the console's time; a
+    # state taken before it ends is taken again.
+    sleep 2
+    for try in 1 2 3 4 5 6; do
+        touch "$md_run/pressed"
+        sleep 0.01
+        md_key F5
+        within 10 md_new_state || md_fail "F5 wrote no state"
+        md_state_settled && break
+        [ "$try" -lt 6 ] || md_fail "F5 gave no state that holds the cartridge's counters, six times"
+        sleep 0.5
+    done
+    stop_last
+    STATE=$(md_state)
+}
+
+# md_srm: SRAM as Mednafen wrote it when it closed: the five copies and
+# the mark.
+md_srm() {
+    local srm
+    srm=$(compgen -G "$md_run/mednafen/sav/*.srm" | head -n 1) || true
+    SRAM=()
+    [ -n "$srm" ] && [ -s "$srm" ] && SRAM=($(hex_at "$srm" 0 7))
+    return 0
+}
+
+# md_load RUN MODULE COMPRESSED: loads the state by F7, ends Mednafen, and
+# checks what the cartridge copied to SRAM. A key that went astray shows as
+# the cartridge's own values; then it tries again, three times in all.
+md_load() {
+    local try
+    for try in 1 2 3; do
+        rm -f "$1"/mednafen/sav/*.srm
+        md_start "$@" "load$try"
+        sleep 0.5
+        md_key F7
+        sleep 1
+        stop_last
+        md_srm
+        [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] || break
+    done
+    if [ "${SRAM[*]:0:5}" != "${EXPECTED[*]}" ]; then
+        if [ ${#SRAM[@]} -eq 0 ]; then
+            echo "$config: Mednafen wrote no .srm" >&2
+        elif [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ]; then
+            echo "$config: the cartridge's own values, three times: the state did not load, or it holds them" >&2
+        fi
+        compare "in the SRAM copy the cartridge's CPU made after F7, as Mednafen's .srm holds it" "${SRAM[@]:0:5}" || true
+        md_fail "after F7 the cartridge did not read the values written from WRAM"
+    fi
+}
+
+# ---------------------------------------------------------------------------
+marker=$(settled_marker)
+build_cartridge "$work/cart.sfc"
+if [ -n "$make_dir" ]; then
+    mkdir -p "$make_dir"
+    cp "$work/cart.sfc" "$make_dir/cartridge.sfc"
+fi
+
+started=$SECONDS
+ran=0
+summary=()
+for line in "${CONFIGS[@]}"; do
+    read -r name emulator core compressed <<<"$line"
+    if [ ${#wanted[@]} -gt 0 ] && ! printf '%s\n' "${wanted[@]}" | grep -qxF "$name"; then
+        continue
+    fi
+    config="$name"
+    run=$work/$name
+    mkdir -p "$run"
+    cp "$work/cart.sfc" "$run/cart.sfc"
+    if [ "$emulator" = mednafen ] && [ -z "$xvfb" ]; then
+        start_xvfb "$work" || { xvfb=${XVFB_PID:-}; fail "Xvfb did not start"; }
+        xvfb=$XVFB_PID
+    fi
+    begin=$SECONDS
+
+    STATE=
+    case $emulator in
+        retroarch) ra_make "$run" "$core" "$compressed" ;;
+        mednafen) md_make "$run" "$core" "$compressed" ;;
+    esac
+    kind=$(container "$STATE")
+    case "$emulator/$compressed" in
+        retroarch/no) want="RetroArch RASTATE, plain" ;;
+        retroarch/yes) want="RetroArch RZIP" ;;
+        mednafen/no) want="Mednafen MDFNSVST, plain" ;;
+        mednafen/yes) want="gzip" ;;
+    esac
+    [ "$kind" = "$want" ] || fail "the state is $kind, not $want"
+    size=$(stat -c %s "$STATE")
+    plain=$(decompressed_size "$STATE")
+    summary+=("$(printf '%-34s %-26s %8s bytes, %8s decompressed' "$name" "$kind" "$size" "$plain")")
+
+    if [ -n "$make_dir" ]; then
+        suffix=state
+        [ "$emulator" = mednafen ] && suffix=mc0
+        cp "$STATE" "$make_dir/$name.$suffix"
+        ran=$((ran + 1))
+        continue
+    fi
+
+    cp "$STATE" "$run/original"
+    status=0
+    timeout 60 "$edit" "$STATE" "${EDIT_ARGS[@]}" >"$run/edit.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$run/edit.log" >&2
+        fail "the edit program ended with status $status on the $kind state"
+    fi
+    cmp -s "$STATE" "$run/original" && fail "the edit program left the $kind state unchanged"
+    edited=$(container "$STATE")
+    [ "$edited" = "$kind" ] || fail "the edit made the $kind state $edited"
+    if [ "$kind" = "RetroArch RZIP" ] && [ "$(hex_at "$STATE" 8 4)" != "$(hex_at "$run/original" 8 4)" ]; then
+        fail "the edit changed the RZIP chunk size from $(hex_at "$run/original" 8 4) to $(hex_at "$STATE" 8 4)"
+    fi
+
+    case $emulator in
+        retroarch) ra_load "$run" "$core" "$compressed" ;;
+        mednafen) md_load "$run" "$core" "$compressed" ;;
+    esac
+    echo "PASS: $name: $kind state edited; the emulator loaded it and read back ${EXPECTED[*]} ($((SECONDS - begin)) s)"
+    ran=$((ran + 1))
+done
+config=
+[ "$ran" -gt 0 ] || fail "no configuration is named ${wanted[*]}"
+
+echo "States made ($ran configurations, $((SECONDS - started)) s):"
+printf '  %s\n' "${summary[@]}"
+if [ -n "$make_dir" ]; then
+    printf '%s\n' "${summary[@]}" >"$make_dir/summary.txt"
+fi
