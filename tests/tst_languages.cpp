@@ -155,7 +155,10 @@ void TestLanguages::germanWindow()
     QCOMPARE(m_prompts->messages.value(0).section(u'\n', 0, 0), u"Orbandel Editor 0.2 von:"_qs);
 
     action("openAction")->trigger();
-    QCOMPARE(m_prompts->asked, QStringList{u"ZSNES-Speicherstände (*.zs*)"_qs});
+    QCOMPARE(m_prompts->asked, QStringList{u"Alle Speicherstände (*.zs* *.00? *.state *.state? *.state.auto *.mc?);;"
+                         "ZSNES-Speicherstände (*.zs*);;Snes9x-Speicherstände (*.00?);;"
+                         "RetroArch-Speicherstände (*.state *.state? *.state.auto);;Mednafen-Speicherstände (*.mc?);;"
+                         "Alle Dateien (*)"_qs});
 }
 
 // What Open and Save refuse, in German, naming the file.

@@ -161,7 +161,11 @@ void TestWindow::shortcutsWorkFromEveryField()
     QSignalSpy saved(action("saveAction"), &QAction::triggered);
 
     QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(m_prompts->asked, QStringList{u"Zsnes Save State Files (*.zs*)"_qs});
+    QCOMPARE(m_prompts->asked,
+             QStringList{u"All Save States (*.zs* *.00? *.state *.state? *.state.auto *.mc?);;"
+                         "Zsnes Save State Files (*.zs*);;Snes9x Save States (*.00?);;"
+                         "RetroArch Save States (*.state *.state? *.state.auto);;Mednafen Save States (*.mc?);;"
+                         "All Files (*)"_qs});
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(box->text(), QString());

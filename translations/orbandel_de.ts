@@ -431,8 +431,28 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
     <name>OpenDialog</name>
     <message>
         <source>Zsnes Save State Files (*.zs*)</source>
-        <extracomment>The file dialog&apos;s filter: the pattern in brackets stays as it is.</extracomment>
+        <extracomment>The file dialog&apos;s filters: the patterns in brackets stay as they are.</extracomment>
         <translation>ZSNES-Speicherstände (*.zs*)</translation>
+    </message>
+    <message>
+        <source>Snes9x Save States (*.00?)</source>
+        <translation>Snes9x-Speicherstände (*.00?)</translation>
+    </message>
+    <message>
+        <source>RetroArch Save States (*.state *.state? *.state.auto)</source>
+        <translation>RetroArch-Speicherstände (*.state *.state? *.state.auto)</translation>
+    </message>
+    <message>
+        <source>Mednafen Save States (*.mc?)</source>
+        <translation>Mednafen-Speicherstände (*.mc?)</translation>
+    </message>
+    <message>
+        <source>All Save States (%1)</source>
+        <translation>Alle Speicherstände (%1)</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>Alle Dateien (*)</translation>
     </message>
 </context>
 <context>

@@ -3,9 +3,11 @@
 // The counters live in the console's 128 KiB work RAM (WRAM), so every
 // emulator keeps them at the same WRAM addresses; only where its save state
 // keeps the WRAM differs. Dragon coins are kept twice, and lives are kept one
-// less than the game shows. Everything that reads or writes a counter takes
-// its address from FieldMap.
+// less than the game shows. The addresses themselves are the work RAM's
+// (wram.h); everything that reads or writes a counter takes them from FieldMap.
 #pragma once
+
+#include "wram.h"
 
 #include <QtGlobal>
 
@@ -31,11 +33,11 @@ struct FieldMapEntry {
 // In the order the bytes are written; a load reads the rows marked `read`
 // in this same order.
 inline constexpr std::array<FieldMapEntry, 5> FieldMap{{
-    {Counter::Lives,       0x0DBE, 1, 99, true},
-    {Counter::Coins,       0x0DBF, 0, 99, true},
-    {Counter::DragonCoins, 0x1420, 0,  4, true},
-    {Counter::DragonCoins, 0x1422, 0,  4, false},
-    {Counter::Stars,       0x0F48, 0, 99, true},
+    {Counter::Lives,       Wram::Lives,           1, 99, true},
+    {Counter::Coins,       Wram::Coins,           0, 99, true},
+    {Counter::DragonCoins, Wram::DragonCoins,     0,  4, true},
+    {Counter::DragonCoins, Wram::DragonCoinsCopy, 0,  4, false},
+    {Counter::Stars,       Wram::Stars,           0, 99, true},
 }};
 
 // The first row of a counter: the one that is read and that holds its limits.

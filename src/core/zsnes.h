@@ -9,7 +9,6 @@
 
 #include "fieldmap.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace Core::Zsnes {
@@ -24,9 +23,6 @@ constexpr qint64 offsetOf(const FieldMapEntry &entry)
 }
 
 // A file must reach the last counter's byte to be a save state this program edits.
-inline constexpr qint64 MinimumFileSize =
-    offsetOf(*std::max_element(FieldMap.begin(), FieldMap.end(), [](const auto &a, const auto &b) {
-        return a.wramAddress < b.wramAddress;
-    })) + 1;
+inline constexpr qint64 MinimumFileSize = WramStart + Wram::NeededSize;
 
 } // namespace Core::Zsnes

@@ -39,8 +39,22 @@ ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, 
 
 QString OpenDialog::filter()
 {
-    //: The file dialog's filter: the pattern in brackets stays as it is.
-    return tr("Zsnes Save State Files (*.zs*)");
+    // Only "*" and "?": Windows' own dialog knows no other wildcards.
+    const QString emulators[]{
+        //: The file dialog's filters: the patterns in brackets stay as they are.
+        tr("Zsnes Save State Files (*.zs*)"),
+        tr("Snes9x Save States (*.00?)"),
+        tr("RetroArch Save States (*.state *.state? *.state.auto)"),
+        tr("Mednafen Save States (*.mc?)"),
+    };
+    QStringList patterns;
+    for (const QString &filter : emulators)
+        patterns << filter.section(u'(', -1).chopped(1);
+    QStringList filters{tr("All Save States (%1)").arg(patterns.join(u' '))};
+    for (const QString &filter : emulators)
+        filters << filter;
+    filters << tr("All Files (*)");
+    return filters.join(u";;");
 }
 
 QString OpenDialog::ask(QWidget *parent, const QString &openFile) const
