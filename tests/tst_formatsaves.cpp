@@ -1,0 +1,330 @@
+// Loading and storing the states of every emulator the editor knows, through
+// the core as the window uses it, on the states the emulators themselves
+// wrote (data/emulator-states/README.md): what a save changes (the five
+// counter bytes of the decompressed content, and nothing else), how the file
+// stays packed, the question when another program changed the counters,
+// and what is refused.
+#include "container.h"
+#include "formats.h"
+#include "loadstore.h"
+#include "wram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+using namespace Core;
+
+namespace {
+
+using Texts = QList<QString>;
+
+// What the test cartridge left in every state: lives (shown one above),
+// coins, dragon coins, stars.
+const Texts CartridgeTexts{u"3"_qs, u"7"_qs, u"1"_qs, u"15"_qs};
+
+class TypedFields final : public Fields
+{
+public:
+    Document document;
+    std::array<QString, CounterCount> texts{u"unsaved"_qs, u"edits"_qs, u"stay"_qs, u"put"_qs};
+
+    QString text(Counter counter) const override { return texts[std::size_t(counter)]; }
+    void setText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
+    void setBusy(bool) override {}
+    Texts shown() const { return Texts(texts.begin(), texts.end()); }
+    void type(const Texts &typed) { std::copy(typed.begin(), typed.end(), texts.begin()); }
+};
+
+QByteArray sample(const QString &name)
+{
+    QFile file(u":/emulator-states/"_qs + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no sample %s", qPrintable(name));
+    return file.readAll();
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The file as another program would write it: its content packed anew with
+// one byte of the work RAM changed.
+QByteArray withWramByte(const QByteArray &file, qint64 address, char value)
+{
+    Unpacked unpacked = unpack(file);
+    const Located located = locateWram(unpacked.content);
+    unpacked.content[qsizetype(located.wramOffset + address)] = value;
+    QByteArray packed;
+    pack(unpacked.content, unpacked.container, &packed);
+    return packed;
+}
+
+// zlib's own gzip writer, for content the editor would never write.
+QByteArray gzipped(const QByteArray &content)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(content.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
+    stream.avail_in = uInt(content.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(out.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+} // namespace
+
+class TestFormatSaves : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void saveChangesFiveBytes_data();
+    void saveChangesFiveBytes();
+    void changedFileAsksFirst_data();
+    void changedFileAsksFirst();
+    void refusals_data();
+    void refusals();
+    void failedReplaceKeepsFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestFormatSaves::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+// Open, change, save and open again, for every sample and container: the
+// decompressed content differs from the old at the five counters' bytes
+// alone, and the file is packed as it was.
+void TestFormatSaves::saveChangesFiveBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("compression");
+
+    const struct {
+        const char *name;
+        const char *format;
+        Compression compression;
+    } samples[]{
+        {"zsnes.zst", "ZSNES", Compression::None},
+        {"snes9x.000", "Snes9x", Compression::Gzip},
+        {"retroarch-snes9x-plain.state", "RetroArch (Snes9x)", Compression::None},
+        {"retroarch-snes9x-rzip.state", "RetroArch (Snes9x)", Compression::Rzip},
+        {"retroarch-bsnes-accuracy-plain.state", "RetroArch (bsnes-mercury accuracy)", Compression::None},
+        {"retroarch-bsnes-accuracy-rzip.state", "RetroArch (bsnes-mercury accuracy)", Compression::Rzip},
+        {"retroarch-bsnes-balanced-plain.state", "RetroArch (bsnes-mercury balanced)", Compression::None},
+        {"retroarch-bsnes-balanced-rzip.state", "RetroArch (bsnes-mercury balanced)", Compression::Rzip},
+        {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
+        {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
+    };
+    for (const auto &s : samples) {
+        const QString name = QString::fromLatin1(s.name);
+        const QByteArray file = sample(name);
+        QTest::addRow("%s", s.name) << name << file << QString::fromLatin1(s.format) << int(s.compression);
+        // The emulators write these uncompressed too, when told to.
+        if (s.compression == Compression::Gzip) {
+            QTest::addRow("%s, uncompressed", s.name)
+                << name << unpack(file).content << QString::fromLatin1(s.format) << int(Compression::None);
+        }
+    }
+}
+
+void TestFormatSaves::saveChangesFiveBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, format);
+    QFETCH(int, compression);
+
+    const QString path = m_dir->filePath(name);
+    QVERIFY(write(path, file));
+    TypedFields fields;
+    const Outcome loaded = loadState(path, fields.document, fields);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    QCOMPARE(fields.shown(), CartridgeTexts);
+    QCOMPARE(fields.document.format(), format);
+
+    fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
+    const Outcome stored = storeState(path, fields.document, fields);
+    QVERIFY2(stored.ok(), qPrintable(stored.error + stored.question));
+
+    const QByteArray saved = read(path);
+    const Unpacked before = unpack(file);
+    const Unpacked after = unpack(saved);
+    QVERIFY2(after.ok(), qPrintable(after.error));
+    QCOMPARE(int(after.container.compression), compression);
+    QCOMPARE(after.container.rzipChunkSize, before.container.rzipChunkSize);
+    QCOMPARE(after.container.gzipHeader, before.container.gzipHeader);
+    QCOMPARE(after.content.size(), before.content.size());
+
+    const qint64 wram = locateWram(before.content).wramOffset;
+    const std::map<qint64, char> expected{{wram + Wram::Lives, 8},         {wram + Wram::Coins, 42},
+                                          {wram + Wram::DragonCoins, 4},   {wram + Wram::DragonCoinsCopy, 4},
+                                          {wram + Wram::Stars, 80}};
+    std::map<qint64, char> changed;
+    for (qsizetype i = 0; i < before.content.size(); ++i) {
+        if (before.content.at(i) != after.content.at(i))
+            changed[i] = after.content.at(i);
+    }
+    QCOMPARE(changed, expected);
+
+    QCOMPARE(fields.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
+    TypedFields again;
+    QVERIFY(loadState(path, again.document, again).ok());
+    QCOMPARE(again.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// Another program saved the state, compressed, while it was open here: a
+// save writes nothing and asks; written over, the window's numbers go in.
+void TestFormatSaves::changedFileAsksFirst_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("gzip") << u"snes9x.000"_qs;
+    QTest::newRow("RZIP") << u"retroarch-bsnes-accuracy-rzip.state"_qs;
+    QTest::newRow("gzip, Mednafen") << u"mednafen-snes.mc0"_qs;
+}
+
+void TestFormatSaves::changedFileAsksFirst()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir->filePath(name);
+    QVERIFY(write(path, sample(name)));
+    TypedFields fields;
+    QVERIFY(loadState(path, fields.document, fields).ok());
+
+    const QByteArray theirs = withWramByte(sample(name), Wram::Coins, 55);
+    QVERIFY(write(path, theirs));
+    fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
+    Outcome outcome = storeState(path, fields.document, fields);
+    QVERIFY(outcome.changedInFile);
+    QCOMPARE((*outcome.changedInFile)[std::size_t(Counter::Coins)], quint8(55));
+    QVERIFY2(outcome.question.contains(u"Coins: 55 in the file, 42 in the window"_qs), qPrintable(outcome.question));
+    QVERIFY2(!outcome.question.contains(u"Lives:"_qs), qPrintable(outcome.question));
+    QCOMPARE(read(path), theirs);
+
+    fields.document.setLastRead(*outcome.changedInFile);
+    outcome = storeState(path, fields.document, fields);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
+    TypedFields again;
+    QVERIFY(loadState(path, again.document, again).ok());
+    QCOMPARE(again.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
+}
+
+// Damaged and unknown states are refused with the file's name and the
+// reason; the fields stay as they were, and a save into such a file
+// (swapped in after the load) writes nothing.
+void TestFormatSaves::refusals_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray gzip = sample(u"snes9x.000"_qs);
+    QTest::newRow("gzip cut off") << gzip.first(gzip.size() / 2) << u"The gzip data is cut off before its end."_qs;
+    QByteArray wrongCrc = gzip;
+    wrongCrc[wrongCrc.size() - 6] = char(wrongCrc.at(wrongCrc.size() - 6) ^ 0x5a);
+    QTest::newRow("gzip with a wrong CRC") << wrongCrc << u"gzip"_qs;
+    const QByteArray rzip = sample(u"retroarch-snes9x-rzip.state"_qs);
+    QTest::newRow("RZIP cut off") << rzip.first(rzip.size() - 100) << u"RZIP"_qs;
+
+    // 17 MiB of zeros, gzip'd by zlib itself: small on disk, too large once
+    // decompressed.
+    QTest::newRow("decompresses past 16 MiB") << gzipped(QByteArray(17 * 1024 * 1024, '\0')) << u"16 MiB"_qs;
+
+    QByteArray unknownCore = sample(u"retroarch-bsnes-accuracy-plain.state"_qs);
+    unknownCore.replace(16, 4, "XYZ1");
+    QTest::newRow("RetroArch state of an unknown core") << unknownCore << u"core"_qs;
+    QByteArray pastEnd = sample(u"retroarch-bsnes-accuracy-plain.state"_qs);
+    pastEnd[12] = char(0x7f); // the MEM block's length, far past the end
+    QTest::newRow("block length past the end") << pastEnd << u"RetroArch"_qs;
+    QTest::newRow("plain text") << QByteArray(9000, 'a')
+                                << u"It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."_qs;
+}
+
+void TestFormatSaves::refusals()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+
+    const QString path = m_dir->filePath(u"slot.state"_qs);
+    QVERIFY(write(path, file));
+    TypedFields fields;
+    const Texts untouched = fields.shown();
+    const Outcome loaded = loadState(path, fields.document, fields);
+    QVERIFY(!loaded.ok());
+    QVERIFY2(loaded.error.startsWith(u"Cannot read file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs),
+             qPrintable(loaded.error));
+    QVERIFY2(loaded.error.contains(reason), qPrintable(loaded.error));
+    QCOMPARE(fields.shown(), untouched);
+    QVERIFY(fields.document.path().isEmpty());
+
+    // Swapped in for a state that loaded.
+    QVERIFY(write(path, sample(u"snes9x.000"_qs)));
+    QVERIFY(loadState(path, fields.document, fields).ok());
+    QVERIFY(write(path, file));
+    fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
+    const Outcome stored = storeState(path, fields.document, fields);
+    QVERIFY2(stored.error.startsWith(u"Cannot save file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs),
+             qPrintable(stored.error));
+    QCOMPARE(read(path), file);
+}
+
+// A replacement that fails says which step failed; the file is as it was,
+// the fields keep what was typed, and the next save needs no question.
+void TestFormatSaves::failedReplaceKeepsFile()
+{
+    class FailingWrite final : public FileLayer
+    {
+    protected:
+        QString runStep(Step step, const std::function<QString()> &work) const override
+        {
+            return step == Step::Write ? u"No space left on device."_qs : work();
+        }
+    } failing;
+
+    const QString path = m_dir->filePath(u"snes9x.000"_qs);
+    const QByteArray file = sample(u"snes9x.000"_qs);
+    QVERIFY(write(path, file));
+    TypedFields fields;
+    QVERIFY(loadState(path, fields.document, fields).ok());
+    fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
+
+    fields.document.setFiles(failing);
+    const Outcome outcome = storeState(path, fields.document, fields);
+    QCOMPARE(outcome.error, u"Cannot save file %1:\nWriting the new file failed: No space left on device."_qs.arg(
+                                QDir::toNativeSeparators(path)));
+    QCOMPARE(read(path), file);
+    QCOMPARE(fields.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"snes9x.000"_qs});
+
+    fields.document.setFiles(FileLayer::system());
+    const Outcome again = storeState(path, fields.document, fields);
+    QVERIFY2(again.ok(), qPrintable(again.error + again.question));
+}
+
+QTEST_GUILESS_MAIN(TestFormatSaves)
+#include "tst_formatsaves.moc"
