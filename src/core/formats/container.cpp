@@ -64,26 +64,26 @@ void appendLe64(QByteArray *out, quint64 value)
 // zlib counts in uInt; these feed it in slices that fit.
 constexpr qsizetype MaximumSlice = qsizetype(1) << 30;
 
-quint32 crc32Of(QByteArrayView data)
+enum class Checksum {
+    Crc32,
+    Adler32
+};
+
+quint32 checksumOf(QByteArrayView data, Checksum kind, quint32 running)
 {
-    uLong crc = crc32(0, nullptr, 0);
+    uLong sum = running;
     for (qsizetype done = 0; done < data.size();) {
         const qsizetype slice = std::min(data.size() - done, MaximumSlice);
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(data.data() + done), uInt(slice));
+        const auto *bytes = reinterpret_cast<const Bytef *>(data.data() + done);
+        sum = kind == Checksum::Crc32 ? crc32(sum, bytes, uInt(slice)) : adler32(sum, bytes, uInt(slice));
         done += slice;
     }
-    return quint32(crc);
+    return quint32(sum);
 }
 
-quint32 adler32Of(QByteArrayView data)
+quint32 crc32Of(QByteArrayView data)
 {
-    uLong adler = adler32(0, nullptr, 0);
-    for (qsizetype done = 0; done < data.size();) {
-        const qsizetype slice = std::min(data.size() - done, MaximumSlice);
-        adler = adler32(adler, reinterpret_cast<const Bytef *>(data.data() + done), uInt(slice));
-        done += slice;
-    }
-    return quint32(adler);
+    return checksumOf(data, Checksum::Crc32, quint32(crc32(0, nullptr, 0)));
 }
 
 // Deflate makes at most 258 bytes of one 2-bit code (1032 from a byte): a
@@ -103,16 +103,21 @@ struct Inflated
         NoMemory
     } result = Damaged;
     qsizetype consumed = 0; // input bytes up to the end of the deflate stream
+    quint32 checksum = 0; // of the output, as the container's trailer keeps it
 };
+
+// Output is checksummed a piece at a time, while the piece is still in the cache.
+constexpr qsizetype InflatePiece = 64 * 1024;
 
 // Inflates the raw deflate stream at the start of `in`, appending at most
 // `limit` bytes to `out`. The output grows as it is filled, so a stream
 // that would inflate beyond the limit is stopped one byte past it and never
-// held whole. The stream's checksum is the caller's: gzip and zlib each
-// keep their own after it.
-Inflated inflateRaw(QByteArrayView in, qsizetype limit, qsizetype sizeHint, QByteArray *out)
+// held whole. Gzip and zlib keep different checksums after the stream; the
+// caller says which to compute over the output, and compares it.
+Inflated inflateRaw(QByteArrayView in, qsizetype limit, qsizetype sizeHint, Checksum kind, QByteArray *out)
 {
     Inflated inflated;
+    inflated.checksum = kind == Checksum::Crc32 ? quint32(crc32(0, nullptr, 0)) : quint32(adler32(0, nullptr, 0));
     z_stream stream {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
         inflated.result = Inflated::NoMemory;
@@ -139,11 +144,15 @@ Inflated inflateRaw(QByteArrayView in, qsizetype limit, qsizetype sizeHint, QByt
             capacity = std::min(bound, std::max<qsizetype>(capacity * 2, 64 * 1024));
             out->resize(start + capacity);
         }
-        const qsizetype room = std::min(capacity - produced, MaximumSlice);
+        const qsizetype room = std::min(capacity - produced, InflatePiece);
         stream.next_out = reinterpret_cast<Bytef *>(out->data() + start + produced);
         stream.avail_out = uInt(room);
         const int status = inflate(&stream, Z_NO_FLUSH);
-        produced += room - qsizetype(stream.avail_out);
+        const qsizetype made = room - qsizetype(stream.avail_out);
+        inflated.checksum
+            = checksumOf(QByteArrayView(out->constData() + start + produced, std::min(made, limit - produced)), kind,
+                         inflated.checksum);
+        produced += made;
         if (produced > limit) {
             inflated.result = Inflated::TooLarge;
             break;
@@ -250,7 +259,7 @@ Unpacked unpackGzip(const QByteArray &file)
         = file.size() >= headerLength + GzipTrailerSize ? qsizetype(readLe32(file.constData() + file.size() - 4)) : 0;
     const Inflated inflated = inflateRaw(QByteArrayView(file).sliced(headerLength), MaximumContentSize,
                                          std::min({sizeHint, MaximumContentSize, mostInflatedFrom(file.size())}),
-                                         &unpacked.content);
+                                         Checksum::Crc32, &unpacked.content);
     switch (inflated.result) {
     case Inflated::Ended:
         break;
@@ -272,7 +281,7 @@ Unpacked unpackGzip(const QByteArray &file)
         unpacked.error = QCoreApplication::translate("Formats", "The gzip data is cut off before its end.");
         return unpacked;
     }
-    if (readLe32(file.constData() + trailer) != crc32Of(unpacked.content)) {
+    if (readLe32(file.constData() + trailer) != inflated.checksum) {
         unpacked.error = QCoreApplication::translate(
             "Formats", "The gzip data's CRC-32 checksum does not match its content; the file is damaged.");
         return unpacked;
@@ -334,7 +343,7 @@ Unpacked unpackRzip(const QByteArray &file)
             return unpacked;
         }
         const qsizetype chunkStart = unpacked.content.size();
-        const Inflated inflated = inflateRaw(chunk.sliced(2), expected, expected, &unpacked.content);
+        const Inflated inflated = inflateRaw(chunk.sliced(2), expected, expected, Checksum::Adler32, &unpacked.content);
         switch (inflated.result) {
         case Inflated::Ended:
             break;
@@ -365,8 +374,7 @@ Unpacked unpackRzip(const QByteArray &file)
                 : QCoreApplication::translate("Formats", "An RZIP chunk goes on after the end of its zlib data.");
             return unpacked;
         }
-        if (readBe32(chunk.data() + checksum)
-            != adler32Of(QByteArrayView(unpacked.content).sliced(chunkStart, expected))) {
+        if (readBe32(chunk.data() + checksum) != inflated.checksum) {
             unpacked.error = QCoreApplication::translate(
                 "Formats", "An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged.");
             return unpacked;
