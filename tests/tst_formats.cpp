@@ -478,12 +478,12 @@ void TestFormats::formatRefusals_data()
     QTest::newRow("bsnes serializer version 26")
         << bsnes26 << true
         << u"The bsnes-mercury save state has serializer version 26; the editor knows version 27 only."_qs;
-    QByteArray performance = raBsnes;
-    performance.replace(16 + 584, 11, "Performance");
-    QTest::newRow("bsnes profile Performance")
-        << performance << true
-        << u"The bsnes-mercury save state is of the profile Performance, whose layout the editor does not know; "
-           "it knows Accuracy and Balanced."_qs;
+    QByteArray unknownProfile = raBsnes;
+    unknownProfile.replace(16 + 584, 11, QByteArray("Compat\0\0\0\0\0", 11));
+    QTest::newRow("bsnes profile unknown")
+        << unknownProfile << true
+        << u"The bsnes-mercury save state is of the profile Compat, whose layout the editor does not know; "
+           "it knows Accuracy, Balanced and Performance."_qs;
     QByteArray hash = raBsnes;
     hash[16 + 8] = 'G';
     QTest::newRow("bsnes hash not hex") << hash << true

@@ -138,6 +138,7 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"retroarch-bsnes-accuracy-rzip.state", "RetroArch (bsnes-mercury accuracy)", Compression::Rzip},
         {"retroarch-bsnes-balanced-plain.state", "RetroArch (bsnes-mercury balanced)", Compression::None},
         {"retroarch-bsnes-balanced-rzip.state", "RetroArch (bsnes-mercury balanced)", Compression::Rzip},
+        {"retroarch-bsnes-performance-rzip.state", "RetroArch (bsnes-mercury performance)", Compression::Rzip},
         {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
         {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
     };

@@ -275,10 +275,6 @@ Try &quot;%1 --help&quot; for more.
         <translation>Der Speicherstand von bsnes-mercury hat die Serializer-Version %1; der Editor kennt nur Version 27.</translation>
     </message>
     <message>
-        <source>The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; it knows Accuracy and Balanced.</source>
-        <translation>Der Speicherstand von bsnes-mercury stammt vom Profil %1, dessen Aufbau der Editor nicht kennt; er kennt Accuracy und Balanced.</translation>
-    </message>
-    <message>
         <source>The %1 save state&apos;s size does not fit a cartridge with the game&apos;s 2 KiB of SRAM.</source>
         <translation>Die Größe des Speicherstands von %1 passt nicht zu einem Modul mit den 2 KiB SRAM des Spiels.</translation>
     </message>
@@ -329,6 +325,10 @@ Try &quot;%1 --help&quot; for more.
     <message>
         <source>It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen.</source>
         <translation>Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch oder Mednafen.</translation>
+    </message>
+    <message>
+        <source>The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; it knows Accuracy, Balanced and Performance.</source>
+        <translation>Der Speicherstand von bsnes-mercury stammt vom Profil %1, dessen Aufbau der Editor nicht kennt; er kennt Accuracy, Balanced und Performance.</translation>
     </message>
 </context>
 <context>

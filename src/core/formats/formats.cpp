@@ -159,10 +159,12 @@ struct BsnesProfile
     qsizetype stateSize;
 };
 
-// The Performance profile is missing: no state of it has been measured.
-constexpr std::array<BsnesProfile, 2> BsnesProfiles{{
+// Measured on states that RetroArch 1.14 wrote with each of Debian's
+// bsnes-mercury cores (tests/emulators/ makes them again).
+constexpr std::array<BsnesProfile, 3> BsnesProfiles{{
     {"Accuracy", Format::RetroArchBsnesAccuracy, "RetroArch (bsnes-mercury accuracy)", 291732},
     {"Balanced", Format::RetroArchBsnesBalanced, "RetroArch (bsnes-mercury balanced)", 377896},
+    {"Performance", Format::RetroArchBsnesPerformance, "RetroArch (bsnes-mercury performance)", 322989},
 }};
 
 Located locateBsnes(QByteArrayView state, qint64 base)
@@ -191,7 +193,7 @@ Located locateBsnes(QByteArrayView state, qint64 base)
                        QCoreApplication::translate(
                            "Formats",
                            "The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; "
-                           "it knows Accuracy and Balanced.")
+                           "it knows Accuracy, Balanced and Performance.")
                            .arg(shown(profile)));
     const QString knownName = QString::fromLatin1(known->name);
     if (state.size() != known->stateSize)

@@ -15,6 +15,7 @@ enum class Format {
     RetroArchSnes9x,
     RetroArchBsnesAccuracy,
     RetroArchBsnesBalanced,
+    RetroArchBsnesPerformance,
     MednafenSnes,
     MednafenSnesFaust,
 };
