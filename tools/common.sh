@@ -99,6 +99,19 @@ need_packages() {
         --no-install-recommends "${missing[@]}"
 }
 
+# need_build_depends DIR [-PPROFILE]: installs what DIR's debian/control
+# names as build dependencies and is missing (for the build profile given).
+need_build_depends() {
+    local dir=$1 unmet
+    shift
+    unmet=$(cd "$dir" && dpkg-checkbuilddeps "$@" 2>&1 | sed -n 's/.*Unmet build dependencies: //p')
+    [ -n "$unmet" ] || return 0
+    # Names only: the versions Debian 12 ships satisfy every bound.
+    local names
+    read -r -a names <<<"$(echo "$unmet" | sed -E 's/\([^)]*\)//g; s/<[^>]*>//g; s/\|[^ ]*//g')"
+    need_packages "${names[@]}"
+}
+
 # configure_in DIR TYPE [CMAKE ARGUMENTS...]: configures a build in DIR.
 configure_in() {
     local dir=$1 type=$2
