@@ -44,8 +44,12 @@ check "as_root without sudo says to run as root or to install sudo: $message" \
     grep -q "sudo is not installed. Run this as root" "$work/out"
 check "as_root without sudo tries no sudo" eval '! grep -q "command not found" "$work/out"'
 
+# Root as `id -u` says it, whoever runs the test.
 check "root keeps Qt for Windows in /var/cache" \
-    [ "$(bash -c 'source "$1/tools/common.sh"; cache_root' x "$root")" = /var/cache/orbandel-editor ]
+    [ "$(bash -c '
+        source "$1/tools/common.sh"
+        id() { if [ "$1" = -u ]; then echo 0; else command id "$@"; fi; }
+        cache_root' x "$root")" = /var/cache/orbandel-editor ]
 check "a user keeps it in XDG_CACHE_HOME" \
     [ "$(XDG_CACHE_HOME=/somewhere as_user cache_root)" = /somewhere/orbandel-editor ]
 check "a user without XDG_CACHE_HOME keeps it in ~/.cache" \

@@ -36,12 +36,12 @@ SYMBOLIZER=/usr/lib/llvm-14/bin/llvm-symbolizer
 # What the Windows build needs (tools/build-windows): the mingw-w64 cross
 # compiler; the host's Qt tools (the translation tools among them) and
 # Debian's Qt sources of the same version, unpacked by dpkg-source; Qt's own
-# catalogs; ImageMagick for the icon, zip for the package; wixl for the
+# catalogs; rsvg-convert and icotool for the icon, zip for the package; wixl for the
 # installer, and libmsi's Python binding to date it and name it
 # (packaging/windows/build-msi); zlib for Windows, linked into the exe.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-    dpkg-dev perl xz-utils imagemagick zip wixl python3-gi gir1.2-libmsi-1.0)
+    dpkg-dev perl xz-utils librsvg2-bin icoutils zip wixl python3-gi gir1.2-libmsi-1.0)
 # What testing it needs besides (tools/run-windows-tests): Wine with its own
 # fonts (the Windows UI font and the caption buttons' symbols), the suites'
 # fonts for Qt's offscreen platform, on a virtual X
@@ -106,6 +106,19 @@ need_packages() {
     as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
         --no-install-recommends "${missing[@]}"
+}
+
+# need_build_depends DIR [-PPROFILE]: installs what DIR's debian/control
+# names as build dependencies and is missing (for the build profile given).
+need_build_depends() {
+    local dir=$1 unmet
+    shift
+    unmet=$(cd "$dir" && dpkg-checkbuilddeps "$@" 2>&1 | sed -n 's/.*Unmet build dependencies: //p')
+    [ -n "$unmet" ] || return 0
+    # Names only: the versions Debian 12 ships satisfy every bound.
+    local names
+    read -r -a names <<<"$(echo "$unmet" | sed -E 's/\([^)]*\)//g; s/<[^>]*>//g; s/\|[^ ]*//g')"
+    need_packages "${names[@]}"
 }
 
 # configure_in DIR TYPE [CMAKE ARGUMENTS...]: configures a build in DIR.

@@ -4,16 +4,22 @@
 # states it makes.
 #
 # Before anything is installed, another program owns .zst (an archiver, as
-# on a Windows machine with one). Then, one result each:
-#   - the installer's tables, read with msiinfo, without Wine;
+# on a Windows machine with one), and another emulator owns .zs3. Then, one
+# result each:
+#   - the installer's tables, read with msiinfo, without Wine: among them
+#     the search for each slot file's owner and the conditions that use it,
+#     and the icon's sizes;
 #   - a quiet install;
-#   - what it registered: the file type and its command, .zs1 to .zs9,
-#     .zst under OpenWithProgids only, the other program's .zst untouched,
-#     the uninstall entry, the Start Menu shortcut, the installed files;
+#   - what it registered: the file type and its command, .zs1 to .zs9 but
+#     .zs3, the editor under every save-state name's OpenWithProgids, the
+#     other programs' .zst and .zs3 untouched, the uninstall entry, the
+#     Start Menu shortcut, the installed files;
 #   - a .zs1 save state started by its type (start) opens in the installed
 #     editor, and a lives value typed and saved lands in its byte alone;
 #   - a quiet uninstall takes all of it away again, and nothing of the other
-#     program's;
+#     programs';
+#   - the registry of .zs3, .zs1 and .zst before the install, after it and
+#     after the uninstall, printed as a table;
 #   - an older version's installer, then this one: one product remains, the
 #     newer; the older one, run again, refuses with its message;
 #   - the last uninstall.
@@ -44,6 +50,12 @@ product_code=$(property "$msi" ProductCode)
 older_product_code=$(property "$older_msi" ProductCode)
 progid=OrbandelEditor.SaveState
 other=OtherArchiver.zst
+other_emulator=OtherEmulator.zs3
+# The slot files the editor opens by default, .zs3 being the other
+# emulator's; and every name under whose "Open with" alone it appears.
+slots=(.zs1 .zs2 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9)
+open_with_only=(.zst .000 .001 .002 .003 .004 .005 .006 .007 .008 .009 .state .state1 .state2 .state3 .state4
+    .state5 .state6 .state7 .state8 .state9 .auto .mc0 .mc1 .mc2 .mc3 .mc4 .mc5 .mc6 .mc7 .mc8 .mc9)
 classes='HKEY_LOCAL_MACHINE\Software\Classes'
 uninstall='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 install_dir="$WINEPREFIX/drive_c/Program Files/Orbandel Editor"
@@ -52,7 +64,7 @@ install_dir="$WINEPREFIX/drive_c/Program Files/Orbandel Editor"
 msi_tables() {
     local wrong=() table
     # (msiinfo puts the Icon table's pictures into the folder it runs in.)
-    for table in Property Registry Shortcut File LaunchCondition Upgrade Icon; do
+    for table in Property Registry Shortcut File LaunchCondition Upgrade Icon Component AppSearch RegLocator; do
         (cd "$installers" && msiinfo export "$msi" "$table") | tr -d '\r' >"$installers/$table.idt"
     done
     local name value
@@ -68,20 +80,44 @@ ARPPRODUCTICON|OrbandelEditor.ico
 ARPURLINFOABOUT|https://orbandel-editor.example/
 EOF
     awk -F '\t' '$1 == "OrbandelEditor.ico"' "$installers/Icon.idt" | grep -q . || wrong+=("no icon OrbandelEditor.ico")
+    local sizes
+    sizes=$(/usr/bin/python3 "$ROOT/tests/icon_sizes.py" "$installers/Icon/Icon.OrbandelEditor.ico" 2>&1 | tr '\n' ' ')
+    [ "$sizes" = "$icon_sizes " ] || wrong+=("the Icon table's icon holds $sizes, not $icon_sizes")
     # Every registry value the installer writes: the machine's classes and
     # the shortcut's key path, nothing else; .zst only under OpenWithProgids.
     local rows
     rows=$(awk -F '\t' 'NR > 3 { print $2 "|" $3 "|" $4 "|" $5 }' "$installers/Registry.idt" | LC_ALL=C sort)
     local expected
     expected=$( {
-        for n in 1 2 3 4 5 6 7 8 9; do echo "2|Software\\Classes\\.zs$n||$progid"; done
-        echo "2|Software\\Classes\\.zst\\OpenWithProgids|$progid|"
+        for n in 1 2 3 4 5 6 7 8 9; do
+            echo "2|Software\\Classes\\.zs$n||$progid"
+            echo "2|Software\\Classes\\.zs$n\\OpenWithProgids|$progid|"
+        done
+        for extension in "${open_with_only[@]}"; do
+            echo "2|Software\\Classes\\$extension\\OpenWithProgids|$progid|"
+        done
         echo "2|Software\\Classes\\$progid||ZSNES save state"
         echo "2|Software\\Classes\\$progid\\DefaultIcon||\"[#OrbandelEditorExe]\",0"
         echo "2|Software\\Classes\\$progid\\shell\\open\\command||\"[#OrbandelEditorExe]\" \"%1\""
         echo "2|Software\\Orbandel Editor|StartMenuShortcut|#1"
     } | LC_ALL=C sort)
     [ "$rows" = "$expected" ] || wrong+=("the Registry table holds:" "$rows" "and not:" "$expected")
+    # Each slot file's default is written only where the search found no
+    # owner, or this editor (an upgrade); the search reads the default value
+    # (no name) of the extension in the merged classes (root 0), as raw data
+    # from the 64-bit registry (type 18).
+    local n component key
+    for n in 1 2 3 4 5 6 7 8 9; do
+        component=$(awk -F '\t' -v c="Zs${n}Default" '$1 == c { print $5 "|" $6 }' "$installers/Component.idt")
+        key=$(awk -F '\t' -v c="Zs${n}Default" '$1 == c { print $6 }' "$installers/Component.idt")
+        [ "$component" = "NOT ZS${n}OWNER OR ZS${n}OWNER = \"$progid\"|$key" ] \
+            || wrong+=("component Zs${n}Default: condition and key path '$component'")
+        awk -F '\t' -v k="$key" -v e=".zs$n" -v p="$progid" '$1 == k && $3 == "Software\\Classes\\" e && $5 == p' \
+            "$installers/Registry.idt" | grep -q . || wrong+=("component Zs${n}Default does not write .zs$n's default")
+        grep -qx "ZS${n}OWNER"$'\t'"Zs${n}Owner" "$installers/AppSearch.idt" || wrong+=("no search for ZS${n}OWNER")
+        grep -qx "Zs${n}Owner"$'\t0\t'".zs$n"$'\t\t18' "$installers/RegLocator.idt" \
+            || wrong+=("the search Zs${n}Owner does not read .zs$n's default: $(grep "^Zs${n}Owner" "$installers/RegLocator.idt")")
+    done
     awk -F '\t' '$2 == "ProgramMenuFolder" && $3 == "Orbandel Editor" && $5 == "[#OrbandelEditorExe]" && $9 == "OrbandelEditor.ico"' \
         "$installers/Shortcut.idt" | grep -q . || wrong+=("no Start Menu shortcut \"Orbandel Editor\" to the exe with the icon")
     # The files of the portable folder, no more and no fewer (by name; their
@@ -95,7 +131,7 @@ EOF
     [ ${#wrong[@]} -eq 0 ] || { printf '%s\n' "${wrong[@]}"; return 1; }
 }
 if msi_tables; then
-    pass "installer tables: product, version $version, per machine, no Modify, icon, address, the file type, .zs1-.zs9, .zst under OpenWithProgids only, the shortcut, the package's files, the downgrade refusal"
+    pass "installer tables: product, version $version, per machine, no Modify, icon ($icon_sizes), address, the file type, .zs1-.zs9 each only where unowned, the save-state names under OpenWithProgids, the shortcut, the package's files, the downgrade refusal"
 else
     fail "installer tables"
 fi
@@ -107,9 +143,9 @@ fi
 snapshot() {
     local batch="$installers/query.bat" key
     {
-        for key in "$progid" "$progid\\DefaultIcon" "$progid\\shell\\open\\command" .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 \
-            .zs7 .zs8 .zs9 .zst '.zst\OpenWithProgids' "$other\\shell\\open\\command"; do
-            printf '@reg query "%s"\r\n' "$classes\\$key"
+        for key in "$progid" "$other" "$other_emulator" .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9 \
+            "${open_with_only[@]}"; do
+            printf '@reg query "%s" /s\r\n' "$classes\\$key"
         done
         printf '@reg query "%s"\r\n' 'HKEY_LOCAL_MACHINE\Software\Orbandel Editor'
         printf '@reg query "%s" /s\r\n' "$uninstall"
@@ -161,6 +197,27 @@ start_menu() {
 "${tester[@]}" wine reg add "$classes\\.zst\\OpenWithProgids" /v "$other" /d '' /f >/dev/null 2>&1
 "${tester[@]}" wine reg add "$classes\\$other\\shell\\open\\command" /ve /d '"C:\Archiver\archiver.exe" "%1"' /f \
     >/dev/null 2>&1
+# Another emulator owns .zs3, in the same way.
+"${tester[@]}" wine reg add "$classes\\.zs3" /ve /d "$other_emulator" /f >/dev/null 2>&1
+"${tester[@]}" wine reg add "$classes\\.zs3\\OpenWithProgids" /v "$other_emulator" /d '' /f >/dev/null 2>&1
+"${tester[@]}" wine reg add "$classes\\$other_emulator\\shell\\open\\command" /ve \
+    /d '"C:\Emulator\emulator.exe" "%1"' /f >/dev/null 2>&1
+snapshot before
+
+# show_registry EXTENSION SNAPSHOT...: what reg showed of the extension's
+# key and its subkeys in each snapshot.
+show_registry() {
+    local extension=$1 name
+    shift
+    for name in "$@"; do
+        echo "  $extension, $name:"
+        KEY="$classes\\$extension" awk '
+            BEGIN { key = toupper(ENVIRON["KEY"]) }
+            /^HKEY_/ { current = toupper($0); shown = current == key || index(current, key "\\") == 1 }
+            shown && /^(HKEY_|    )/ { print "    " $0; any = 1 }
+            END { if (!any) print "    (no key)" }' "$installers/$name.reg"
+    done
+}
 
 # What the installer registered, against the snapshot NAME, and where its
 # shortcut is (from the install's LOG).
@@ -170,10 +227,19 @@ installed_as_expected() {
     [ "$(value "$1" "$classes\\$progid\\DefaultIcon")" = "\"$exe\",0" ] || wrong+=("the file type's icon is not the exe's")
     [ "$(value "$1" "$classes\\$progid\\shell\\open\\command")" = "\"$exe\" \"%1\"" ] \
         || wrong+=("the open command is '$(value "$1" "$classes\\$progid\\shell\\open\\command")'")
-    for n in 1 2 3 4 5 6 7 8 9; do
-        [ "$(value "$1" "$classes\\.zs$n")" = "$progid" ] || wrong+=(".zs$n does not open with the editor")
+    local extension
+    for extension in "${slots[@]}"; do
+        [ "$(value "$1" "$classes\\$extension")" = "$progid" ] || wrong+=("$extension does not open with the editor")
     done
-    value "$1" "$classes\\.zst\\OpenWithProgids" "$progid" >/dev/null || wrong+=("the editor is not under .zst's Open with")
+    for extension in .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9 "${open_with_only[@]}"; do
+        value "$1" "$classes\\$extension\\OpenWithProgids" "$progid" >/dev/null \
+            || wrong+=("the editor is not under $extension's Open with")
+    done
+    for extension in "${open_with_only[@]:1}"; do
+        value "$1" "$classes\\$extension" >/dev/null && wrong+=("$extension has a default program: $(value "$1" "$classes\\$extension")")
+    done
+    [ "$(value "$1" "$classes\\.zs3")" = "$other_emulator" ] || wrong+=(".zs3 belongs to '$(value "$1" "$classes\\.zs3")'")
+    value "$1" "$classes\\.zs3\\OpenWithProgids" "$other_emulator" >/dev/null || wrong+=("the other emulator left .zs3's Open with")
     [ "$(value "$1" "$classes\\.zst")" = "$other" ] || wrong+=(".zst belongs to '$(value "$1" "$classes\\.zst")'")
     value "$1" "$classes\\.zst\\OpenWithProgids" "$other" >/dev/null || wrong+=("the other program left .zst's Open with")
     local entry="$uninstall\\$product_code"
@@ -199,10 +265,14 @@ removed_as_expected() {
     local wrong=() n
     value "$1" "$classes\\$progid" >/dev/null && wrong+=("the file type is still there")
     grep -qiF "$classes\\$progid" "$installers/$1.reg" && wrong+=("a key of the file type is still there")
-    for n in 1 2 3 4 5 6 7 8 9; do
-        grep -qixF "$classes\\.zs$n" "$installers/$1.reg" && wrong+=(".zs$n is still there")
+    local extension
+    for extension in "${slots[@]}" "${open_with_only[@]:1}"; do
+        grep -qixF "$classes\\$extension" "$installers/$1.reg" && wrong+=("$extension is still there")
     done
-    value "$1" "$classes\\.zst\\OpenWithProgids" "$progid" >/dev/null && wrong+=("the editor is still under .zst's Open with")
+    grep -qi "^    $progid    " "$installers/$1.reg" && wrong+=("the editor is still under an Open with: $(grep -i -B3 "^    $progid    " "$installers/$1.reg")")
+    [ "$(value "$1" "$classes\\.zs3")" = "$other_emulator" ] || wrong+=(".zs3 belongs to '$(value "$1" "$classes\\.zs3")'")
+    value "$1" "$classes\\.zs3\\OpenWithProgids" "$other_emulator" >/dev/null || wrong+=("the other emulator's Open with entry went too")
+    [ -n "$(value "$1" "$classes\\$other_emulator\\shell\\open\\command")" ] || wrong+=("the other emulator's command went too")
     [ "$(value "$1" "$classes\\.zst")" = "$other" ] || wrong+=(".zst belongs to '$(value "$1" "$classes\\.zst")'")
     value "$1" "$classes\\.zst\\OpenWithProgids" "$other" >/dev/null || wrong+=("the other program's Open with entry went too")
     [ -n "$(value "$1" "$classes\\$other\\shell\\open\\command")" ] || wrong+=("the other program's command went too")
@@ -220,7 +290,7 @@ if msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$install_log")"
     pass "quiet install (msiexec /i /qn)"
     snapshot installed
     if installed_as_expected installed "$install_log"; then
-        pass "installed: Program Files\\Orbandel Editor as the package, the file type and its command, .zs1-.zs9 open with the editor, .zst under Open with and still the other program's, the uninstall entry ($version, publisher, address, no Modify), the Start Menu shortcut"
+        pass "installed: Program Files\\Orbandel Editor as the package, the file type and its command, .zs1-.zs9 open with the editor but .zs3, still the other emulator's, the editor under the Open with of .zs1-.zs9, .zst, .000-.009, .state, .state1-.state9, .auto and .mc0-.mc9 with no default set there, .zst still the other program's, the uninstall entry ($version, publisher, address, no Modify), the Start Menu shortcut"
     else
         fail "what the installer registered"
     fi
@@ -274,13 +344,22 @@ uninstall_log="$installers/uninstall.log"
 if msiexec /x "$(windows_path "$msi")" /qn /l*v "$(windows_path "$uninstall_log")"; then
     snapshot uninstalled
     if removed_as_expected uninstalled "$install_log"; then
-        pass "quiet uninstall removed the files, the shortcut, the file type, .zs1-.zs9, the Open with entry and the uninstall entry; .zst is still the other program's"
+        pass "quiet uninstall removed the files, the shortcut, the file type, .zs1-.zs9 but .zs3, every Open with entry and the uninstall entry; .zs3 is still the other emulator's and .zst the other program's"
     else
         fail "what the uninstall left"
     fi
 else
     fail "quiet uninstall (msiexec /x /qn): exit status $?"
 fi
+echo "The registry under $classes, before the install, after it and after the uninstall:"
+echo "- another program owns .zs3: it still does after the install, which adds the editor under Open with, and after the uninstall"
+show_registry .zs3 before installed uninstalled
+echo "- nobody owns .zs1: the editor's after the install, gone after the uninstall"
+show_registry .zs1 before installed uninstalled
+echo "- .zst, an archiver's: the editor under Open with only, and gone again"
+show_registry .zst before installed uninstalled
+echo "- .000, nobody's: the editor under Open with only, and gone again"
+show_registry .000 before installed uninstalled
 
 # An upgrade from the older version, and no way back.
 upgrade_log="$installers/upgrade.log"
