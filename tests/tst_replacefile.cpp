@@ -166,8 +166,10 @@ void TestReplaceFile::keepsWhatTheOldFileHad()
     QCOMPARE(Core::FileLayer::system().replaceFile(link, NewBytes).error, QString());
     QCOMPARE(read(m_path), NewBytes);
     QCOMPARE(QFileInfo(link).isSymLink(), link != m_path);
-    QCOMPARE(QFileInfo(m_path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
 #ifndef Q_OS_WIN
+    // Windows keeps access in the folder's and the file's ACLs, which the
+    // rename carries over; these bits are POSIX's.
+    QCOMPARE(QFileInfo(m_path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &info), 0);
     QCOMPARE(info.st_uid, owner);
@@ -281,7 +283,10 @@ void TestReplaceFile::stoppedAtStep()
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    // Killed on POSIX; on Windows a process ended by TerminateProcess has
+    // the code it was given.
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() == 9,
+             child.readAllStandardError().constData());
 
     QCOMPARE(read(m_path), replaced ? NewBytes : OldBytes);
     for (const QString &name : entries(m_dir->path())) {
