@@ -15,6 +15,7 @@
 #include "fieldmap.h"
 #include "fixture.h"
 #include "loadstore.h"
+#include "textfields.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -32,18 +33,6 @@
 using namespace Core;
 
 namespace {
-
-class FakeEditor final : public Fields
-{
-public:
-    Document document;
-    std::array<QString, CounterCount> texts;
-    int busyDepth = 0;
-
-    QString text(Counter counter) const override { return texts[std::size_t(counter)]; }
-    void setText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
-    void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
-};
 
 void check(bool ok, const char *what, const QString &detail = QString())
 {
@@ -124,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = fileFrom(data, size);
     writeFile(path, bytes);
 
-    FakeEditor editor;
+    TextFields editor;
     const std::array<QString, CounterCount> untouched{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
     editor.texts = untouched;
     const Outcome loaded = loadState(path, editor.document, editor);

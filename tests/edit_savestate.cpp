@@ -7,27 +7,12 @@
 // The numbers are the ones the window shows (lives one above the stored
 // byte). Prints the format it found; exits 1 with the editor's message when
 // the file cannot be loaded or stored.
-#include "loadstore.h"
+#include "textfields.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
 
-#include <array>
 #include <cstdio>
-
-namespace {
-
-class TypedFields final : public Core::Fields
-{
-public:
-    std::array<QString, Core::CounterCount> texts;
-
-    QString text(Core::Counter counter) const override { return texts[std::size_t(counter)]; }
-    void setText(Core::Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
-    void setBusy(bool) override {}
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,8 +27,8 @@ int main(int argc, char *argv[])
         QCoreApplication::installTranslator(&english);
 
     const QString path = arguments[1];
-    Core::Document document;
-    TypedFields fields;
+    TextFields fields;
+    Core::Document &document = fields.document;
     if (const Core::Outcome loaded = Core::loadState(path, document, fields); !loaded.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(loaded.error));
         return 1;

@@ -2,6 +2,7 @@
 // states the emulators themselves wrote (data/emulator-states/README.md) and
 // on small faults made from them here.
 #include "container.h"
+#include "emulatorstates.h"
 #include "formats.h"
 #include "wram.h"
 
@@ -13,6 +14,7 @@
 #include <array>
 
 using namespace Core;
+using namespace EmulatorStates;
 
 namespace {
 
@@ -20,14 +22,6 @@ namespace {
 constexpr std::array<char, 5> CartridgeCounters{2, 7, 15, 1, 1};
 // The first bytes of the cartridge's WRAM pattern: the same in every state.
 const QByteArray WramStart = QByteArray::fromHex("b72952b6145629ff");
-
-QByteArray sample(const QString &name)
-{
-    QFile file(u":/emulator-states/"_qs + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no sample %s", qPrintable(name));
-    return file.readAll();
-}
 
 QByteArray contentOf(const QString &name)
 {
@@ -66,23 +60,6 @@ QByteArray gunzipWithZlib(const QByteArray &file)
     out.resize(out.size() - qsizetype(stream.avail_out));
     inflateEnd(&stream);
     return status == Z_STREAM_END && stream.avail_in == 0 ? out : QByteArray("not gzip");
-}
-
-// zlib's own gzip writer, for content that the layer refuses to pack.
-QByteArray gzipWithZlib(const QByteArray &content)
-{
-    z_stream stream {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(content.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
-    stream.avail_in = uInt(content.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(out.size() - qsizetype(stream.avail_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 QByteArray gzip(const QByteArray &content, const QByteArray &header = QByteArray::fromHex("1f8b0800000000000003"))

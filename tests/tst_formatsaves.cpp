@@ -5,8 +5,10 @@
 // stays packed, the question when another program changed the counters,
 // and what is refused.
 #include "container.h"
+#include "emulatorstates.h"
 #include "formats.h"
 #include "loadstore.h"
+#include "textfields.h"
 #include "wram.h"
 
 #include <QDir>
@@ -14,9 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
 
 using namespace Core;
+using namespace EmulatorStates;
 
 namespace {
 
@@ -26,25 +28,12 @@ using Texts = QList<QString>;
 // coins, dragon coins, stars.
 const Texts CartridgeTexts{u"3"_qs, u"7"_qs, u"1"_qs, u"15"_qs};
 
-class TypedFields final : public Fields
+// Fields that show what no load has touched yet.
+TextFields untouchedFields()
 {
-public:
-    Document document;
-    std::array<QString, CounterCount> texts{u"unsaved"_qs, u"edits"_qs, u"stay"_qs, u"put"_qs};
-
-    QString text(Counter counter) const override { return texts[std::size_t(counter)]; }
-    void setText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
-    void setBusy(bool) override {}
-    Texts shown() const { return Texts(texts.begin(), texts.end()); }
-    void type(const Texts &typed) { std::copy(typed.begin(), typed.end(), texts.begin()); }
-};
-
-QByteArray sample(const QString &name)
-{
-    QFile file(u":/emulator-states/"_qs + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no sample %s", qPrintable(name));
-    return file.readAll();
+    TextFields fields;
+    fields.type({u"unsaved"_qs, u"edits"_qs, u"stay"_qs, u"put"_qs});
+    return fields;
 }
 
 QByteArray read(const QString &path)
@@ -69,23 +58,6 @@ QByteArray withWramByte(const QByteArray &file, qint64 address, char value)
     QByteArray packed;
     pack(unpacked.content, unpacked.container, &packed);
     return packed;
-}
-
-// zlib's own gzip writer, for content the editor would never write.
-QByteArray gzipped(const QByteArray &content)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(content.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
-    stream.avail_in = uInt(content.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(out.size() - qsizetype(stream.avail_out));
-    deflateEnd(&stream);
-    return status == Z_STREAM_END ? out : QByteArray();
 }
 
 } // namespace
@@ -163,7 +135,7 @@ void TestFormatSaves::saveChangesFiveBytes()
 
     const QString path = m_dir->filePath(name);
     QVERIFY(write(path, file));
-    TypedFields fields;
+    TextFields fields;
     const Outcome loaded = loadState(path, fields.document, fields);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(fields.shown(), CartridgeTexts);
@@ -194,7 +166,7 @@ void TestFormatSaves::saveChangesFiveBytes()
     QCOMPARE(changed, expected);
 
     QCOMPARE(fields.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
-    TypedFields again;
+    TextFields again;
     QVERIFY(loadState(path, again.document, again).ok());
     QCOMPARE(again.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
@@ -215,7 +187,7 @@ void TestFormatSaves::changedFileAsksFirst()
     QFETCH(QString, name);
     const QString path = m_dir->filePath(name);
     QVERIFY(write(path, sample(name)));
-    TypedFields fields;
+    TextFields fields;
     QVERIFY(loadState(path, fields.document, fields).ok());
 
     const QByteArray theirs = withWramByte(sample(name), Wram::Coins, 55);
@@ -231,7 +203,7 @@ void TestFormatSaves::changedFileAsksFirst()
     fields.document.setLastRead(*outcome.changedInFile);
     outcome = storeState(path, fields.document, fields);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
-    TypedFields again;
+    TextFields again;
     QVERIFY(loadState(path, again.document, again).ok());
     QCOMPARE(again.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
 }
@@ -254,7 +226,7 @@ void TestFormatSaves::refusals_data()
 
     // 17 MiB of zeros, gzip'd by zlib itself: small on disk, too large once
     // decompressed.
-    QTest::newRow("decompresses past 16 MiB") << gzipped(QByteArray(17 * 1024 * 1024, '\0')) << u"16 MiB"_qs;
+    QTest::newRow("decompresses past 16 MiB") << gzipWithZlib(QByteArray(17 * 1024 * 1024, '\0'), Z_BEST_COMPRESSION) << u"16 MiB"_qs;
 
     QByteArray unknownCore = sample(u"retroarch-bsnes-accuracy-plain.state"_qs);
     unknownCore.replace(16, 4, "XYZ1");
@@ -273,7 +245,7 @@ void TestFormatSaves::refusals()
 
     const QString path = m_dir->filePath(u"slot.state"_qs);
     QVERIFY(write(path, file));
-    TypedFields fields;
+    TextFields fields = untouchedFields();
     const Texts untouched = fields.shown();
     const Outcome loaded = loadState(path, fields.document, fields);
     QVERIFY(!loaded.ok());
@@ -310,7 +282,7 @@ void TestFormatSaves::failedReplaceKeepsFile()
     const QString path = m_dir->filePath(u"snes9x.000"_qs);
     const QByteArray file = sample(u"snes9x.000"_qs);
     QVERIFY(write(path, file));
-    TypedFields fields;
+    TextFields fields;
     QVERIFY(loadState(path, fields.document, fields).ok());
     fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
 
