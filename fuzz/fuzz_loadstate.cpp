@@ -1,7 +1,9 @@
-// loadState on files of any bytes and any length. A file shorter than the
-// last mapped byte is refused with a message giving its length, a file that
-// does not begin with the save-state signature is refused as not a save
-// state (by a store too), and no field changes; any other file shows its
+// loadState on files of any bytes and any length. An uncompressed file
+// shorter than the last mapped byte is refused with a message giving its
+// length. A file that does not begin with the ZSNES signature is refused
+// (by a store too) and no field changes, unless it is another emulator's
+// state; then storing the texts its load showed changes its decompressed
+// content in the second dragon coin copy alone. A ZSNES state shows its
 // counters as the bytes at the mapped positions say (lives one more). A load
 // and a refused store never change the file. Storing the texts a load showed
 // writes the same bytes back, except that the second dragon coin copy takes
@@ -12,7 +14,9 @@
 // repeats the rest over a file long enough to hold every counter, plus up
 // to 63 bytes, so the counters' bytes come from the input, and when its
 // second bit is set the file then begins with the signature.
+#include "container.h"
 #include "fieldmap.h"
+#include "formats.h"
 #include "fixture.h"
 #include "loadstore.h"
 #include "textfields.h"
@@ -93,7 +97,8 @@ QByteArray fileFrom(const std::uint8_t *data, std::size_t size)
     for (qsizetype i = 0; i < length; ++i)
         bytes[i] = rest[i % rest.size()];
     if (data[0] & 2)
-        bytes.replace(qsizetype(0), qsizetype(Signature.size()), Signature.data(), qsizetype(Signature.size()));
+        bytes.replace(qsizetype(0), qsizetype(Zsnes::Signature.size()), Zsnes::Signature.data(),
+                      qsizetype(Zsnes::Signature.size()));
     return bytes;
 }
 
@@ -120,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(editor.busyDepth == 0, "the busy pointer was left on");
     check(readFile(path) == bytes, "a load changed the file");
 
-    if (bytes.size() < Zsnes::MinimumFileSize) {
+    if (bytes.size() < Zsnes::MinimumFileSize && compressionOf(bytes) == Compression::None) {
         const QString expected = QStringLiteral("Cannot read file %1:\nThe file is %2 %3 long; a save state has at "
                                                 "least 8246 bytes.")
                                      .arg(QDir::toNativeSeparators(path))
@@ -131,17 +136,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
 
-    if (!bytes.startsWith(QByteArrayView(Signature.data(), qsizetype(Signature.size())))) {
-        const QString expected = QStringLiteral("Cannot %1 file %2:\nIt is not a ZSNES save state.");
+    if (!bytes.startsWith(QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size())))) {
         const QString native = QDir::toNativeSeparators(path);
-        check(loaded.error == expected.arg(u"read"_qs, native), "a file without the signature", loaded.error);
-        check(editor.texts == untouched, "a refused load changed a field");
-        editor.texts = {u"5"_qs, u"5"_qs, u"1"_qs, u"5"_qs};
+        if (!loaded.ok()) {
+            check(loaded.error.startsWith(u"Cannot read file "_qs + native + u":\n"_qs), "a refusal's message",
+                  loaded.error);
+            check(editor.texts == untouched, "a refused load changed a field");
+            editor.texts = {u"5"_qs, u"5"_qs, u"1"_qs, u"5"_qs};
+            const Outcome stored = storeState(path, editor.document, editor);
+            check(stored.error.startsWith(u"Cannot save file "_qs + native + u":\n"_qs),
+                  "a store into a file that is refused", stored.error);
+            check(editor.busyDepth == 0, "the busy pointer was left on");
+            check(readFile(path) == bytes, "a refused store changed the file");
+            return 0;
+        }
+        // Another emulator's state: what its load showed goes back unchanged.
+        const Unpacked before = unpack(bytes);
+        const Located located = locateWram(before.content);
+        check(located.ok(), "a loaded state has no work RAM", located.error);
         const Outcome stored = storeState(path, editor.document, editor);
-        check(stored.error == expected.arg(u"save"_qs, native), "a store into a file without the signature",
-              stored.error);
-        check(editor.busyDepth == 0, "the busy pointer was left on");
-        check(readFile(path) == bytes, "a refused store changed the file");
+        check(stored.ok(), "the loaded texts could not be stored", stored.error + stored.question);
+        const Unpacked after = unpack(readFile(path));
+        QByteArray expected = before.content;
+        const qsizetype copy = qsizetype(located.wramOffset + Wram::DragonCoinsCopy);
+        expected[copy] = expected[qsizetype(located.wramOffset + Wram::DragonCoins)];
+        check(after.content == expected, "a store changed more than the counters");
+        check(after.container.compression == before.container.compression, "a store changed the container");
         return 0;
     }
 
