@@ -53,7 +53,7 @@ FileLayer::Replaced FileLayer::replaceFile(const QString &path, const QByteArray
 {
     // QSaveFile would make a file that is not there; a store never does.
     if (!QFileInfo::exists(path))
-        return {stepFailed(Step::Create, ReplaceFile::systemError(ENOENT))};
+        return {stepFailed(Step::Create, Replacement::systemError(ENOENT))};
 
     // Until commit() the old file is untouched, and the temporary file goes
     // when `file` does.
@@ -65,7 +65,7 @@ FileLayer::Replaced FileLayer::replaceFile(const QString &path, const QByteArray
     if (QString why = run(Step::Create, [&] {
             if (!file.open(QIODevice::WriteOnly))
                 return file.errorString();
-            return ReplaceFile::keepOwner(file, path);
+            return Replacement::keepOwner(file, path);
         });
         !why.isEmpty()) {
         return {why};
@@ -76,13 +76,13 @@ FileLayer::Replaced FileLayer::replaceFile(const QString &path, const QByteArray
         !why.isEmpty()) {
         return {why};
     }
-    if (QString why = run(Step::Sync, [&] { return ReplaceFile::syncFile(file); }); !why.isEmpty())
+    if (QString why = run(Step::Sync, [&] { return Replacement::syncFile(file); }); !why.isEmpty())
         return {why};
     if (QString why = run(Step::Rename, [&] { return file.commit() ? QString() : file.errorString(); });
         !why.isEmpty()) {
         return {why};
     }
-    return {run(Step::SyncFolder, [&] { return ReplaceFile::syncFolder(QFileInfo(path).absolutePath()); }), true};
+    return {run(Step::SyncFolder, [&] { return Replacement::syncFolder(QFileInfo(path).absolutePath()); }), true};
 }
 
 } // namespace Core

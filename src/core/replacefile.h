@@ -16,7 +16,7 @@
 
 class QSaveFile;
 
-namespace Core::ReplaceFile {
+namespace Core::Replacement {
 
 // A sentence for the person, without the path: what the platform says of
 // the system error `code` (errno, or a Windows error code).
@@ -28,4 +28,4 @@ QString keepOwner(QSaveFile &file, const QString &original);
 QString syncFile(QSaveFile &file);
 QString syncFolder(const QString &folder);
 
-} // namespace Core::ReplaceFile
+} // namespace Core::Replacement

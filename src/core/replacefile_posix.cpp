@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Core::ReplaceFile {
+namespace Core::Replacement {
 
 QString systemError(int code)
 {
@@ -55,4 +55,4 @@ QString syncFolder(const QString &folder)
     return error;
 }
 
-} // namespace Core::ReplaceFile
+} // namespace Core::Replacement

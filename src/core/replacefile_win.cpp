@@ -9,7 +9,7 @@
 #include <io.h>
 #include <windows.h>
 
-namespace Core::ReplaceFile {
+namespace Core::Replacement {
 
 QString systemError(int code)
 {
@@ -39,4 +39,4 @@ QString syncFolder(const QString &)
     return {};
 }
 
-} // namespace Core::ReplaceFile
+} // namespace Core::Replacement
