@@ -319,7 +319,10 @@ Unpacked unpackRzip(const QByteArray &file)
         unpacked.error = tooLarge();
         return unpacked;
     }
-    unpacked.content.reserve(std::min(qsizetype(totalSize), mostInflatedFrom(file.size())));
+    // inflateRaw makes room for one byte past each chunk, to see a chunk that
+    // holds more than it should; that byte is reserved too, or the last
+    // chunk would move the whole content to a larger block.
+    unpacked.content.reserve(std::min(qsizetype(totalSize), mostInflatedFrom(file.size())) + 1);
     qsizetype at = RzipHeaderSize;
     while (unpacked.content.size() < qsizetype(totalSize)) {
         const qsizetype expected = std::min<qsizetype>(chunkSize, qsizetype(totalSize) - unpacked.content.size());
