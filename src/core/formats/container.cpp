@@ -319,7 +319,10 @@ Unpacked unpackRzip(const QByteArray &file)
         unpacked.error = tooLarge();
         return unpacked;
     }
-    unpacked.content.reserve(std::min(qsizetype(totalSize), mostInflatedFrom(file.size())));
+    // inflateRaw makes room for one byte past each chunk, to see a chunk that
+    // holds more than it should; that byte is reserved too, or the last
+    // chunk would move the whole content to a larger block.
+    unpacked.content.reserve(std::min(qsizetype(totalSize), mostInflatedFrom(file.size())) + 1);
     qsizetype at = RzipHeaderSize;
     while (unpacked.content.size() < qsizetype(totalSize)) {
         const qsizetype expected = std::min<qsizetype>(chunkSize, qsizetype(totalSize) - unpacked.content.size());
@@ -430,7 +433,11 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
         if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()
             || !container.gzipHeader.startsWith(QByteArrayView(GzipMagic, sizeof GzipMagic)))
             return QCoreApplication::translate("Formats", "The gzip header to write is damaged.");
-        file->reserve(container.gzipHeader.size() + content.size() / 2 + GzipTrailerSize);
+        // Room for deflate's worst case, as deflateInto asks for it: a
+        // smaller reservation is outgrown, and growing it copies the block.
+        // Only the bytes written take memory.
+        file->reserve(container.gzipHeader.size() + qsizetype(compressBound(uLong(content.size())))
+                      + GzipTrailerSize);
         file->append(container.gzipHeader);
         if (!deflateInto(content, true, file)) {
             file->clear();
@@ -442,7 +449,11 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
     }
     if (container.rzipChunkSize == 0)
         return QCoreApplication::translate("Formats", "The RZIP chunk size to write is 0.");
-    file->reserve(RzipHeaderSize + content.size() / 2);
+    // As for gzip: each chunk's worst case is compressBound's of its size,
+    // which adds up to at most that of the whole and a few bytes per chunk.
+    const qsizetype chunkSize = qsizetype(container.rzipChunkSize);
+    const qsizetype chunks = (content.size() + chunkSize - 1) / chunkSize;
+    file->reserve(RzipHeaderSize + qsizetype(compressBound(uLong(content.size()))) + chunks * (4 + 16));
     file->append(RzipMagic, sizeof RzipMagic);
     appendLe32(file, container.rzipChunkSize);
     appendLe64(file, quint64(content.size()));
