@@ -206,7 +206,7 @@ void floor(benchmark::State &state, const SaveState &file)
         bool ok = true;
         for (const FieldMapEntry &entry : FieldMap) {
             if (entry.read && ok)
-                ok = ::pread(fd, into++, 1, off_t(Zsnes::offsetOf(entry))) == 1;
+                ok = ::pread(fd, into++, 1, off_t(Zsnes::offsetOf(entry.wramAddress))) == 1;
         }
         return ok;
     };
@@ -222,7 +222,7 @@ void floor(benchmark::State &state, const SaveState &file)
         }
         if constexpr ((Steps & Write) != 0) {
             for (std::size_t i = 0; i < FieldMap.size() && ok; ++i)
-                ok = ::pwrite(fd, &bytes[i], 1, off_t(Zsnes::offsetOf(FieldMap[i]))) == 1;
+                ok = ::pwrite(fd, &bytes[i], 1, off_t(Zsnes::offsetOf(FieldMap[i].wramAddress))) == 1;
         }
         if constexpr ((Steps & Flush) != 0)
             ok = ok && ::fdatasync(fd) == 0;

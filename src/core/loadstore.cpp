@@ -149,7 +149,7 @@ std::optional<StoredCounters> readCounters(SaveStateFile &file)
     for (const FieldMapEntry &entry : FieldMap) {
         if (!entry.read)
             continue;
-        const std::optional<quint8> stored = file.readByte(Zsnes::offsetOf(entry));
+        const std::optional<quint8> stored = file.readByte(Zsnes::offsetOf(entry.wramAddress));
         if (!stored)
             return std::nullopt;
         counters[std::size_t(entry.counter)] = *stored;
@@ -207,6 +207,23 @@ QString changedQuestion(const QString &path, const Document &document, const Fie
         .arg(nativePath(path), rows.join(u'\n'));
 }
 
+// A store that found counters in the file other than the ones last read
+// from it: it writes nothing, and says what to ask.
+Outcome changedInFile(const QString &path, const Document &document, const Fields &fields,
+                      const StoredCounters &inFile)
+{
+    Outcome outcome;
+    outcome.changedInFile = inFile;
+    outcome.question = changedQuestion(path, document, fields, inFile);
+    return outcome;
+}
+
+QString readBackFailed(const QString &path, const QString &why)
+{
+    return QCoreApplication::translate("LoadStore", "The counters were saved, but reading them back failed.\n")
+           + cannotRead(path, why);
+}
+
 } // namespace
 
 Outcome loadState(const QString &path, Document &document, Fields &fields)
@@ -243,12 +260,8 @@ Outcome storeWhole(const QString &path, Document &document, Fields &fields, Open
                    const std::array<quint8, FieldMap.size()> &bytes)
 {
     const StoredCounters before = countersIn(opened);
-    if (before != document.lastRead()) {
-        Outcome outcome;
-        outcome.changedInFile = before;
-        outcome.question = changedQuestion(path, document, fields, before);
-        return outcome;
-    }
+    if (before != document.lastRead())
+        return changedInFile(path, document, fields, before);
 
     for (std::size_t i = 0; i < FieldMap.size(); ++i)
         opened.content[qsizetype(opened.wramOffset + FieldMap[i].wramAddress)] = char(bytes[i]);
@@ -278,10 +291,8 @@ Outcome storeWhole(const QString &path, Document &document, Fields &fields, Open
             readError = QCoreApplication::translate("LoadStore", "It is no longer the same kind of save state.");
         file.close();
     }
-    if (!readError.isEmpty()) {
-        return {QCoreApplication::translate("LoadStore", "The counters were saved, but reading them back failed.\n")
-                + cannotRead(path, readError)};
-    }
+    if (!readError.isEmpty())
+        return {readBackFailed(path, readError)};
     const StoredCounters counters = countersIn(after);
     showCounters(fields, counters);
     document.setLastRead(counters);
@@ -327,15 +338,11 @@ Outcome storeState(const QString &path, Document &document, Fields &fields)
     const std::optional<StoredCounters> before = readCounters(file);
     if (!before)
         return {cannotSave(path, file.errorString())};
-    if (before != document.lastRead()) {
-        Outcome outcome;
-        outcome.changedInFile = before;
-        outcome.question = changedQuestion(path, document, fields, *before);
-        return outcome; // the file closes here, before anyone is asked
-    }
+    if (before != document.lastRead())
+        return changedInFile(path, document, fields, *before); // the file closes here, before anyone is asked
 
     for (std::size_t i = 0; i < FieldMap.size(); ++i) {
-        if (!file.writeByte(Zsnes::offsetOf(FieldMap[i]), bytes[i])) {
+        if (!file.writeByte(Zsnes::offsetOf(FieldMap[i].wramAddress), bytes[i])) {
             const QString why = file.errorString();
             rememberAfterFailure(file, document);
             return {cannotSave(path, QCoreApplication::translate("LoadStore", "%1\nOnly %n of the %2 bytes were written.",
@@ -361,10 +368,8 @@ Outcome storeState(const QString &path, Document &document, Fields &fields)
     document.setLastRead(after.value_or(countersOf(bytes)));
     if (!file.close())
         return {cannotSave(path, file.errorString())};
-    if (!after) {
-        return {QCoreApplication::translate("LoadStore", "The counters were saved, but reading them back failed.\n")
-                + cannotRead(path, readError)};
-    }
+    if (!after)
+        return {readBackFailed(path, readError)};
     showCounters(fields, *after);
     document.setLastRead(*after);
     return {};

@@ -1,6 +1,7 @@
 #include "formats.h"
 
 #include "wram.h"
+#include "zsnes.h"
 
 #include <QCoreApplication>
 
@@ -77,20 +78,18 @@ QString unexplained(const QString &name)
 
 // --- ZSNES ---------------------------------------------------------------
 
-constexpr qint64 ZsnesWram = 3091;
-
 Located locateZsnes(QByteArrayView content)
 {
     const QString name = QStringLiteral("ZSNES");
     // The emulator's states are much longer, but the editor has always
     // needed them only to reach the last counter.
-    if (content.size() < ZsnesWram + Wram::NeededSize)
+    if (content.size() < Zsnes::MinimumFileSize)
         return refused(Format::Zsnes, name,
                        QCoreApplication::translate(
                            "Formats",
                            "The ZSNES save state ends before the counters; a ZSNES save state has at least "
                            "8246 bytes."));
-    return found(Format::Zsnes, name, ZsnesWram);
+    return found(Format::Zsnes, name, Zsnes::WramStart);
 }
 
 // --- Snes9x snapshot -----------------------------------------------------
@@ -406,7 +405,7 @@ struct KnownFormat
 
 // Every format the editor knows, by the signature its content begins with.
 constexpr std::array<KnownFormat, 5> KnownFormats{{
-    {"ZSNES Save State File", locateZsnes},
+    {QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size())), locateZsnes},
     {Snes9xSignature, locateSnes9xAlone},
     {RetroArchSignature, locateRetroArch},
     // Older RetroArch versions write the core's state alone; its Snes9x

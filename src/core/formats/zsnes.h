@@ -7,7 +7,9 @@
 // nothing but the signature and the counters is ever read.
 #pragma once
 
-#include "fieldmap.h"
+#include "wram.h"
+
+#include <QtGlobal>
 
 #include <string_view>
 
@@ -16,10 +18,10 @@ namespace Core::Zsnes {
 inline constexpr std::string_view Signature = "ZSNES Save State File";
 inline constexpr qint64 WramStart = 3091;
 
-// Where a counter's byte lies in the file, counted from 0.
-constexpr qint64 offsetOf(const FieldMapEntry &entry)
+// Where the byte at a work-RAM address lies in the file, counted from 0.
+constexpr qint64 offsetOf(qint64 wramAddress)
 {
-    return WramStart + entry.wramAddress;
+    return WramStart + wramAddress;
 }
 
 // A file must reach the last counter's byte to be a save state this program edits.
