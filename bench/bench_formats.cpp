@@ -3,8 +3,8 @@
 // the right size (nothing, for a plain file), pack beside zlib deflating it
 // alone at the same level, and locateWram on its own (its floor is nothing:
 // a known position costs no search).
-#include "container.h"
-#include "formats.h"
+#include "core/formats/container.h"
+#include "core/formats/formats.h"
 #include "zlibfloor.h"
 
 #include <QFile>

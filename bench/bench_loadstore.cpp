@@ -23,11 +23,12 @@
 // bench_loadstore --peak-all measures instead the peak memory of one load
 // and one store of each state, each in a process of its own
 // (bench_loadstore --peak FILE), beside the state's decompressed size.
-#include "container.h"
 #include "fixture.h"
-#include "formats.h"
-#include "loadstore.h"
+#include "textfields.h"
 #include "zlibfloor.h"
+
+#include "core/formats/container.h"
+#include "core/formats/formats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,18 +109,13 @@ void reportIo(benchmark::State &state, const IoCounts &before)
 }
 
 // The window's part, reduced to keeping the four texts.
-class StandIn final : public Fields
+class StandIn final : public TextFields
 {
 public:
-    Document document;
-    std::array<QString, CounterCount> texts{u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs};
-
-    QString text(Counter counter) const override { return texts[std::size_t(counter)]; }
-    void setText(Counter counter, const QString &text) override { texts[std::size_t(counter)] = text; }
-    void setBusy(bool) override {}
+    StandIn() { texts = {u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs}; }
 };
 
-struct SaveState {
+struct StateFile {
     std::string label;
     QString path;
 };
@@ -143,11 +139,11 @@ public:
         m_files = {{"272KiB", small}, {"1GiB", large}};
     }
 
-    const std::vector<SaveState> &files() const { return m_files; }
+    const std::vector<StateFile> &files() const { return m_files; }
 
 private:
     QTemporaryDir m_dir;
-    std::vector<SaveState> m_files;
+    std::vector<StateFile> m_files;
 };
 
 // Coins alternate between two values from one store to the next, so every
@@ -159,14 +155,14 @@ void nextCoins(StandIn &editor, std::uint64_t iteration)
 
 // loadState or storeState, again and again on the same file, after one
 // load, as the window does (a store writes only over counters it has read).
-template <Outcome (*Routine)(const QString &, Document &, Fields &)>
-void throughCore(benchmark::State &state, const SaveState &file)
+template <CounterTexts::Outcome (*Routine)(const QString &, Core::SaveState &, TextFields &)>
+void throughCore(benchmark::State &state, const StateFile &file)
 {
     constexpr bool storing = Routine == &storeState;
     std::uint64_t iteration = 0;
     StandIn editor;
     const std::array<QString, CounterCount> typed = editor.texts;
-    if (const Outcome opened = loadState(file.path, editor.document, editor); !opened.ok()) {
+    if (const CounterTexts::Outcome opened = loadState(file.path, editor.document, editor); !opened.ok()) {
         state.SkipWithError(qPrintable(opened.error));
         return;
     }
@@ -175,7 +171,7 @@ void throughCore(benchmark::State &state, const SaveState &file)
     for (auto _ : state) {
         if constexpr (storing)
             nextCoins(editor, ++iteration);
-        const Outcome outcome = Routine(file.path, editor.document, editor);
+        const CounterTexts::Outcome outcome = Routine(file.path, editor.document, editor);
         if (!outcome.ok()) {
             state.SkipWithError(qPrintable(outcome.error));
             return;
@@ -197,16 +193,16 @@ void throughCore(benchmark::State &state, const SaveState &file)
 enum Step : unsigned { Check = 1, Write = 2, Flush = 4, ReadBack = 8 };
 
 template <unsigned Steps>
-void floor(benchmark::State &state, const SaveState &file)
+void floor(benchmark::State &state, const StateFile &file)
 {
     const QByteArray name = QFile::encodeName(file.path);
     // The bytes a store of StandIn's texts writes, so both leave the same file.
-    const unsigned char bytes[FieldMap.size()]{8, 42, 3, 3, 80};
+    const unsigned char bytes[CounterBytes.size()]{8, 42, 3, 3, 80};
     const auto readCounters = [](int fd, unsigned char *into) {
         bool ok = true;
-        for (const FieldMapEntry &entry : FieldMap) {
-            if (entry.read && ok)
-                ok = ::pread(fd, into++, 1, off_t(Zsnes::offsetOf(entry.wramAddress))) == 1;
+        for (const CounterRow &row : Counters) {
+            if (ok)
+                ok = ::pread(fd, into++, 1, off_t(Zsnes::offsetOf(row.wramAddress))) == 1;
         }
         return ok;
     };
@@ -221,8 +217,8 @@ void floor(benchmark::State &state, const SaveState &file)
             ok = ok && readCounters(fd, counters);
         }
         if constexpr ((Steps & Write) != 0) {
-            for (std::size_t i = 0; i < FieldMap.size() && ok; ++i)
-                ok = ::pwrite(fd, &bytes[i], 1, off_t(Zsnes::offsetOf(FieldMap[i].wramAddress))) == 1;
+            for (std::size_t i = 0; i < CounterBytes.size() && ok; ++i)
+                ok = ::pwrite(fd, &bytes[i], 1, off_t(Zsnes::offsetOf(CounterBytes[i].wramAddress))) == 1;
         }
         if constexpr ((Steps & Flush) != 0)
             ok = ok && ::fdatasync(fd) == 0;
@@ -372,11 +368,11 @@ bool readState(const char *name, Compression compression, Whole *whole, qint64 *
     return *wram >= 0;
 }
 
-std::array<quint8, FieldMap.size()> bytesAt(const QByteArray &content, qint64 wram)
+std::array<quint8, CounterBytes.size()> bytesAt(const QByteArray &content, qint64 wram)
 {
-    std::array<quint8, FieldMap.size()> bytes{};
-    for (std::size_t i = 0; i < FieldMap.size(); ++i)
-        bytes[i] = quint8(content.at(wram + FieldMap[i].wramAddress));
+    std::array<quint8, CounterBytes.size()> bytes{};
+    for (std::size_t i = 0; i < CounterBytes.size(); ++i)
+        bytes[i] = quint8(content.at(wram + CounterBytes[i].wramAddress));
     return bytes;
 }
 
@@ -422,7 +418,7 @@ void floorStore(benchmark::State &state, const FormatSample &sample)
     const QByteArray temporary = name + ".new";
     const QByteArray folder = QFile::encodeName(QFileInfo(sample.floorCopy).absolutePath());
     const Compression compression = sample.container.compression;
-    std::optional<std::array<quint8, FieldMap.size()>> expected;
+    std::optional<std::array<quint8, CounterBytes.size()>> expected;
     std::uint64_t iteration = 0;
     const auto fail = [&](const char *why) { state.SkipWithError(why); };
     const IoCounts before = IoCounts::now();
@@ -434,9 +430,9 @@ void floorStore(benchmark::State &state, const FormatSample &sample)
         if (expected && bytesAt(whole.content, wram) != *expected)
             return fail("the floor found counters it had not written");
         // The same bytes a store of StandIn's texts writes.
-        const std::array<quint8, FieldMap.size()> bytes{8, quint8(++iteration % 2 ? 43 : 42), 3, 3, 80};
-        for (std::size_t i = 0; i < FieldMap.size(); ++i)
-            whole.content[qsizetype(wram + FieldMap[i].wramAddress)] = char(bytes[i]);
+        const std::array<quint8, CounterBytes.size()> bytes{8, quint8(++iteration % 2 ? 43 : 42), 3, 3, 80};
+        for (std::size_t i = 0; i < CounterBytes.size(); ++i)
+            whole.content[qsizetype(wram + CounterBytes[i].wramAddress)] = char(bytes[i]);
         QByteArray packed;
         if (!ZlibFloor::deflateInto(whole.content, sample.container, &packed))
             return fail("zlib could not compress");
@@ -510,7 +506,7 @@ std::optional<Peak> measurePeak(const QString &path)
         return std::nullopt;
     }
 
-    Outcome outcome = loadState(copy, editor.document, editor);
+    CounterTexts::Outcome outcome = loadState(copy, editor.document, editor);
     if (outcome.ok()) {
         nextCoins(editor, editor.texts[std::size_t(Counter::Coins)] == u"42"_qs ? 1 : 0);
         outcome = storeState(copy, editor.document, editor);
@@ -841,8 +837,8 @@ int main(int argc, char **argv)
     const auto add = [](const std::string &name, auto function, const auto &file) {
         benchmark::RegisterBenchmark(name.c_str(), function, file)->Unit(benchmark::kMicrosecond)->UseRealTime();
     };
-    for (const SaveState &file : states.files()) {
-        const std::pair<const char *, void (*)(benchmark::State &, const SaveState &)> kinds[]{
+    for (const StateFile &file : states.files()) {
+        const std::pair<const char *, void (*)(benchmark::State &, const StateFile &)> kinds[]{
             {"floor_read", floor<Check>},
             {"load", throughCore<loadState>},
             {"floor_write", floor<Write>},
@@ -863,9 +859,9 @@ int main(int argc, char **argv)
     for (const FormatSample &sample : formats.samples()) {
         const std::string &label = sample.label;
         labels.push_back(label);
-        const SaveState original{label, sample.original};
+        const StateFile original{label, sample.original};
         if (sample.inPlace) {
-            const SaveState floorCopy{label, sample.floorCopy};
+            const StateFile floorCopy{label, sample.floorCopy};
             add("floor_load/" + label, floor<Check>, original);
             add("load/" + label, throughCore<loadState>, original);
             add("floor_store/" + label, floor<Check | Write | Flush | ReadBack>, floorCopy);
@@ -875,7 +871,7 @@ int main(int argc, char **argv)
             add("floor_store/" + label, floorStore<false>, sample);
             add("floor_store_synced_twice/" + label, floorStore<true>, sample);
         }
-        add("store/" + label, throughCore<storeState>, SaveState{label, sample.storeCopy});
+        add("store/" + label, throughCore<storeState>, StateFile{label, sample.storeCopy});
     }
 
     SummaryReporter reporter(benchmark::ConsoleReporter::OO_Tabular);

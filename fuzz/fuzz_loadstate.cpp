@@ -1,4 +1,4 @@
-// loadState on files of any bytes and any length. An uncompressed file
+// A load (and a store) as the window makes it, on files of any bytes and any length. An uncompressed file
 // shorter than the last mapped byte is refused with a message giving its
 // length. A file that does not begin with the ZSNES signature is refused
 // (by a store too) and no field changes, unless it is another emulator's
@@ -14,11 +14,9 @@
 // repeats the rest over a file long enough to hold every counter, plus up
 // to 63 bytes, so the counters' bytes come from the input, and when its
 // second bit is set the file then begins with the signature.
-#include "container.h"
-#include "fieldmap.h"
-#include "formats.h"
+#include "core/formats/container.h"
+#include "core/formats/formats.h"
 #include "fixture.h"
-#include "loadstore.h"
 #include "textfields.h"
 
 #include <QByteArray>
@@ -35,6 +33,7 @@
 #include <unistd.h>
 
 using namespace Core;
+using CounterTexts::Outcome;
 
 namespace {
 
@@ -122,7 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::array<QString, CounterCount> untouched{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
     editor.texts = untouched;
     const Outcome loaded = loadState(path, editor.document, editor);
-    check(editor.busyDepth == 0, "the busy pointer was left on");
     check(readFile(path) == bytes, "a load changed the file");
 
     if (bytes.size() < Zsnes::MinimumFileSize && compressionOf(bytes) == Compression::None) {
@@ -146,7 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const Outcome stored = storeState(path, editor.document, editor);
             check(stored.error.startsWith(u"Cannot save file "_qs + native + u":\n"_qs),
                   "a store into a file that is refused", stored.error);
-            check(editor.busyDepth == 0, "the busy pointer was left on");
             check(readFile(path) == bytes, "a refused store changed the file");
             return 0;
         }
@@ -158,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(stored.ok(), "the loaded texts could not be stored", stored.error + stored.question);
         const Unpacked after = unpack(readFile(path));
         QByteArray expected = before.content;
-        const qsizetype copy = qsizetype(located.wramOffset + Wram::DragonCoinsCopy);
-        expected[copy] = expected[qsizetype(located.wramOffset + Wram::DragonCoins)];
+        const qsizetype copy = qsizetype(located.wramOffset + rowOf(Counter::DragonCoins).copyAddress);
+        expected[copy] = expected[qsizetype(located.wramOffset + rowOf(Counter::DragonCoins).wramAddress)];
         check(after.content == expected, "a store changed more than the counters");
         check(after.container.compression == before.container.compression, "a store changed the container");
         return 0;
@@ -174,7 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Outcome stored = storeState(path, editor.document, editor);
     check(stored.ok(), "the loaded texts could not be stored", stored.error);
-    check(editor.busyDepth == 0, "the busy pointer was left on");
     check(editor.texts == shown, "the fields changed on the way back");
     QByteArray expected = bytes;
     expected[Fixture::At::DragonCopy - 1] = char(inFile.dragonCoins);

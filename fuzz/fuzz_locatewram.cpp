@@ -3,8 +3,8 @@
 // a known signature gets the one message that names the emulators; found
 // WRAM lies inside the content (all of it, or for ZSNES up to the last
 // counter); and changing the five counter bytes never moves it.
-#include "formats.h"
-#include "wram.h"
+#include "core/formats/formats.h"
+#include "core/formats/wram.h"
 
 #include <QByteArray>
 #include <QString>

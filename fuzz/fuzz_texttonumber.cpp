@@ -9,7 +9,7 @@
 // The digits kept are handed to strtod in the "C" locale, which rounds
 // correctly and overflows to HUGE_VAL; the program uses std::from_chars.
 // Any difference aborts, and libFuzzer keeps the input that showed it.
-#include "numbers.h"
+#include "countertexts.h"
 
 #include <QString>
 
@@ -121,7 +121,7 @@ std::string escaped(const QString &text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = textFrom(data, size);
-    const double got = Core::textToNumber(text);
+    const double got = CounterTexts::textToNumber(text);
     const double want = reference(text);
     if (!same(got, want)) {
         std::fprintf(stderr, "textToNumber(\"%s\") = %.17g, the rule says %.17g\n",

@@ -28,8 +28,8 @@ int main(int argc, char *argv[])
 
     const QString path = arguments[1];
     TextFields fields;
-    Core::Document &document = fields.document;
-    if (const Core::Outcome loaded = Core::loadState(path, document, fields); !loaded.ok()) {
+    Core::SaveState &document = fields.document;
+    if (const CounterTexts::Outcome loaded = loadState(path, document, fields); !loaded.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(loaded.error));
         return 1;
     }
@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
                                 Core::Counter::Stars};
     for (int i = 0; i < 4; ++i)
         fields.setText(order[i], arguments[i + 2]);
-    const Core::Outcome stored = Core::storeState(path, document, fields);
+    const CounterTexts::Outcome stored = storeState(path, document, fields);
     if (!stored.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(stored.error + stored.question));
         return 1;

@@ -3,12 +3,12 @@
 // the limit holds for root too), or the flush, the read-back or the close
 // with a system error code, since those fail only on failing hardware or
 // storage. These come from a file layer of the tests' own, which the
-// document uses in place of the system's for as long as this lives.
+// save state uses in place of the system's for as long as this lives.
 #pragma once
 
-#include "document.h"
-#include "filelayer.h"
-#include "savestatefile.h"
+#include "core/savestate.h"
+#include "core/files/filesystem.h"
+#include "core/files/positionedfile.h"
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -20,7 +20,7 @@ class FailingStep
 public:
     enum Step { Write, Flush, ReadBack, Close };
 
-    FailingStep(Core::Document &document, Step step, int systemError)
+    FailingStep(Core::SaveState &document, Step step, int systemError)
         : m_document(document), m_previous(document.files()), m_layer(step, systemError)
     {
         document.setFiles(m_layer);
@@ -52,7 +52,7 @@ public:
 private:
     // A real file whose step fails after (for the close: as well as) doing
     // its real work, as failing storage would.
-    class File final : public Core::SaveStateFile
+    class File final : public Core::PositionedFile
     {
     public:
         File(Step step, int systemError) : m_step(step), m_systemError(systemError) {}
@@ -61,18 +61,18 @@ private:
         {
             if (m_flushed && m_step == ReadBack)
                 return fail();
-            return SaveStateFile::read(offset, data, length);
+            return PositionedFile::read(offset, data, length);
         }
         bool flush() override
         {
             if (m_step == Flush)
                 return fail();
-            m_flushed = SaveStateFile::flush();
+            m_flushed = PositionedFile::flush();
             return m_flushed;
         }
         bool close() override
         {
-            const bool closed = SaveStateFile::close();
+            const bool closed = PositionedFile::close();
             return m_step == Close ? fail() : closed;
         }
 
@@ -88,11 +88,11 @@ private:
         bool m_flushed = false;
     };
 
-    class Layer final : public Core::FileLayer
+    class Layer final : public Core::FileSystem
     {
     public:
         Layer(FailingStep::Step step, int systemError) : step(step), systemError(systemError) {}
-        std::unique_ptr<Core::SaveStateFile> newFile() const override
+        std::unique_ptr<Core::PositionedFile> newFile() const override
         {
             return std::make_unique<File>(step, systemError);
         }
@@ -100,8 +100,8 @@ private:
         const int systemError;
     };
 
-    Core::Document &m_document;
-    Core::FileLayer &m_previous;
+    Core::SaveState &m_document;
+    Core::FileSystem &m_previous;
     Layer m_layer;
 #ifndef Q_OS_WIN
     struct rlimit m_oldLimit {};

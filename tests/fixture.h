@@ -3,7 +3,7 @@
 // the four counters placed where the program looks for them.
 #pragma once
 
-#include "zsnes.h"
+#include "core/formats/zsnes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

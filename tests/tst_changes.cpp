@@ -103,7 +103,7 @@ void TestChanges::answers()
     QVERIFY(m_prompts->warnings.isEmpty());
     QCOMPARE(Fixture::read(m_path), file);
     QCOMPARE(texts(), shown);
-    QCOMPARE(m_window->document().path(), m_path);
+    QCOMPARE(m_window->saveState().path(), m_path);
 
     // The window now knows the file's counters, except after a cancel, when
     // the file still differs from what was opened and the next save asks again.
@@ -187,7 +187,7 @@ void TestChanges::fileGoneDuringQuestion()
     QCOMPARE(texts(), (Texts{"42", "37", "2", "12"}));
     QCOMPARE(QFile::exists(m_path), !bytes.isNull());
     QCOMPARE(Fixture::read(m_path), bytes);
-    QCOMPARE(m_window->document().path(), m_path);
+    QCOMPARE(m_window->saveState().path(), m_path);
 }
 
 // A save that failed once the file was open for writing: whatever it wrote
@@ -221,7 +221,7 @@ void TestChanges::saveAfterFailedSave()
     field("starsField")->selectAll();
     QTest::keyClicks(field("starsField"), u"80"_qs);
     {
-        const FailingStep failure(m_window->document(), FailingStep::Step(step), m_failure);
+        const FailingStep failure(m_window->saveState(), FailingStep::Step(step), m_failure);
         action("saveAction")->trigger();
     }
     QCOMPARE(m_prompts->warnings.size(), 1);

@@ -37,7 +37,7 @@ int runAsEditor(int argc, char *argv[])
         QStringList report{
             u"window: "_qs + (window.isVisible() ? u"shown"_qs : u"hidden"_qs),
             u"fields: "_qs + fields.join(u'|'),
-            u"file: "_qs + window.document().path(),
+            u"file: "_qs + window.saveState().path(),
             u"style: "_qs + QApplication::style()->name(),
             u"direction: "_qs + (QApplication::isRightToLeft() ? u"rtl"_qs : u"ltr"_qs),
         };

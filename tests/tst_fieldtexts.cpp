@@ -3,7 +3,7 @@
 // state can hold in each counter, loaded and saved back.
 #include "windowundertest.h"
 #include "fixture.h"
-#include "numbers.h"
+#include "countertexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,8 +197,8 @@ void TestFieldTexts::hostileText()
                                                          {"dragonCoinsField", Core::Counter::DragonCoins},
                                                          {"starsField", Core::Counter::Stars}};
     for (const auto &[name, counter] : shows) {
-        const double number = Core::textToNumber(field(name)->text());
-        QVERIFY2(number >= 0 && number <= Core::entryFor(counter).maximum,
+        const double number = CounterTexts::textToNumber(field(name)->text());
+        QVERIFY2(number >= 0 && number <= Core::rowOf(counter).maximum,
                  qPrintable(QStringLiteral("%1 reads as %2").arg(QLatin1String(name)).arg(number)));
     }
 

@@ -1,10 +1,10 @@
 // The container layer (gzip, RZIP, plain) and the save-state formats, on the
 // states the emulators themselves wrote (data/emulator-states/README.md) and
 // on small faults made from them here.
-#include "container.h"
+#include "core/formats/container.h"
 #include "emulatorstates.h"
-#include "formats.h"
-#include "wram.h"
+#include "core/formats/formats.h"
+#include "core/formats/wram.h"
 
 #include <QFile>
 #include <QTest>

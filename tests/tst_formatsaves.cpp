@@ -4,12 +4,11 @@
 // counter bytes of the decompressed content, and nothing else), how the file
 // stays packed, the question when another program changed the counters,
 // and what is refused.
-#include "container.h"
+#include "core/formats/container.h"
 #include "emulatorstates.h"
-#include "formats.h"
-#include "loadstore.h"
+#include "core/formats/formats.h"
 #include "textfields.h"
-#include "wram.h"
+#include "core/formats/wram.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +17,7 @@
 
 
 using namespace Core;
+using CounterTexts::Outcome;
 using namespace EmulatorStates;
 
 namespace {
@@ -155,9 +155,9 @@ void TestFormatSaves::saveChangesFiveBytes()
     QCOMPARE(after.content.size(), before.content.size());
 
     const qint64 wram = locateWram(before.content).wramOffset;
-    const std::map<qint64, char> expected{{wram + Wram::Lives, 8},         {wram + Wram::Coins, 42},
-                                          {wram + Wram::DragonCoins, 4},   {wram + Wram::DragonCoinsCopy, 4},
-                                          {wram + Wram::Stars, 80}};
+    const std::map<qint64, char> expected{{wram + rowOf(Counter::Lives).wramAddress, 8},         {wram + rowOf(Counter::Coins).wramAddress, 42},
+                                          {wram + rowOf(Counter::DragonCoins).wramAddress, 4},   {wram + rowOf(Counter::DragonCoins).copyAddress, 4},
+                                          {wram + rowOf(Counter::Stars).wramAddress, 80}};
     std::map<qint64, char> changed;
     for (qsizetype i = 0; i < before.content.size(); ++i) {
         if (before.content.at(i) != after.content.at(i))
@@ -190,7 +190,7 @@ void TestFormatSaves::changedFileAsksFirst()
     TextFields fields;
     QVERIFY(loadState(path, fields.document, fields).ok());
 
-    const QByteArray theirs = withWramByte(sample(name), Wram::Coins, 55);
+    const QByteArray theirs = withWramByte(sample(name), rowOf(Counter::Coins).wramAddress, 55);
     QVERIFY(write(path, theirs));
     fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
     Outcome outcome = storeState(path, fields.document, fields);
@@ -270,7 +270,7 @@ void TestFormatSaves::refusals()
 // the fields keep what was typed, and the next save needs no question.
 void TestFormatSaves::failedReplaceKeepsFile()
 {
-    class FailingWrite final : public FileLayer
+    class FailingWrite final : public FileSystem
     {
     protected:
         QString runStep(Step step, const std::function<QString()> &work) const override
@@ -294,7 +294,7 @@ void TestFormatSaves::failedReplaceKeepsFile()
     QCOMPARE(fields.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"snes9x.000"_qs});
 
-    fields.document.setFiles(FileLayer::system());
+    fields.document.setFiles(FileSystem::system());
     const Outcome again = storeState(path, fields.document, fields);
     QVERIFY2(again.ok(), qPrintable(again.error + again.question));
 }

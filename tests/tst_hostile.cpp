@@ -581,13 +581,13 @@ void TestHostile::open()
     if (reason.isEmpty()) {
         QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
         QCOMPARE(texts(), HostileShown);
-        QCOMPARE(m_window->document().path(), path);
+        QCOMPARE(m_window->saveState().path(), path);
     } else {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();
         QCOMPARE(warning, u"Cannot read file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs + reason);
         QCOMPARE(texts(), EarlierShown);
-        QCOMPARE(m_window->document().path(), earlier);
+        QCOMPARE(m_window->saveState().path(), earlier);
     }
     QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("Open read %1 bytes").arg(read)));
     QCOMPARE(describe(m_folder), before);
@@ -699,7 +699,7 @@ void TestHostile::save()
     release();
 
     expectProgramUp();
-    QCOMPARE(m_window->document().path(), path);
+    QCOMPARE(m_window->saveState().path(), path);
     if (!reason.isEmpty()) {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-using namespace Core;
+using namespace CounterTexts;
 
 namespace {
 

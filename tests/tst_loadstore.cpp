@@ -1,11 +1,13 @@
-// Loading and storing through the core against files on disk, with a stand-in
-// for the window that records what the routines do to it.
+// Loading and storing through the core against files on disk, with four
+// texts in place of the window's fields, turned into counters and back as
+// the window does it.
 #include "failingstep.h"
 #include "fixture.h"
-#include "loadstore.h"
-#include "savestatefile.h"
 #include "systemtext.h"
-#include "windowspath.h"
+#include "textfields.h"
+
+#include "core/files/positionedfile.h"
+#include "core/files/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,26 +21,12 @@ using namespace Core;
 
 namespace {
 
-class FakeEditor final : public Fields
+using CounterTexts::Outcome;
+
+class FakeEditor final : public TextFields
 {
 public:
-    Document document;
-    std::array<QString, CounterCount> texts{u"unsaved"_qs, u"edits"_qs, u"stay"_qs, u"put"_qs};
-    int busyDepth = 0;
-    int busyCalls = 0;
-    int textsSet = 0;
-
-    QString text(Counter counter) const override { return texts[std::size_t(counter)]; }
-    void setText(Counter counter, const QString &text) override
-    {
-        texts[std::size_t(counter)] = text;
-        ++textsSet;
-    }
-    void setBusy(bool busy) override
-    {
-        busyDepth += busy ? 1 : -1;
-        ++busyCalls;
-    }
+    FakeEditor() { texts = {u"unsaved"_qs, u"edits"_qs, u"stay"_qs, u"put"_qs}; }
     void show(const QString &lives, const QString &coins, const QString &dc, const QString &stars)
     {
         texts = {lives, coins, dc, stars};
@@ -118,7 +106,6 @@ void TestLoadStore::emptyNameDoesNothing()
     const Texts before = textsOf(editor);
     QVERIFY(loadState(QString(), editor.document, editor).ok());
     QVERIFY(storeState(QString(), editor.document, editor).ok());
-    QCOMPARE(editor.busyCalls, 0);
     QCOMPARE(editor.textsSet, 0);
     QCOMPARE(textsOf(editor), before);
     QVERIFY(entriesOf(m_dir->path()).isEmpty());
@@ -149,8 +136,6 @@ void TestLoadStore::loadShowsCounters()
     const Outcome outcome = loadState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(textsOf(editor), shown);
-    QCOMPARE(editor.busyCalls, 2);
-    QCOMPARE(editor.busyDepth, 0);
 }
 
 void TestLoadStore::loadLeavesFileAsItWas()
@@ -182,7 +167,6 @@ void TestLoadStore::storeWritesExactlyFiveBytes()
 
     QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
     QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
-    QCOMPARE(editor.busyDepth, 0);
 }
 
 // What a field's text stores, and what the field shows once the file has
@@ -250,7 +234,6 @@ void TestLoadStore::storeRefusesUnstorableText()
     QVERIFY2(outcome.error.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.error));
     QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
     QCOMPARE(textsOf(editor), typed);
-    QCOMPARE(editor.busyCalls, 0);
     QCOMPARE(Fixture::read(path), bytes);
 }
 
@@ -312,7 +295,6 @@ void TestLoadStore::signature()
     QVERIFY(QFile::rename(m_dir->filePath(u"swapped"_qs), path));
     writer.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
     const Outcome stored = storeState(path, writer.document, writer);
-    QCOMPARE(writer.busyDepth, 0);
     if (isSaveState) {
         QVERIFY2(stored.ok(), qPrintable(stored.error));
         QByteArray expected = bytes;
@@ -370,7 +352,6 @@ void TestLoadStore::changedCountersAreNotWritten()
     QCOMPARE(rows, listed);
     QCOMPARE(Fixture::read(path), newer);
     QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
-    QCOMPARE(editor.busyDepth, 0);
 }
 
 // Only the four counters read from the file decide; everything else the
@@ -493,7 +474,6 @@ void TestLoadStore::failedStep()
     QCOMPARE(outcome.error, error.arg(QDir::toNativeSeparators(path)));
     QVERIFY(!outcome.changedInFile);
     QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
-    QCOMPARE(editor.busyDepth, 0);
     QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
 
     const Outcome again = storeState(path, editor.document, editor);

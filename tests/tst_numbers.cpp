@@ -1,13 +1,14 @@
 // The number rules: how field texts read as numbers, how numbers become
 // bytes, and how every byte value shows and stores back for each counter.
-#include "numbers.h"
+#include "countertexts.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <limits>
 
-using namespace Core;
+using namespace CounterTexts;
+using Core::Counter;
 
 class TestNumbers : public QObject
 {
@@ -64,7 +65,7 @@ void TestNumbers::textToNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    QCOMPARE(Core::textToNumber(text), expected);
+    QCOMPARE(CounterTexts::textToNumber(text), expected);
 }
 
 void TestNumbers::byteFromNumber_data()
@@ -92,7 +93,7 @@ void TestNumbers::byteFromNumber()
 {
     QFETCH(double, number);
     QFETCH(int, expected);
-    const std::optional<quint8> byte = Core::byteFromNumber(number);
+    const std::optional<quint8> byte = CounterTexts::byteFromNumber(number);
     QCOMPARE(byte.has_value(), expected >= 0);
     if (byte)
         QCOMPARE(int(*byte), expected);
@@ -112,7 +113,7 @@ void TestNumbers::decimalText()
 {
     QFETCH(qint64, value);
     QFETCH(QString, expected);
-    QCOMPARE(Core::decimalText(value), expected);
+    QCOMPARE(CounterTexts::decimalText(value), expected);
 }
 
 // Every byte, at every position of the map, shows as a number that stores
@@ -121,9 +122,9 @@ void TestNumbers::everyByteRoundTrips_data()
 {
     QTest::addColumn<int>("entry");
     QTest::addColumn<int>("byte");
-    for (std::size_t e = 0; e < FieldMap.size(); ++e) {
+    for (std::size_t e = 0; e < Core::CounterBytes.size(); ++e) {
         for (int byte = 0; byte < 256; ++byte) {
-            QTest::addRow("WRAM 0x%04llx byte %d", FieldMap[e].wramAddress, byte) << int(e) << byte;
+            QTest::addRow("WRAM 0x%04llx byte %d", Core::CounterBytes[e].wramAddress, byte) << int(e) << byte;
         }
     }
 }
@@ -132,10 +133,10 @@ void TestNumbers::everyByteRoundTrips()
 {
     QFETCH(int, entry);
     QFETCH(int, byte);
-    const FieldMapEntry &where = FieldMap[std::size_t(entry)];
+    const Core::CounterRow &where = Core::rowOf(Core::CounterBytes[std::size_t(entry)].counter);
     const QString shown = shownText(where, quint8(byte));
     QCOMPARE(shown, QString::number(byte + where.shownOffset));
-    QCOMPARE(Core::storedByte(where, shown), std::optional<quint8>(quint8(byte)));
+    QCOMPARE(CounterTexts::storedByte(where, shown), std::optional<quint8>(quint8(byte)));
 }
 
 void TestNumbers::storedByte_data()
@@ -166,7 +167,7 @@ void TestNumbers::storedByte()
     QFETCH(int, counter);
     QFETCH(QString, text);
     QFETCH(int, expected);
-    const std::optional<quint8> byte = Core::storedByte(entryFor(Counter(counter)), text);
+    const std::optional<quint8> byte = CounterTexts::storedByte(Core::rowOf(Counter(counter)), text);
     QCOMPARE(byte.has_value(), expected >= 0);
     if (byte)
         QCOMPARE(int(*byte), expected);

@@ -1,7 +1,7 @@
 // Replacing a whole file: what the file holds after a replacement that went
 // well, that failed at a step, and that was stopped at a step by the end of
 // its process; what it keeps of the old file; and that nothing is made.
-#include "filelayer.h"
+#include "core/files/filesystem.h"
 #include "systemtext.h"
 
 #include <QDir>
@@ -23,7 +23,7 @@
 #include <unistd.h>
 #endif
 
-using Step = Core::FileLayer::Step;
+using Step = Core::FileSystem::Step;
 
 namespace {
 
@@ -56,7 +56,7 @@ const QByteArray NewBytes = QByteArray(310000, 'n') + "new end";
 
 // A layer whose step fails with a system error before doing anything, or
 // whose process ends just before or just after the step.
-class StoppingLayer final : public Core::FileLayer
+class StoppingLayer final : public Core::FileSystem
 {
 public:
     enum When { FailBefore, EndBefore, EndAfter };
@@ -136,7 +136,7 @@ void TestReplaceFile::init()
 
 void TestReplaceFile::replaces()
 {
-    QCOMPARE(Core::FileLayer::system().replaceFile(m_path, NewBytes).error, QString());
+    QCOMPARE(Core::FileSystem::system().replaceFile(m_path, NewBytes).error, QString());
     QCOMPARE(read(m_path), NewBytes);
     QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
 }
@@ -163,7 +163,7 @@ void TestReplaceFile::keepsWhatTheOldFileHad()
     QVERIFY(QFile::link(m_path, link));
 #endif
 
-    QCOMPARE(Core::FileLayer::system().replaceFile(link, NewBytes).error, QString());
+    QCOMPARE(Core::FileSystem::system().replaceFile(link, NewBytes).error, QString());
     QCOMPARE(read(m_path), NewBytes);
     QCOMPARE(QFileInfo(link).isSymLink(), link != m_path);
 #ifndef Q_OS_WIN
@@ -180,7 +180,7 @@ void TestReplaceFile::keepsWhatTheOldFileHad()
 void TestReplaceFile::makesNoFile()
 {
     const QString missing = m_dir->filePath(u"gone.state"_qs);
-    const QString error = Core::FileLayer::system().replaceFile(missing, NewBytes).error;
+    const QString error = Core::FileSystem::system().replaceFile(missing, NewBytes).error;
     QVERIFY2(error.startsWith(u"The new file could not be made beside it: "_qs), qPrintable(error));
     QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
@@ -217,7 +217,7 @@ void TestReplaceFile::failedStep()
     const int failure = EIO;
 #endif
     const StoppingLayer layer(Step(step), StoppingLayer::FailBefore, failure);
-    const Core::FileLayer::Replaced outcome = layer.replaceFile(m_path, NewBytes);
+    const Core::FileSystem::Replaced outcome = layer.replaceFile(m_path, NewBytes);
     QCOMPARE(outcome.error, message + reasonFor(failure));
     QCOMPARE(outcome.inPlace, replaced);
     QCOMPARE(read(m_path), replaced ? NewBytes : OldBytes);
@@ -237,7 +237,7 @@ void TestReplaceFile::fullDisk()
     low.rlim_cur = rlim_t(OldBytes.size() + 1000);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &low);
-    const QString error = Core::FileLayer::system().replaceFile(m_path, NewBytes).error;
+    const QString error = Core::FileSystem::system().replaceFile(m_path, NewBytes).error;
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 

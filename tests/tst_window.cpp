@@ -220,7 +220,7 @@ void TestWindow::openCancelKeepsEverything()
     QTest::keyClicks(field("starsField"), u"\b\b3"_qs);
     open(QString()); // cancelled
     QCOMPARE(texts(), (Texts{"5", "37", "2", "3"}));
-    QCOMPARE(m_window->document().path(), path);
+    QCOMPARE(m_window->saveState().path(), path);
     QVERIFY(m_prompts->warnings.isEmpty());
 }
 
@@ -231,7 +231,7 @@ void TestWindow::openFailureKeepsEverything()
     const QString missing = m_dir->filePath(u"gone.zs1"_qs);
     open(missing);
     QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
-    QCOMPARE(m_window->document().path(), path);
+    QCOMPARE(m_window->saveState().path(), path);
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
     QVERIFY(!m_prompts->busyDuringMessage);
@@ -425,7 +425,7 @@ void TestWindow::drops()
     QTRY_COMPARE(texts(), shown);
     QTRY_COMPARE(m_prompts->warnings.size(), warned ? 1 : 0);
     const bool loaded = taken && !warned;
-    QCOMPARE(m_window->document().path(), loaded ? state : earlier);
+    QCOMPARE(m_window->saveState().path(), loaded ? state : earlier);
     if (warned)
         QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
     QCOMPARE(Fixture::read(state), before);

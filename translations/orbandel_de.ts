@@ -47,6 +47,40 @@ Try &quot;%1 --help&quot; for more.
     </message>
 </context>
 <context>
+    <name>CounterTexts</name>
+    <message>
+        <source>a number from %1 to %2</source>
+        <translation>eine Zahl von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>The %1 field is empty; it must hold %2.</source>
+        <translation>Das Feld „%1“ ist leer; es muss %2 enthalten.</translation>
+    </message>
+    <message>
+        <source>The %1 field holds &quot;%2&quot;, which cannot be stored; it must hold %3.</source>
+        <translation>Das Feld „%1“ enthält „%2“, was sich nicht speichern lässt; es muss %3 enthalten.</translation>
+    </message>
+</context>
+<context>
+    <name>Counters</name>
+    <message>
+        <source>lives</source>
+        <translation>Leben</translation>
+    </message>
+    <message>
+        <source>coins</source>
+        <translation>Münzen</translation>
+    </message>
+    <message>
+        <source>dragon coins</source>
+        <translation>Drachenmünzen</translation>
+    </message>
+    <message>
+        <source>stars</source>
+        <translation>Sterne</translation>
+    </message>
+</context>
+<context>
     <name>DesktopPrompts</name>
     <message>
         <source>Open</source>
@@ -126,7 +160,7 @@ Try &quot;%1 --help&quot; for more.
     </message>
 </context>
 <context>
-    <name>FileLayer</name>
+    <name>FileSystem</name>
     <message>
         <source>The new file could not be made beside it: %1</source>
         <translation>Die neue Datei konnte nicht neben ihr angelegt werden: %1</translation>
@@ -150,10 +184,6 @@ Try &quot;%1 --help&quot; for more.
 </context>
 <context>
     <name>Formats</name>
-    <message>
-        <source>The file decompresses to more than 16 MiB; a save state is far smaller.</source>
-        <translation>Die Datei wird entpackt größer als 16 MiB; ein Speicherstand ist weit kleiner.</translation>
-    </message>
     <message>
         <source>The gzip header is damaged or cut off.</source>
         <translation>Der gzip-Kopf ist beschädigt oder abgeschnitten.</translation>
@@ -223,10 +253,6 @@ Try &quot;%1 --help&quot; for more.
         <translation>Die Datei geht über die Inhaltsgröße hinaus, die ihr RZIP-Kopf angibt.</translation>
     </message>
     <message>
-        <source>The save state would be larger than 16 MiB, which the editor does not write.</source>
-        <translation>Der Speicherstand würde größer als 16 MiB; so große schreibt der Editor nicht.</translation>
-    </message>
-    <message>
         <source>There is not enough memory to compress the file.</source>
         <translation>Zum Packen der Datei ist nicht genug Speicher frei.</translation>
     </message>
@@ -251,16 +277,8 @@ Try &quot;%1 --help&quot; for more.
         <translation>Der Speicherstand von %1 enthält nach seinem letzten Block Bytes, die der Editor nicht erklären kann.</translation>
     </message>
     <message>
-        <source>The ZSNES save state ends before the counters; a ZSNES save state has at least 8246 bytes.</source>
-        <translation>Der ZSNES-Speicherstand endet vor den Zählern; ein ZSNES-Speicherstand hat mindestens 8246 Bytes.</translation>
-    </message>
-    <message>
         <source>The %1 save state&apos;s header is damaged.</source>
         <translation>Der Kopf des Speicherstands von %1 ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>The %1 save state&apos;s RAM block is not 131072 bytes long.</source>
-        <translation>Der RAM-Block des Speicherstands von %1 ist nicht 131072 Bytes lang.</translation>
     </message>
     <message>
         <source>The %1 save state has no RAM block.</source>
@@ -269,10 +287,6 @@ Try &quot;%1 --help&quot; for more.
     <message>
         <source>The %1 save state has more than one RAM block.</source>
         <translation>Der Speicherstand von %1 hat mehr als einen RAM-Block.</translation>
-    </message>
-    <message>
-        <source>The bsnes-mercury save state has serializer version %1; the editor knows version 27 only.</source>
-        <translation>Der Speicherstand von bsnes-mercury hat die Serializer-Version %1; der Editor kennt nur Version 27.</translation>
     </message>
     <message>
         <source>The %1 save state&apos;s size does not fit a cartridge with the game&apos;s 2 KiB of SRAM.</source>
@@ -315,10 +329,6 @@ Try &quot;%1 --help&quot; for more.
         <translation>Der Mednafen-Speicherstand enthält den Arbeitsspeicher mehr als einmal.</translation>
     </message>
     <message>
-        <source>The %1 save state&apos;s WRAM entry is not 131072 bytes long.</source>
-        <translation>Der WRAM-Eintrag des Speicherstands von %1 ist nicht 131072 Bytes lang.</translation>
-    </message>
-    <message>
         <source>The %1 save state&apos;s entry OmniCat is not of the kind the editor knows.</source>
         <translation>Der Eintrag OmniCat des Speicherstands von %1 ist nicht von der Art, die der Editor kennt.</translation>
     </message>
@@ -330,101 +340,29 @@ Try &quot;%1 --help&quot; for more.
         <source>The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; it knows Accuracy, Balanced and Performance.</source>
         <translation>Der Speicherstand von bsnes-mercury stammt vom Profil %1, dessen Aufbau der Editor nicht kennt; er kennt Accuracy, Balanced und Performance.</translation>
     </message>
-</context>
-<context>
-    <name>LoadStore</name>
     <message>
-        <source>Cannot read file %1:
-%2</source>
-        <translation>Die Datei %1 lässt sich nicht lesen:
-%2</translation>
+        <source>The file decompresses to more than %1 MiB; a save state is far smaller.</source>
+        <translation>Die Datei wird entpackt größer als %1 MiB; ein Speicherstand ist weit kleiner.</translation>
     </message>
     <message>
-        <source>Cannot save file %1:
-%2</source>
-        <translation>Die Datei %1 lässt sich nicht speichern:
-%2</translation>
+        <source>The save state would be larger than %1 MiB, which the editor does not write.</source>
+        <translation>Der Speicherstand würde größer als %1 MiB; so große schreibt der Editor nicht.</translation>
     </message>
     <message>
-        <source>lives</source>
-        <translation>Leben</translation>
+        <source>The %1 save state ends before the counters; a %1 save state has at least %2 bytes.</source>
+        <translation>Der %1-Speicherstand endet vor den Zählern; ein %1-Speicherstand hat mindestens %2 Bytes.</translation>
     </message>
     <message>
-        <source>coins</source>
-        <translation>Münzen</translation>
+        <source>The %1 save state&apos;s RAM block is not %2 bytes long.</source>
+        <translation>Der RAM-Block des Speicherstands von %1 ist nicht %2 Bytes lang.</translation>
     </message>
     <message>
-        <source>dragon coins</source>
-        <translation>Drachenmünzen</translation>
+        <source>The bsnes-mercury save state has serializer version %1; the editor knows version %2 only.</source>
+        <translation>Der Speicherstand von bsnes-mercury hat die Serializer-Version %1; der Editor kennt nur Version %2.</translation>
     </message>
     <message>
-        <source>stars</source>
-        <translation>Sterne</translation>
-    </message>
-    <message>
-        <source>a number from %1 to %2</source>
-        <translation>eine Zahl von %1 bis %2</translation>
-    </message>
-    <message>
-        <source>The %1 field is empty; it must hold %2.</source>
-        <translation>Das Feld „%1“ ist leer; es muss %2 enthalten.</translation>
-    </message>
-    <message>
-        <source>The %1 field holds &quot;%2&quot;, which cannot be stored; it must hold %3.</source>
-        <translation>Das Feld „%1“ enthält „%2“, was sich nicht speichern lässt; es muss %3 enthalten.</translation>
-    </message>
-    <message numerus="yes">
-        <source>The file is %n byte(s) long; a save state has at least %1 bytes.</source>
-        <translation>
-            <numerusform>Die Datei ist %n Byte lang; ein Speicherstand hat mindestens %1 Bytes.</numerusform>
-            <numerusform>Die Datei ist %n Bytes lang; ein Speicherstand hat mindestens %1 Bytes.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1: %2 in the file, %3 in the window</source>
-        <translation>%1: %2 in der Datei, %3 im Fenster</translation>
-    </message>
-    <message>
-        <source>Another program has changed file %1 since it was opened here:
-
-%2
-
-Overwrite the file&apos;s numbers with the window&apos;s, show the file&apos;s numbers instead, or cancel?</source>
-        <translation>Ein anderes Programm hat die Datei %1 geändert, seit sie hier geöffnet wurde:
-
-%2
-
-Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen der Datei zeigen oder abbrechen?</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1
-Only %n of the %2 bytes were written.</source>
-        <translation>
-            <numerusform>%1
-Nur %n der %2 Bytes wurde geschrieben.</numerusform>
-            <numerusform>%1
-Nur %n der %2 Bytes wurden geschrieben.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1
-The bytes were written but may not have reached the disk.</source>
-        <translation>%1
-Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht erreicht.</translation>
-    </message>
-    <message>
-        <source>The counters were saved, but reading them back failed.
-</source>
-        <translation>Die Zähler wurden gespeichert, aber das Zurücklesen ist fehlgeschlagen.
-</translation>
-    </message>
-    <message>
-        <source>The file is larger than 16 MiB; a save state is far smaller.</source>
-        <translation>Die Datei ist größer als 16 MiB; ein Speicherstand ist weit kleiner.</translation>
-    </message>
-    <message>
-        <source>It is no longer the same kind of save state.</source>
-        <translation>Sie ist nicht mehr dieselbe Art von Speicherstand.</translation>
+        <source>The %1 save state&apos;s WRAM entry is not %2 bytes long.</source>
+        <translation>Der WRAM-Eintrag des Speicherstands von %1 ist nicht %2 Bytes lang.</translation>
     </message>
 </context>
 <context>
@@ -456,7 +394,7 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
     </message>
 </context>
 <context>
-    <name>SaveStateFile</name>
+    <name>PositionedFile</name>
     <message>
         <source>It is a folder, not a save state.</source>
         <translation>Das ist ein Ordner, kein Speicherstand.</translation>
@@ -480,6 +418,77 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
     <message>
         <source>Byte %1 could not be written.</source>
         <translation>Byte %1 ließ sich nicht schreiben.</translation>
+    </message>
+</context>
+<context>
+    <name>Prompts</name>
+    <message>
+        <source>%1: %2 in the file, %3 in the window</source>
+        <translation>%1: %2 in der Datei, %3 im Fenster</translation>
+    </message>
+    <message>
+        <source>Another program has changed file %1 since it was opened here:
+
+%2
+
+Overwrite the file&apos;s numbers with the window&apos;s, show the file&apos;s numbers instead, or cancel?</source>
+        <translation>Ein anderes Programm hat die Datei %1 geändert, seit sie hier geöffnet wurde:
+
+%2
+
+Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen der Datei zeigen oder abbrechen?</translation>
+    </message>
+</context>
+<context>
+    <name>SaveState</name>
+    <message>
+        <source>Cannot read file %1:
+%2</source>
+        <translation>Die Datei %1 lässt sich nicht lesen:
+%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>The file is %n byte(s) long; a save state has at least %1 bytes.</source>
+        <translation>
+            <numerusform>Die Datei ist %n Byte lang; ein Speicherstand hat mindestens %1 Bytes.</numerusform>
+            <numerusform>Die Datei ist %n Bytes lang; ein Speicherstand hat mindestens %1 Bytes.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The counters were saved, but reading them back failed.
+</source>
+        <translation>Die Zähler wurden gespeichert, aber das Zurücklesen ist fehlgeschlagen.
+</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MiB; a save state is far smaller.</source>
+        <translation>Die Datei ist größer als %1 MiB; ein Speicherstand ist weit kleiner.</translation>
+    </message>
+    <message>
+        <source>Cannot save file %1:
+%2</source>
+        <translation>Die Datei %1 lässt sich nicht speichern:
+%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1
+Only %n of the %2 bytes were written.</source>
+        <translation>
+            <numerusform>%1
+Nur %n der %2 Bytes wurde geschrieben.</numerusform>
+            <numerusform>%1
+Nur %n der %2 Bytes wurden geschrieben.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1
+The bytes were written but may not have reached the disk.</source>
+        <translation>%1
+Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht erreicht.</translation>
+    </message>
+    <message>
+        <source>It is no longer the same kind of save state.</source>
+        <translation>Sie ist nicht mehr dieselbe Art von Speicherstand.</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
-    <name>LoadStore</name>
+    <name>SaveState</name>
     <message numerus="yes">
         <source>The file is %n byte(s) long; a save state has at least %1 bytes.</source>
         <translation>

@@ -1,7 +1,7 @@
 #include "editorwindow.h"
 
-#include "inputlength.h"
 #include "fieldlimits.h"
+#include "inputlength.h"
 #include "orbandel_version.h"
 
 #include <QAction>
@@ -34,17 +34,16 @@ struct FieldLayout {
     Counter counter;
     const char *fieldName;
     const char *labelName;
-    const char *caption;
     int labelDrop;   // the caption's top below its field's
-    int inputLength;
 };
 
-// Which field shows which counter, top to bottom.
+// Which field shows which counter, top to bottom; the captions, limits and
+// input lengths come from the counter table.
 constexpr std::array<FieldLayout, Core::CounterCount> Rows{{
-    {Counter::Lives,       "livesField",       "livesLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Lives:"),        40, 2},
-    {Counter::Coins,       "coinsField",       "coinsLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Coins:"),        60, 2},
-    {Counter::DragonCoins, "dragonCoinsField", "dragonCoinsLabel", QT_TRANSLATE_NOOP("EditorWindow", "Dragon Coins:"), 60, 1},
-    {Counter::Stars,       "starsField",       "starsLabel",       QT_TRANSLATE_NOOP("EditorWindow", "Stars:"),        60, 2},
+    {Counter::Lives,       "livesField",       "livesLabel",       40},
+    {Counter::Coins,       "coinsField",       "coinsLabel",       60},
+    {Counter::DragonCoins, "dragonCoinsField", "dragonCoinsLabel", 60},
+    {Counter::Stars,       "starsField",       "starsLabel",       60},
 }};
 constexpr int LabelLeft = 120;
 constexpr int LabelGap = 60;        // the least room between a caption and its field
@@ -79,6 +78,16 @@ QString draggedFile(const QMimeData *data)
         return {};
     return path;
 }
+
+// Shows the busy pointer for as long as it lives: the span of a load or a store.
+class BusyPointer
+{
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
 
 // Takes a drag that carries one local file as a copy (or a link), never as a
 // move: a file manager may delete the source of a move once it is dropped.
@@ -131,18 +140,20 @@ void EditorWindow::createControls()
     setCentralWidget(client);
 
     for (const FieldLayout &row : Rows) {
-        auto *label = new QLabel(tr(row.caption), client);
+        const Core::CounterRow &counter = Core::rowOf(row.counter);
+        auto *label = new QLabel(tr(counter.caption), client);
         label->setObjectName(QLatin1String(row.labelName));
 
         auto *field = new QLineEdit(client);
         field->setObjectName(QLatin1String(row.fieldName));
-        field->setValidator(new InputLength(row.inputLength, field));
+        field->setValidator(new InputLength(Core::inputLength(counter.maximum), field));
         // A drop anywhere on the window is a file to open, never text for a field.
         field->setAcceptDrops(false);
         label->setBuddy(field);
 
-        const qint16 maximum = qint16(Core::entryFor(row.counter).maximum);
-        connect(field, &QLineEdit::textChanged, this, [field, maximum] { Core::limitField(*field, maximum); });
+        const qint16 maximum = qint16(counter.maximum);
+        connect(field, &QLineEdit::textChanged, this,
+                [field, maximum] { CounterTexts::limitField(*field, maximum); });
         m_labels[std::size_t(row.counter)] = label;
         m_fields[std::size_t(row.counter)] = field;
     }
@@ -239,34 +250,29 @@ int EditorWindow::pixels(int twips) const
     return qRound(twips * logicalDpiX() / 1440.0);
 }
 
-QString EditorWindow::text(Counter counter) const
+CounterTexts::Texts EditorWindow::texts() const
 {
-    return m_fields[std::size_t(counter)]->text();
-}
-
-void EditorWindow::setText(Counter counter, const QString &text)
-{
-    m_fields[std::size_t(counter)]->setText(text);
-}
-
-void EditorWindow::setBusy(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    CounterTexts::Texts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = m_fields[i]->text();
+    return texts;
 }
 
 void EditorWindow::open()
 {
-    openFile(m_openDialog.ask(this, m_document.path()));
+    openFile(m_openDialog.ask(this, m_saveState.path()));
 }
 
 void EditorWindow::openFile(const QString &path)
 {
     if (path.isEmpty())
         return;
-    report(Core::loadState(path, m_document, *this));
+    CounterTexts::Outcome outcome;
+    {
+        const BusyPointer busy;
+        outcome = CounterTexts::load(path, m_saveState);
+    }
+    showOutcome(outcome);
 }
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -291,11 +297,17 @@ void EditorWindow::dropEvent(QDropEvent *event)
 
 void EditorWindow::save()
 {
-    const QString path = m_document.path();
+    const QString path = m_saveState.path();
+    if (path.isEmpty())
+        return;
     for (;;) {
-        const Core::Outcome outcome = Core::storeState(path, m_document, *this);
+        CounterTexts::Outcome outcome;
+        {
+            const BusyPointer busy;
+            outcome = CounterTexts::store(path, m_saveState, texts());
+        }
         if (!outcome.changedInFile) {
-            report(outcome);
+            showOutcome(outcome);
             return;
         }
         // No file is open while the person decides.
@@ -303,10 +315,10 @@ void EditorWindow::save()
         case ChangedAnswer::Overwrite:
             // Write over exactly what the person was shown; if the file
             // changes again meanwhile, the next round asks again.
-            m_document.setLastRead(*outcome.changedInFile);
+            m_saveState.setLastRead(*outcome.changedInFile);
             continue;
         case ChangedAnswer::ShowFile:
-            report(Core::loadState(path, m_document, *this));
+            openFile(path);
             return;
         case ChangedAnswer::Cancel:
             return;
@@ -334,8 +346,12 @@ void EditorWindow::exit()
     QCoreApplication::exit(0);
 }
 
-void EditorWindow::report(const Core::Outcome &outcome)
+void EditorWindow::showOutcome(const CounterTexts::Outcome &outcome)
 {
+    if (outcome.shown) {
+        for (std::size_t i = 0; i < outcome.shown->size(); ++i)
+            m_fields[i]->setText((*outcome.shown)[i]);
+    }
     if (!outcome.ok())
         m_prompts.warning(this, title(), outcome.error);
 }

@@ -1,17 +1,19 @@
 // The editor's one window: four counter fields, a picture and two menus.
 //
-// The window only asks and shows. It holds the document, the save state that
-// is open. Open asks for a file and hands its name to Core::loadState, and so
-// does a file dropped on the window or named on the command line; Save hands
-// the document's file to Core::storeState; every change of a field runs
-// Core::limitField. Whatever those routines
-// report goes to the person as one warning; when another program changed the
-// file's counters, Save asks whether to overwrite them first.
+// The window only asks and shows. It holds the save state that is open.
+// Open asks for a file and loads it through CounterTexts::load, and so does a
+// file dropped on the window or named on the command line; Save stores the
+// fields' texts into the open file through CounterTexts::store; every change
+// of a field runs CounterTexts::limitField. The busy pointer shows for the
+// span of a load or a store. Whatever fails goes to the person as one
+// warning; when another program changed the file's counters, Save asks
+// whether to overwrite them first.
 #pragma once
 
-#include "document.h"
-#include "loadstore.h"
+#include "countertexts.h"
 #include "prompts.h"
+
+#include "core/savestate.h"
 
 #include <QMainWindow>
 
@@ -20,7 +22,7 @@
 class QLabel;
 class QLineEdit;
 
-class EditorWindow final : public QMainWindow, private Core::Fields
+class EditorWindow final : public QMainWindow
 {
     Q_OBJECT
 
@@ -28,8 +30,8 @@ public:
     explicit EditorWindow(Prompts &prompts, QWidget *parent = nullptr);
 
     // The open save state; Save writes to its file.
-    const Core::Document &document() const { return m_document; }
-    Core::Document &document() { return m_document; }
+    const Core::SaveState &saveState() const { return m_saveState; }
+    Core::SaveState &saveState() { return m_saveState; }
 
     // Opens a save state as File > Open opens a picked one: the same checks,
     // the same message, and the file becomes the one Save writes to only when
@@ -55,15 +57,13 @@ private:
     void save();
     void about();
     void exit();
-    void report(const Core::Outcome &outcome);
-
-    QString text(Core::Counter counter) const override;
-    void setText(Core::Counter counter, const QString &text) override;
-    void setBusy(bool busy) override;
+    // Shows what a load or a store left in the fields, and warns of a failure.
+    void showOutcome(const CounterTexts::Outcome &outcome);
+    CounterTexts::Texts texts() const;
 
     Prompts &m_prompts;
     OpenDialog m_openDialog;
-    Core::Document m_document;
+    Core::SaveState m_saveState;
     // Indexed by Core::Counter.
     std::array<QLineEdit *, Core::CounterCount> m_fields{};
     std::array<QLabel *, Core::CounterCount> m_labels{};

@@ -1,9 +1,28 @@
 #include "prompts.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
+QString Prompts::changedQuestion(const QString &path, const std::optional<Core::StoredCounters> &known,
+                                 const Core::StoredCounters &inFile, const CounterTexts::Texts &typed)
+{
+    QStringList rows;
+    for (const Core::CounterRow &row : Core::Counters) {
+        const auto index = std::size_t(row.counter);
+        if (known && (*known)[index] == inFile[index])
+            continue;
+        const QString name = QCoreApplication::translate("Counters", row.name);
+        rows << tr("%1: %2 in the file, %3 in the window")
+                    .arg(name.left(1).toUpper() + name.mid(1), CounterTexts::shownText(row, inFile[index]),
+                         typed[index].trimmed());
+    }
+    return tr("Another program has changed file %1 since it was opened here:\n\n%2\n\n"
+              "Overwrite the file's numbers with the window's, show the file's numbers instead, or cancel?")
+        .arg(QDir::toNativeSeparators(path), rows.join(u'\n'));
+}
 
 QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, const QString &filter)
 {

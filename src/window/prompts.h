@@ -2,8 +2,14 @@
 // in place of DesktopPrompts, so the real menu commands run without a person.
 #pragma once
 
+#include "countertexts.h"
+
+#include "core/counters.h"
+
 #include <QCoreApplication>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -12,7 +18,14 @@ enum class ChangedAnswer { Overwrite, ShowFile, Cancel };
 
 class Prompts
 {
+    Q_DECLARE_TR_FUNCTIONS(Prompts)
+
 public:
+    // What askChanged asks: the counters another program changed in `path`
+    // since they were last read (`known`), beside what the window holds.
+    static QString changedQuestion(const QString &path, const std::optional<Core::StoredCounters> &known,
+                                   const Core::StoredCounters &inFile, const CounterTexts::Texts &typed);
+
     virtual ~Prompts() = default;
     // The picked file's name, or an empty text when the person cancels.
     virtual QString openFileName(QWidget *parent, const QString &directory, const QString &filter) = 0;

@@ -1,4 +1,4 @@
-#include "container.h"
+#include "core/formats/container.h"
 
 #include <QCoreApplication>
 
@@ -29,7 +29,8 @@ enum GzipFlag : unsigned char {
 QString tooLarge()
 {
     return QCoreApplication::translate("Formats",
-                                       "The file decompresses to more than 16 MiB; a save state is far smaller.");
+                                       "The file decompresses to more than %1 MiB; a save state is far smaller.")
+        .arg(MaximumContentMiB);
 }
 
 quint32 readLe32(const char *p)
@@ -427,7 +428,8 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
     // What unpack would refuse is never written.
     if (content.size() > MaximumContentSize)
         return QCoreApplication::translate(
-            "Formats", "The save state would be larger than 16 MiB, which the editor does not write.");
+                   "Formats", "The save state would be larger than %1 MiB, which the editor does not write.")
+            .arg(MaximumContentMiB);
     const QString noMemory = QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
     if (container.compression == Compression::Gzip) {
         if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()

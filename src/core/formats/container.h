@@ -28,7 +28,8 @@ struct Container
 
 // Real save states hold less than 2 MiB; anything that decompresses to more
 // is refused while it is being decompressed, before it is held in memory.
-inline constexpr qint64 MaximumContentSize = 16 * 1024 * 1024;
+inline constexpr qint64 MaximumContentMiB = 16;
+inline constexpr qint64 MaximumContentSize = MaximumContentMiB * 1024 * 1024;
 
 struct Unpacked
 {

@@ -1,7 +1,7 @@
-#include "formats.h"
+#include "core/formats/formats.h"
 
-#include "wram.h"
-#include "zsnes.h"
+#include "core/formats/wram.h"
+#include "core/formats/zsnes.h"
 
 #include <QCoreApplication>
 
@@ -86,9 +86,10 @@ Located locateZsnes(QByteArrayView content)
     if (content.size() < Zsnes::MinimumFileSize)
         return refused(Format::Zsnes, name,
                        QCoreApplication::translate(
-                           "Formats",
-                           "The ZSNES save state ends before the counters; a ZSNES save state has at least "
-                           "8246 bytes."));
+                           "Formats", "The %1 save state ends before the counters; a %1 save state has at least "
+                                      "%2 bytes.")
+                           .arg(name)
+                           .arg(Zsnes::MinimumFileSize));
     return found(Format::Zsnes, name, Zsnes::WramStart);
 }
 
@@ -122,8 +123,9 @@ Located locateSnes9x(QByteArrayView content, qint64 base, Format format, const Q
             if (length != Wram::Size)
                 return refused(
                     format, name,
-                    QCoreApplication::translate("Formats", "The %1 save state's RAM block is not 131072 bytes long.")
-                        .arg(name));
+                    QCoreApplication::translate("Formats", "The %1 save state's RAM block is not %2 bytes long.")
+                        .arg(name)
+                        .arg(Wram::Size));
             ram = at;
         }
         at += length;
@@ -176,8 +178,9 @@ Located locateBsnes(QByteArrayView state, qint64 base)
         return refused(
             Format::Unknown, name,
             QCoreApplication::translate(
-                "Formats", "The bsnes-mercury save state has serializer version %1; the editor knows version 27 only.")
-                .arg(version));
+                "Formats", "The bsnes-mercury save state has serializer version %1; the editor knows version %2 only.")
+                .arg(version)
+                .arg(BsnesSerializerVersion));
     const QByteArrayView hash = state.sliced(8, 64);
     if (!std::all_of(hash.begin(), hash.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
         return refused(Format::Unknown, name,
@@ -380,8 +383,9 @@ Located locateMednafen(QByteArrayView content)
         if (faustWram.size != Wram::Size)
             return refused(
                 Format::MednafenSnesFaust, faust,
-                QCoreApplication::translate("Formats", "The %1 save state's WRAM entry is not 131072 bytes long.")
-                    .arg(faust));
+                QCoreApplication::translate("Formats", "The %1 save state's WRAM entry is not %2 bytes long.")
+                    .arg(faust)
+                    .arg(Wram::Size));
         return found(Format::MednafenSnesFaust, faust, faustWram.at);
     }
     const QString snes = QStringLiteral("Mednafen (snes)");
@@ -397,31 +401,49 @@ Located locateMednafen(QByteArrayView content)
 
 // --- The formats ---------------------------------------------------------
 
-struct KnownFormat
-{
-    QByteArrayView signature;
-    Located (*locate)(QByteArrayView content);
-};
-
 // Every format the editor knows, by the signature its content begins with.
-constexpr std::array<KnownFormat, 5> KnownFormats{{
-    {QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size())), locateZsnes},
-    {Snes9xSignature, locateSnes9xAlone},
-    {RetroArchSignature, locateRetroArch},
+// Every other format holds the whole WRAM.
+constexpr std::array<SaveStateFormat, 5> KnownFormats{{
+    {"ZSNES", QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size())), Writing::InPlace,
+     Zsnes::MinimumFileSize, Zsnes::WramStart, locateZsnes},
+    {"Snes9x", Snes9xSignature, Writing::Whole, Wram::Size, -1, locateSnes9xAlone},
+    {"RetroArch", RetroArchSignature, Writing::Whole, Wram::Size, -1, locateRetroArch},
     // Older RetroArch versions write the core's state alone; its Snes9x
-    // core's is found by the line above.
-    {BsnesSignature, locateBareCoreState},
-    {MednafenSignature, locateMednafen},
+    // core's is found by the Snes9x row.
+    {"RetroArch", BsnesSignature, Writing::Whole, Wram::Size, -1, locateBareCoreState},
+    {"Mednafen", MednafenSignature, Writing::Whole, Wram::Size, -1, locateMednafen},
 }};
+
+static_assert(std::all_of(KnownFormats.begin(), KnownFormats.end(),
+                          [](const SaveStateFormat &format) {
+                              return format.signature.size() <= SignatureRoom
+                                     && (format.writing == Writing::InPlace) == (format.fixedWram >= 0);
+                          }),
+              "SignatureRoom holds every signature; a fixed WRAM for exactly the formats written in place");
 
 } // namespace
 
+const SaveStateFormat *formatOf(QByteArrayView content)
+{
+    for (const SaveStateFormat &format : KnownFormats) {
+        if (content.startsWith(format.signature))
+            return &format;
+    }
+    return nullptr;
+}
+
+qint64 smallestState()
+{
+    qint64 smallest = KnownFormats.front().minimumSize;
+    for (const SaveStateFormat &format : KnownFormats)
+        smallest = std::min(smallest, format.minimumSize);
+    return smallest;
+}
+
 Located locateWram(QByteArrayView content)
 {
-    for (const KnownFormat &format : KnownFormats) {
-        if (content.startsWith(format.signature))
-            return format.locate(content);
-    }
+    if (const SaveStateFormat *format = formatOf(content))
+        return format->locate(content);
     Located located;
     located.error
         = QCoreApplication::translate("Formats", "It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen.");

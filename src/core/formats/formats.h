@@ -39,6 +39,46 @@ struct Located
     bool ok() const { return error.isEmpty() && wramOffset >= 0; }
 };
 
+// How a state of a format is written back.
+enum class Writing {
+    // An uncompressed file is changed where its counter bytes stand, and
+    // only those bytes are ever read or written: its WRAM lies at a fixed
+    // place after the signature.
+    InPlace,
+    // The content, decompressed, is changed in the counters' bytes and the
+    // file is replaced whole, packed as before.
+    Whole,
+};
+
+// One entry of the list of formats: what a load and a store need of it.
+struct SaveStateFormat
+{
+    const char *name;         // the emulator, as messages name it
+    QByteArrayView signature; // what the content begins with
+    Writing writing;
+    // The least content a state of it holds. A state written in place is
+    // refused, before anything else is read, when it is shorter.
+    qint64 minimumSize;
+    // Where the WRAM lies in a state written in place, which nothing but
+    // its signature and its counters is read of; -1 for the others.
+    qint64 fixedWram;
+    // Where the WRAM lies in the whole content, which begins with the
+    // signature; the sentence saying why, where it cannot be found.
+    Located (*locate)(QByteArrayView content);
+};
+
+// How many bytes tell any format's signature: a file's first bytes.
+inline constexpr qsizetype SignatureRoom = 32;
+
+// The format whose signature `content` begins with; nothing when none does.
+const SaveStateFormat *formatOf(QByteArrayView content);
+
+// The least content a state of any format holds.
+qint64 smallestState();
+
+// Where the WRAM lies in decompressed content, by the format its signature
+// names; a sentence when it is no state of a known format, or one the
+// editor cannot explain.
 Located locateWram(QByteArrayView content);
 
 } // namespace Core

@@ -7,7 +7,7 @@
 // nothing but the signature and the counters is ever read.
 #pragma once
 
-#include "wram.h"
+#include "core/formats/wram.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 // Replacing a whole file on POSIX systems: fchown(2), fdatasync(2), and
 // fsync(2) on the folder.
-#include "replacefile.h"
-#include "savestatefile.h"
+#include "core/files/replacement.h"
+#include "core/files/positionedfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -15,7 +15,7 @@ namespace Core::Replacement {
 
 QString systemError(int code)
 {
-    return SaveStateFile::systemError(code);
+    return PositionedFile::systemError(code);
 }
 
 QString keepOwner(QSaveFile &file, const QString &original)

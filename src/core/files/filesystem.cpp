@@ -1,6 +1,6 @@
-#include "filelayer.h"
+#include "core/files/filesystem.h"
 
-#include "replacefile.h"
+#include "core/files/replacement.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,20 +12,20 @@ namespace Core {
 
 namespace {
 
-QString stepFailed(FileLayer::Step step, const QString &why)
+QString stepFailed(FileSystem::Step step, const QString &why)
 {
     switch (step) {
-    case FileLayer::Step::Create:
-        return QCoreApplication::translate("FileLayer", "The new file could not be made beside it: %1").arg(why);
-    case FileLayer::Step::Write:
-        return QCoreApplication::translate("FileLayer", "Writing the new file failed: %1").arg(why);
-    case FileLayer::Step::Sync:
-        return QCoreApplication::translate("FileLayer", "The new file could not be put on the disk: %1").arg(why);
-    case FileLayer::Step::Rename:
-        return QCoreApplication::translate("FileLayer", "The new file could not take the old one's place: %1").arg(why);
-    case FileLayer::Step::SyncFolder:
+    case FileSystem::Step::Create:
+        return QCoreApplication::translate("FileSystem", "The new file could not be made beside it: %1").arg(why);
+    case FileSystem::Step::Write:
+        return QCoreApplication::translate("FileSystem", "Writing the new file failed: %1").arg(why);
+    case FileSystem::Step::Sync:
+        return QCoreApplication::translate("FileSystem", "The new file could not be put on the disk: %1").arg(why);
+    case FileSystem::Step::Rename:
+        return QCoreApplication::translate("FileSystem", "The new file could not take the old one's place: %1").arg(why);
+    case FileSystem::Step::SyncFolder:
         return QCoreApplication::translate(
-                   "FileLayer", "The new file is in place, but its folder could not be put on the disk: %1")
+                   "FileSystem", "The new file is in place, but its folder could not be put on the disk: %1")
             .arg(why);
     }
     return why;
@@ -33,23 +33,23 @@ QString stepFailed(FileLayer::Step step, const QString &why)
 
 } // namespace
 
-FileLayer &FileLayer::system()
+FileSystem &FileSystem::system()
 {
-    static FileLayer layer;
+    static FileSystem layer;
     return layer;
 }
 
-std::unique_ptr<SaveStateFile> FileLayer::newFile() const
+std::unique_ptr<PositionedFile> FileSystem::newFile() const
 {
-    return std::make_unique<SaveStateFile>();
+    return std::make_unique<PositionedFile>();
 }
 
-QString FileLayer::runStep(Step, const std::function<QString()> &work) const
+QString FileSystem::runStep(Step, const std::function<QString()> &work) const
 {
     return work();
 }
 
-FileLayer::Replaced FileLayer::replaceFile(const QString &path, const QByteArray &bytes) const
+FileSystem::Replaced FileSystem::replaceFile(const QString &path, const QByteArray &bytes) const
 {
     // QSaveFile would make a file that is not there; a store never does.
     if (!QFileInfo::exists(path))

@@ -1,6 +1,6 @@
 // The save-state file on POSIX systems: open(2), pread(2), pwrite(2),
 // fdatasync(2).
-#include "savestatefile.h"
+#include "core/files/positionedfile.h"
 
 #include <QFile>
 
@@ -12,18 +12,18 @@
 
 namespace Core {
 
-QString SaveStateFile::systemError(int code)
+QString PositionedFile::systemError(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code)) + u'.';
 }
 
-SaveStateFile::~SaveStateFile()
+PositionedFile::~PositionedFile()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-QString SaveStateFile::open(const QString &path, Mode mode)
+QString PositionedFile::open(const QString &path, Mode mode)
 {
     const QByteArray name = QFile::encodeName(path);
     // Why a file of this kind cannot be opened as a save state, or empty when it can.
@@ -75,7 +75,7 @@ QString SaveStateFile::open(const QString &path, Mode mode)
     return {};
 }
 
-bool SaveStateFile::read(qint64 offset, char *data, qint64 length)
+bool PositionedFile::read(qint64 offset, char *data, qint64 length)
 {
     while (length > 0) {
         const ssize_t n = ::pread(m_fd, data, size_t(length), off_t(offset));
@@ -92,7 +92,7 @@ bool SaveStateFile::read(qint64 offset, char *data, qint64 length)
     return true;
 }
 
-bool SaveStateFile::writeByte(qint64 offset, quint8 value)
+bool PositionedFile::writeByte(qint64 offset, quint8 value)
 {
     const unsigned char byte = value;
     ssize_t n = 0;
@@ -105,7 +105,7 @@ bool SaveStateFile::writeByte(qint64 offset, quint8 value)
     return false;
 }
 
-bool SaveStateFile::flush()
+bool PositionedFile::flush()
 {
     int result = 0;
     do {
@@ -117,7 +117,7 @@ bool SaveStateFile::flush()
     return false;
 }
 
-bool SaveStateFile::close()
+bool PositionedFile::close()
 {
     if (m_fd < 0)
         return true;

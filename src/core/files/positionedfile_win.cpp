@@ -2,8 +2,8 @@
 // OVERLAPPED offset, FlushFileBuffers. Paths go to the wide-character calls
 // in their extended form (\\?\), so any name the file system holds opens,
 // at any length.
-#include "savestatefile.h"
-#include "windowspath.h"
+#include "core/files/positionedfile.h"
+#include "core/files/windowspath.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -35,7 +35,7 @@ OVERLAPPED at(qint64 offset)
 
 } // namespace
 
-QString SaveStateFile::systemError(int code)
+QString PositionedFile::systemError(int code)
 {
     wchar_t *text = nullptr;
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
@@ -54,13 +54,13 @@ QString SaveStateFile::systemError(int code)
     return reason;
 }
 
-SaveStateFile::~SaveStateFile()
+PositionedFile::~PositionedFile()
 {
     if (m_handle != nullptr)
         CloseHandle(handleOf(m_handle));
 }
 
-QString SaveStateFile::open(const QString &path, Mode mode)
+QString PositionedFile::open(const QString &path, Mode mode)
 {
     const std::wstring name = extendedLengthPath(path).toStdWString();
 
@@ -119,7 +119,7 @@ QString SaveStateFile::open(const QString &path, Mode mode)
     return {};
 }
 
-bool SaveStateFile::read(qint64 offset, char *data, qint64 length)
+bool PositionedFile::read(qint64 offset, char *data, qint64 length)
 {
     while (length > 0) {
         OVERLAPPED position = at(offset);
@@ -141,7 +141,7 @@ bool SaveStateFile::read(qint64 offset, char *data, qint64 length)
     return true;
 }
 
-bool SaveStateFile::writeByte(qint64 offset, quint8 value)
+bool PositionedFile::writeByte(qint64 offset, quint8 value)
 {
     const unsigned char byte = value;
     OVERLAPPED position = at(offset);
@@ -156,7 +156,7 @@ bool SaveStateFile::writeByte(qint64 offset, quint8 value)
     return false;
 }
 
-bool SaveStateFile::flush()
+bool PositionedFile::flush()
 {
     if (FlushFileBuffers(handleOf(m_handle)))
         return true;
@@ -164,7 +164,7 @@ bool SaveStateFile::flush()
     return false;
 }
 
-bool SaveStateFile::close()
+bool PositionedFile::close()
 {
     if (m_handle == nullptr)
         return true;

@@ -5,12 +5,12 @@
 // reads as a number in range ("7a", ".5", "07", "-") stays exactly as typed.
 #pragma once
 
-#include "numbers.h"
+#include "countertexts.h"
 
 #include <QString>
 #include <concepts>
 
-namespace Core {
+namespace CounterTexts {
 
 template <typename Field>
 concept TextField = requires(Field &field, const QString &text) {
@@ -29,4 +29,4 @@ void limitField(Field &field, qint16 maximum)
         field.setText(QStringLiteral("0"));
 }
 
-} // namespace Core
+} // namespace CounterTexts

@@ -1,4 +1,5 @@
-// A save state opened for single-byte reads and writes at fixed offsets.
+// A file opened for reads and writes at fixed offsets: what a load and a
+// store of a save state changed in place need of it.
 //
 // Opening never creates, truncates or waits: a missing file, a folder, a
 // pipe or a device is refused with a reason. Reads and writes are positioned
@@ -16,15 +17,15 @@
 
 namespace Core {
 
-class SaveStateFile
+class PositionedFile
 {
 public:
     enum class Mode { Read, ReadWrite };
 
-    SaveStateFile() = default;
-    virtual ~SaveStateFile();
-    SaveStateFile(const SaveStateFile &) = delete;
-    SaveStateFile &operator=(const SaveStateFile &) = delete;
+    PositionedFile() = default;
+    virtual ~PositionedFile();
+    PositionedFile(const PositionedFile &) = delete;
+    PositionedFile &operator=(const PositionedFile &) = delete;
 
     // Empty on success, otherwise why the file cannot be used. Only a
     // regular file is opened.
@@ -49,7 +50,7 @@ public:
     static QString systemError(int code);
 
 protected:
-    // For a file layer that stands in for this one: the reason the last call failed.
+    // For a file system that stands in for the real one: the reason the last call failed.
     void setErrorString(const QString &error) { m_error = error; }
 
 private:

@@ -11,7 +11,7 @@
 // relative one only gets Windows' separators.
 //
 // Plain string work, the same on every platform, so that it is tested
-// everywhere; only the Windows file layer uses it.
+// everywhere; only the Windows positioned file uses it.
 #pragma once
 
 #include <QString>

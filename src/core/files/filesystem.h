@@ -6,7 +6,7 @@
 // window as they should be.
 #pragma once
 
-#include "savestatefile.h"
+#include "core/files/positionedfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,16 +16,16 @@
 
 namespace Core {
 
-class FileLayer
+class FileSystem
 {
 public:
-    virtual ~FileLayer() = default;
+    virtual ~FileSystem() = default;
 
     // The layer of the system the program runs on.
-    static FileLayer &system();
+    static FileSystem &system();
 
     // A save-state file, not yet open.
-    virtual std::unique_ptr<SaveStateFile> newFile() const;
+    virtual std::unique_ptr<PositionedFile> newFile() const;
 
     // The steps of replacing a whole file, in order.
     enum class Step { Create, Write, Sync, Rename, SyncFolder };
@@ -34,7 +34,7 @@ public:
         QString error;        // which step failed and why; empty on success
         bool inPlace = false; // the new file took the old one's place
     };
-    // Replaces the existing file `path` with `bytes` (see replacefile.h). A
+    // Replaces the existing file `path` with `bytes` (see replacement.h). A
     // step before Rename that fails leaves the file as it was and no
     // temporary file behind.
     Replaced replaceFile(const QString &path, const QByteArray &bytes) const;

@@ -1,4 +1,4 @@
-#include "windowspath.h"
+#include "core/files/windowspath.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // Replacing a whole file on Windows. The file's security descriptor is the
 // folder's to give, and a rename's new entry needs no flush of its own, so
 // only the new bytes are put on the disk here.
-#include "replacefile.h"
-#include "savestatefile.h"
+#include "core/files/replacement.h"
+#include "core/files/positionedfile.h"
 
 #include <QSaveFile>
 
@@ -13,7 +13,7 @@ namespace Core::Replacement {
 
 QString systemError(int code)
 {
-    return SaveStateFile::systemError(code);
+    return PositionedFile::systemError(code);
 }
 
 QString keepOwner(QSaveFile &, const QString &)
