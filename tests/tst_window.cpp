@@ -16,6 +16,23 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace {
+
+// The system's files, noting whether the busy pointer showed each time the
+// window's save state opened one.
+class WatchedFiles final : public Core::FileSystem
+{
+public:
+    std::unique_ptr<Core::PositionedFile> newFile() const override
+    {
+        busyWhenOpened << (QApplication::overrideCursor() != nullptr);
+        return FileSystem::newFile();
+    }
+    mutable QList<bool> busyWhenOpened;
+};
+
+} // namespace
+
 class TestWindow : public QObject, private WindowUnderTest
 {
     Q_OBJECT
@@ -43,6 +60,7 @@ private slots:
     void openThenSaveStoresFieldMaxima();
     void editThenSaveByKeyboard();
     void saveRefusalIsShownAndWritesNothing();
+    void busyPointerWhileFilesAreUsed();
 
     void drops_data();
     void drops();
@@ -333,6 +351,30 @@ namespace {
 enum class Carried { StateFile, MissingFile, Folder, TwoFiles, RemoteFile, Text };
 
 } // namespace
+
+// A load and a store show the busy pointer while they use the file, and
+// put it back before anything is said; a save with nothing open uses no file.
+void TestWindow::busyPointerWhileFilesAreUsed()
+{
+    WatchedFiles files;
+    m_window->saveState().setFiles(files);
+    action("saveAction")->trigger();
+    QVERIFY(files.busyWhenOpened.isEmpty());
+
+    const QString path = makeFile({4, 37, 2, 2, 12});
+    open(path);
+    QCOMPARE(files.busyWhenOpened, QList<bool>{true});
+    QVERIFY(!QApplication::overrideCursor());
+    action("saveAction")->trigger();
+    QCOMPARE(files.busyWhenOpened, (QList<bool>{true, true}));
+    QVERIFY(!QApplication::overrideCursor());
+
+    open(m_dir->filePath(u"missing.zst"_qs));
+    QCOMPARE(files.busyWhenOpened, (QList<bool>{true, true, true}));
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY(!m_prompts->busyDuringMessage);
+    m_window->saveState().setFiles(Core::FileSystem::system());
+}
 
 void TestWindow::drops_data()
 {
