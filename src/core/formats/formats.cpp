@@ -418,8 +418,10 @@ static_assert(std::all_of(KnownFormats.begin(), KnownFormats.end(),
                           [](const SaveStateFormat &format) {
                               return format.signature.size() <= SignatureRoom
                                      && (format.writing == Writing::InPlace) == (format.fixedWram >= 0);
-                          }),
-              "SignatureRoom holds every signature; a fixed WRAM for exactly the formats written in place");
+                          })
+                  && std::any_of(KnownFormats.begin(), KnownFormats.end(),
+                                 [](const SaveStateFormat &format) { return format.signature.size() == SignatureRoom; }),
+              "SignatureRoom is the longest signature; a fixed WRAM for exactly the formats written in place");
 
 } // namespace
 

@@ -67,8 +67,9 @@ struct SaveStateFormat
     Located (*locate)(QByteArrayView content);
 };
 
-// How many bytes tell any format's signature: a file's first bytes.
-inline constexpr qsizetype SignatureRoom = 32;
+// How many bytes tell any format's signature, and any container's magic: a
+// file's first bytes, the longest signature's length.
+inline constexpr qsizetype SignatureRoom = 21;
 
 // The format whose signature `content` begins with; nothing when none does.
 const SaveStateFormat *formatOf(QByteArrayView content);
