@@ -2,7 +2,7 @@
 // through a file size limit below the dragon coins' position (Linux only;
 // the limit holds for root too), or the flush, the read-back or the close
 // with a system error code, since those fail only on failing hardware or
-// storage. These come from a file layer of the tests' own, which the
+// storage. These come from a file system of the tests' own, which the
 // save state uses in place of the system's for as long as this lives.
 #pragma once
 

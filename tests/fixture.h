@@ -31,7 +31,7 @@ inline QByteArray header(const char *version = " V143")
 }
 
 // Where a save state keeps its counters, as 1-based byte positions: the one
-// place the tests spell them out, apart from the program's own FieldMap, so
+// place the tests spell them out, apart from the program's own counter table, so
 // that a wrong position there shows as a failure here.
 namespace At {
 inline constexpr qint64 Lives = 6610;
