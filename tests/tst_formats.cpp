@@ -382,7 +382,7 @@ void TestFormats::formatRefusals_data()
     QTest::addColumn<bool>("recognised");
     QTest::addColumn<QString>("error");
 
-    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."_qs;
+    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs;
     QTest::newRow("empty") << QByteArray() << false << none;
     QTest::newRow("text") << QByteArray("hello, world\n") << false << none;
     QTest::newRow("zip archive") << QByteArray::fromHex("504b0304140000000800") << false << none;
@@ -421,8 +421,8 @@ void TestFormats::formatRefusals_data()
     unknownCore.replace(16, 4, "GBA1");
     QTest::newRow("retroarch unknown core")
         << unknownCore << true
-        << u"The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and "
-           "bsnes-mercury cores."_qs;
+        << u"The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, bsnes "
+           "and bsnes-mercury cores."_qs;
     QByteArray memPastEnd = raBsnes;
     putLe32(memPastEnd, 12, le32(raBsnes, 12) + 64);
     QTest::newRow("retroarch block length past the end")

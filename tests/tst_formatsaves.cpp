@@ -235,7 +235,7 @@ void TestFormatSaves::refusals_data()
     pastEnd[12] = char(0x7f); // the MEM block's length, far past the end
     QTest::newRow("block length past the end") << pastEnd << u"RetroArch"_qs;
     QTest::newRow("plain text") << QByteArray(9000, 'a')
-                                << u"It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."_qs;
+                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs;
 }
 
 void TestFormatSaves::refusals()

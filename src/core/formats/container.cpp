@@ -1,5 +1,7 @@
 #include "container.h"
 
+#include "mesen.h"
+
 #include <QCoreApplication>
 
 #include <zlib.h>
@@ -391,6 +393,105 @@ Unpacked unpackRzip(const QByteArray &file)
     return unpacked;
 }
 
+// Mesen 2's state: the header up to the values is kept as it is; the values
+// are one zlib stream that must fill the rest of the file and inflate to
+// exactly the size the header gives.
+Unpacked unpackMesen(const QByteArray &file)
+{
+    Unpacked unpacked;
+    unpacked.container.compression = Compression::Mesen;
+    Mesen::Header header;
+    if (QString error = Mesen::readHeader(file, &header); !error.isEmpty()) {
+        unpacked.error = error;
+        return unpacked;
+    }
+    if (qint64(header.valuesAt()) + header.originalSize > MaximumContentSize) {
+        unpacked.error = tooLarge();
+        return unpacked;
+    }
+    const QByteArrayView values = QByteArrayView(file).sliced(header.valuesAt());
+    if (quint64(values.size()) != header.compressedSize) {
+        unpacked.error = quint64(values.size()) < header.compressedSize
+            ? QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"))
+            : QCoreApplication::translate("Formats",
+                                          "The file goes on after the compressed size its Mesen 2 header gives.");
+        return unpacked;
+    }
+    const QString damaged
+        = QCoreApplication::translate("Formats", "The Mesen 2 save state's compressed values are damaged.");
+    if (values.size() < 2 + 4 || (values[0] & 0x0f) != Z_DEFLATED || (values[1] & 0x20)
+        || (static_cast<unsigned char>(values[0]) * 256 + static_cast<unsigned char>(values[1])) % 31 != 0) {
+        unpacked.error = damaged;
+        return unpacked;
+    }
+    const qsizetype expected = qsizetype(header.originalSize);
+    unpacked.content.reserve(header.valuesAt() + expected + 1);
+    unpacked.content.append(file.constData(), header.valuesAt());
+    const Inflated inflated
+        = inflateRaw(values.sliced(2), expected, expected, Checksum::Adler32, &unpacked.content);
+    switch (inflated.result) {
+    case Inflated::Ended:
+        break;
+    case Inflated::CutOff:
+        unpacked.error = QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"));
+        return unpacked;
+    case Inflated::Damaged:
+        unpacked.error = damaged;
+        return unpacked;
+    case Inflated::TooLarge:
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The Mesen 2 save state's values decompress to more than the size its header gives.");
+        return unpacked;
+    case Inflated::NoMemory:
+        unpacked.error = QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
+        return unpacked;
+    }
+    if (unpacked.content.size() - header.valuesAt() != expected) {
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The Mesen 2 save state's values decompress to less than the size its header gives.");
+        return unpacked;
+    }
+    const qsizetype checksum = 2 + inflated.consumed;
+    if (values.size() - checksum != 4) {
+        unpacked.error = values.size() - checksum < 4
+            ? QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"))
+            : QCoreApplication::translate("Formats",
+                                          "The Mesen 2 save state goes on after the end of its compressed values.");
+        return unpacked;
+    }
+    if (readBe32(values.data() + checksum) != inflated.checksum) {
+        unpacked.error = QCoreApplication::translate(
+            "Formats",
+            "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.");
+        return unpacked;
+    }
+    return unpacked;
+}
+
+// The header as the content keeps it, the flag and both sizes written anew,
+// and the values compressed again.
+QString packMesen(const QByteArray &content, QByteArray *file)
+{
+    Mesen::Header header;
+    if (!Mesen::readHeader(content, &header).isEmpty())
+        return QCoreApplication::translate("Formats", "The Mesen 2 header to write is damaged.");
+    const QByteArrayView values = QByteArrayView(content).sliced(header.valuesAt());
+    file->reserve(header.valuesAt() + qsizetype(compressBound(uLong(values.size()))));
+    file->append(content.constData(), header.flagAt);
+    file->append('\x01');
+    appendLe32(file, quint32(values.size()));
+    const qsizetype sizeField = file->size();
+    appendLe32(file, 0);
+    if (!deflateInto(values, false, file)) {
+        file->clear();
+        return QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
+    }
+    const quint32 stored = quint32(file->size() - sizeField - 4);
+    for (int i = 0; i < 4; ++i)
+        (*file)[sizeField + i] = char(stored >> (8 * i) & 0xff);
+    return {};
+}
+
 } // namespace
 
 Compression compressionOf(QByteArrayView fileStart)
@@ -399,6 +500,8 @@ Compression compressionOf(QByteArrayView fileStart)
         return Compression::Gzip;
     if (fileStart.startsWith(QByteArrayView(RzipMagic, sizeof RzipMagic)))
         return Compression::Rzip;
+    if (fileStart.startsWith(Mesen::Signature))
+        return Compression::Mesen;
     return Compression::None;
 }
 
@@ -409,6 +512,8 @@ Unpacked unpack(const QByteArray &file)
         return unpackGzip(file);
     case Compression::Rzip:
         return unpackRzip(file);
+    case Compression::Mesen:
+        return unpackMesen(file);
     case Compression::None:
         break;
     }
@@ -428,6 +533,8 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
     if (content.size() > MaximumContentSize)
         return QCoreApplication::translate(
             "Formats", "The save state would be larger than 16 MiB, which the editor does not write.");
+    if (container.compression == Compression::Mesen)
+        return packMesen(content, file);
     const QString noMemory = QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
     if (container.compression == Compression::Gzip) {
         if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()

@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include "bsnes115.h"
+#include "mesen.h"
 #include "wram.h"
 #include "zsnes.h"
 
@@ -216,13 +218,15 @@ Located locateCoreState(QByteArrayView state, qint64 base, bool wrapped)
     if (state.startsWith(Snes9xSignature))
         return wrapped ? locateSnes9x(state, base, Format::RetroArchSnes9x, QStringLiteral("RetroArch (Snes9x)"))
                        : locateSnes9x(state, base, Format::Snes9x, QStringLiteral("Snes9x"));
+    if (Bsnes115::isBsnes115(state))
+        return Bsnes115::locate(state, base);
     if (state.startsWith(BsnesSignature))
         return locateBsnes(state, base);
     return refused(Format::Unknown, QStringLiteral("RetroArch"),
                    QCoreApplication::translate(
                        "Formats",
-                       "The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and "
-                       "bsnes-mercury cores."));
+                       "The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, "
+                       "bsnes and bsnes-mercury cores."));
 }
 
 Located locateRetroArch(QByteArrayView content)
@@ -404,7 +408,7 @@ struct KnownFormat
 };
 
 // Every format the editor knows, by the signature its content begins with.
-constexpr std::array<KnownFormat, 5> KnownFormats{{
+constexpr std::array<KnownFormat, 6> KnownFormats{{
     {QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size())), locateZsnes},
     {Snes9xSignature, locateSnes9xAlone},
     {RetroArchSignature, locateRetroArch},
@@ -412,6 +416,9 @@ constexpr std::array<KnownFormat, 5> KnownFormats{{
     // core's is found by the line above.
     {BsnesSignature, locateBareCoreState},
     {MednafenSignature, locateMednafen},
+    // Its content as the container layer unpacks it: the header, then the
+    // values decompressed.
+    {Mesen::Signature, Mesen::locate},
 }};
 
 } // namespace
@@ -424,7 +431,7 @@ Located locateWram(QByteArrayView content)
     }
     Located located;
     located.error
-        = QCoreApplication::translate("Formats", "It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen.");
+        = QCoreApplication::translate("Formats", "It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2.");
     return located;
 }
 
