@@ -8,6 +8,13 @@
 #   tests/emulators/tst_emulators.sh EDIT [NAME...]
 #   tests/emulators/tst_emulators.sh --make-only DIR [NAME...]
 #
+# The emulators Debian does not package (RetroArch's bsnes and Snes9x cores,
+# the standalone Snes9x, Mesen 2's core) come built from pinned sources in
+# ../shared/emulators beside the project's folder, or in the folder that
+# SHARED_EMULATORS names; Mesen 2's core is driven by mesen_driver (built
+# with the tests; MESEN_DRIVER names it, else it is looked for beside EDIT).
+# A configuration that needs them fails when they are missing.
+#
 # EDIT is called as `EDIT FILE LIVES COINS DRAGON_COINS STARS`, with the
 # numbers as the editor shows them (lives one above the stored byte). NAMEs
 # pick configurations from the table by their first column; without them,
@@ -25,6 +32,12 @@
 #     written differ from the cartridge's own, so a load that did not happen
 #     shows as the cartridge's values. RetroArch's SRAM copies are checked
 #     too, through its memory map.
+#   - RetroArch's bsnes core shows RetroArch no memory: the SRAM copy comes
+#     from the .srm file RetroArch writes when it quits. Its Snes9x core
+#     shows WRAM alone (READ_CORE_RAM), and its SRAM in the .srm file too.
+#   - The standalone Snes9x, on its own X display and driven by Shift+F1
+#     and F1, writes its .srm when it quits (Escape).
+#   - Mesen 2's core answers mesen_driver's reads of WRAM and SRAM.
 #
 # Each run has its own folder for HOME, the emulator's settings and its
 # files; each RetroArch its own command port; Mednafen its own X display.
@@ -41,6 +54,8 @@ usage() {
 }
 
 # name                             emulator   core or module           state compressed
+# (retroarch: a Debian core, READ_CORE_MEMORY; retroarch-srm: a shared core,
+# the .srm alone; retroarch-ram: a shared core, READ_CORE_RAM and the .srm)
 CONFIGS=(
     "retroarch-bsnes-accuracy-plain    retroarch  bsnes_mercury_accuracy     no"
     "retroarch-bsnes-accuracy-rzip     retroarch  bsnes_mercury_accuracy     yes"
@@ -52,6 +67,13 @@ CONFIGS=(
     "mednafen-snes-plain               mednafen   snes                       no"
     "mednafen-snes_faust-gzip          mednafen   snes_faust                 yes"
     "mednafen-snes_faust-plain         mednafen   snes_faust                 no"
+    "retroarch-bsnes115-plain          retroarch-srm  bsnes                  no"
+    "retroarch-bsnes115-rzip           retroarch-srm  bsnes                  yes"
+    "retroarch-snes9x-plain            retroarch-ram  snes9x                 no"
+    "retroarch-snes9x-rzip             retroarch-ram  snes9x                 yes"
+    "snes9x-gzip                       snes9x     -                          yes"
+    "snes9x-plain                      snes9x     -                          no"
+    "mesen2                            mesen      -                          yes"
 )
 
 # The five counter bytes in WRAM, in this order everywhere below; the values
@@ -87,6 +109,20 @@ for dir in /usr/lib/*/libretro /usr/lib/libretro; do
     [ -e "$dir/bsnes_mercury_accuracy_libretro.so" ] && cores=$dir && break
 done
 [ -n "$cores" ] || { echo "FAIL: the bsnes-mercury libretro cores are missing" >&2; exit 1; }
+# The emulators built from pinned sources, beside the project's folder.
+shared=${SHARED_EMULATORS:-$here/../../../shared/emulators}
+mesen_driver=${MESEN_DRIVER:-}
+if [ -z "$mesen_driver" ] && [ -n "$edit" ]; then
+    mesen_driver=$(dirname "$edit")/mesen_driver
+fi
+# need_shared FILE...: each of FILE in the shared folder, or the test fails.
+need_shared() {
+    local file
+    for file in "$@"; do
+        [ -e "$shared/$file" ] || fail "$shared/$file is missing: the emulators built from pinned sources" \
+            "belong in ../shared/emulators beside the project's folder, or in the folder SHARED_EMULATORS names"
+    done
+}
 if [ -n "$edit" ] && [ ! -x "$edit" ]; then
     echo "FAIL: the edit program $edit is not there or cannot run" >&2
     exit 1
@@ -195,6 +231,8 @@ container() {
         5241535441544501) echo "RetroArch RASTATE, plain" ;;
         23525a4950760123) echo "RetroArch RZIP" ;;
         4d44464e53565354) echo "Mednafen MDFNSVST, plain" ;;
+        4d535301*) echo "Mesen 2" ;;
+        2321733978736e70) echo "Snes9x, plain" ;;
         1f8b*) echo "gzip" ;;
         *) echo "unknown" ;;
     esac
@@ -247,7 +285,7 @@ free_udp_port() {
     return 1
 }
 
-# ra_start RUN CORE COMPRESSED STEP
+# ra_start RUN CORE COMPRESSED STEP, CORE the core's file
 ra_start() {
     local run=$1 core=$2 compressed=$3 step=$4
     ra_run=$run
@@ -267,7 +305,7 @@ network_cmd_port = "$ra_port"
 quit_press_twice = "false"
 config_save_on_exit = "false"
 core_info_cache_enable = "false"
-libretro_directory = "$cores"
+libretro_directory = "$(dirname "$core")"
 libretro_info_path = "/usr/share/libretro/info"
 system_directory = "$run/system"
 savestate_directory = "$run/states"
@@ -294,7 +332,7 @@ EOF
         exec env -u DISPLAY -u WAYLAND_DISPLAY \
             HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" XDG_CACHE_HOME="$run/home/.cache" \
             XDG_DATA_HOME="$run/home/.local/share" \
-            timeout -k 5 120 retroarch -v --config "$run/retroarch.cfg" -L "$cores/${core}_libretro.so" \
+            timeout -k 5 120 retroarch -v --config "$run/retroarch.cfg" -L "$core" \
             "$run/cart.sfc"
     ) >"$run/retroarch-$step.log" 2>&1 &
     pids+=($!)
@@ -529,6 +567,217 @@ md_load() {
 }
 
 # ---------------------------------------------------------------------------
+# RetroArch with the cores built from pinned sources. The bsnes core shows
+# no memory at all, the Snes9x core WRAM alone (READ_CORE_RAM, addresses
+# counted from WRAM's start); both write the cartridge's SRAM to
+# saves/cart.srm when RetroArch quits, which holds what the cartridge's CPU
+# last copied from WRAM.
+
+# srm_bytes FILE: its first seven bytes in SRAM, or nothing.
+srm_bytes() {
+    SRAM=()
+    [ -s "$1" ] && SRAM=($(hex_at "$1" 0 7))
+    return 0
+}
+
+ra_read_ram() {
+    local reply address bytes
+    reply=$(ra_send "READ_CORE_RAM DBE 2" "READ_CORE_RAM F48 1" "READ_CORE_RAM 1420 3")
+    declare -A at=()
+    while read -r _ address bytes; do
+        if [ -n "$address" ]; then
+            at[${address^^}]=${bytes^^}
+        fi
+    done <<<"$reply"
+    local low=(${at[DBE]:-}) stars=(${at[F48]:-}) dragon=(${at[1420]:-})
+    WRAM=("${low[0]:-}" "${low[1]:-}" "${stars[0]:-}" "${dragon[0]:-}" "${dragon[2]:-}")
+}
+
+ra_ram_is() { # ra_ram_is B1 B2 B3 B4 B5: WRAM holds them now
+    ra_read_ram
+    [ "${WRAM[*]}" = "$*" ]
+}
+
+# ra_shared_make RUN CORE COMPRESSED READS: READS is "ram" where WRAM can be
+# read, else the cartridge is given 3 s, twice its set-up. After QUIT the
+# .srm must show the cartridge's loop with its own values.
+ra_shared_make() {
+    local run=$1 reads=$4
+    ra_start "$1" "$2" "$3" make
+    within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
+    if [ "$reads" = ram ]; then
+        within 30 ra_ram_is "${ORIGINAL[@]}" \
+            || ra_fail "RetroArch did not run the cartridge to its loop: WRAM ${WRAM[*]:-unreadable}," \
+                "expected ${ORIGINAL[*]} (READ_CORE_RAM)"
+    else
+        sleep 3
+    fi
+    ra_send SAVE_STATE >/dev/null
+    within 20 state_settled "$run/states/cart.state" || ra_fail "RetroArch wrote no state on SAVE_STATE"
+    ra_quit
+    srm_bytes "$run/saves/cart.srm"
+    [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] \
+        || ra_fail "the .srm RetroArch wrote on QUIT holds ${SRAM[*]:-nothing}, not the cartridge's loop" \
+            "(${ORIGINAL[*]} 4F 4B)"
+    STATE=$run/states/cart.state
+}
+
+# ra_shared_load RUN CORE COMPRESSED READS: loads the state, lets the
+# cartridge copy what it then reads, quits, and checks the .srm (and WRAM,
+# where it can be read).
+ra_shared_load() {
+    local run=$1 reads=$4
+    rm -f "$run/saves/cart.srm"
+    ra_start "$1" "$2" "$3" load
+    within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
+    ra_send LOAD_STATE >/dev/null
+    within 10 grep -q '^\[INFO\] \[State\]: Loading state' "$ra_run/retroarch-load.log" \
+        || ra_fail "RetroArch did not load the edited state on LOAD_STATE"
+    if [ "$reads" = ram ]; then
+        if ! within 10 ra_ram_is "${EXPECTED[@]}"; then
+            compare "in WRAM as RetroArch's READ_CORE_RAM reads it" "${WRAM[@]}" || true
+            ra_fail "the edited state loaded, but not with the values written"
+        fi
+    fi
+    sleep 1
+    ra_quit
+    srm_bytes "$run/saves/cart.srm"
+    if [ "${SRAM[*]}" != "${EXPECTED[*]} 4F 4B" ]; then
+        compare "in the SRAM copy the cartridge's CPU made after the load, as RetroArch's .srm holds it" \
+            "${SRAM[@]:0:5}" || true
+        ra_fail "after LOAD_STATE the cartridge did not read the values written from WRAM"
+    fi
+}
+
+# ---------------------------------------------------------------------------
+# The standalone Snes9x: on the test's X display, Shift+F1 saves slot 0 and
+# F1 loads it; its files go to $HOME/.snes9x. Its states are always gzip; for
+# the uncompressed configuration the state is decompressed in its place
+# before the edit, and the emulator loads it so.
+
+s9_window() {
+    xdotool search --name 'Snes9x' >"$work/found" 2>/dev/null && [ -s "$work/found" ]
+}
+
+s9_start() { # s9_start RUN STEP
+    local run=$1
+    mkdir -p "$run/home"
+    (
+        cd "$run"
+        exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" \
+            timeout -k 5 120 "$shared/snes9x" "$run/cart.sfc"
+    ) >>"$run/snes9x-$2.log" 2>&1 &
+    pids+=($!)
+    s9_run=$run
+    within 20 s9_window || s9_fail "Snes9x's window did not appear"
+}
+
+s9_fail() {
+    local log
+    for log in "$s9_run"/snes9x-*.log; do
+        echo "The last lines of $log:" >&2
+        tail -n 15 "$log" >&2 || true
+    done
+    fail "$*"
+}
+
+s9_key() {
+    local window
+    window=$(head -n 1 "$work/found")
+    timeout 5 xdotool windowfocus "$window" 2>/dev/null || true
+    timeout 5 xdotool key "$1" || s9_fail "xdotool could not press $1"
+}
+
+# s9_quit: Escape, which makes it write its .srm, then at most 10 s.
+s9_quit() {
+    local pid=${pids[-1]}
+    s9_key Escape
+    within 10 exited "$pid" || s9_fail "Snes9x did not quit on Escape"
+    wait "$pid" 2>/dev/null || true
+    unset 'pids[-1]'
+}
+
+s9_state_settled() {
+    gzip -dcf "$1" 2>/dev/null | od -An -v -tx1 | tr -d ' \n' | grep -q "$marker"
+}
+
+# s9_make RUN COMPRESSED: leaves the state in RUN/home/.snes9x/savestate.
+s9_make() {
+    local run=$1 try state=$1/home/.snes9x/savestate/cart.000
+    s9_start "$run" make
+    sleep 2
+    for try in 1 2 3 4 5 6; do
+        touch "$run/pressed"
+        sleep 0.01
+        s9_key shift+F1
+        within 10 eval '[ "$state" -nt "$run/pressed" ] && state_settled "$state"' \
+            || s9_fail "Shift+F1 wrote no state"
+        s9_state_settled "$state" && break
+        [ "$try" -lt 6 ] || s9_fail "Shift+F1 gave no state that holds the cartridge's counters, six times"
+        sleep 0.5
+    done
+    s9_quit
+    if [ "$2" = no ]; then
+        gzip -dc "$state" >"$state.plain" && mv "$state.plain" "$state"
+    fi
+    STATE=$state
+}
+
+# s9_load RUN: loads slot 0 by F1 and quits; what the cartridge copied is in
+# the .srm. A key that went astray shows as the cartridge's own values; then
+# it tries again, three times in all.
+s9_load() {
+    local run=$1 try srm=$1/home/.snes9x/sram/cart.srm
+    for try in 1 2 3; do
+        rm -f "$srm"
+        s9_start "$run" "load$try"
+        sleep 0.5
+        s9_key F1
+        sleep 1
+        s9_quit
+        srm_bytes "$srm"
+        [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] || break
+    done
+    if [ "${SRAM[*]}" != "${EXPECTED[*]} 4F 4B" ]; then
+        compare "in the SRAM copy the cartridge's CPU made after F1, as Snes9x's .srm holds it" "${SRAM[@]:0:5}" \
+            || true
+        s9_fail "after F1 the cartridge did not read the values written from WRAM"
+    fi
+}
+
+# ---------------------------------------------------------------------------
+# Mesen 2's core, through mesen_driver: it saves once the cartridge's loop
+# runs, and loads and reads WRAM and SRAM through the core.
+
+# mesen_run RUN STEP B1..B5: the driver's step; its output in RUN/mesen-STEP.log.
+mesen_run() {
+    local run=$1 step=$2
+    shift 2
+    mkdir -p "$run/mesen-$step"
+    timeout -k 5 60 "$mesen_driver" "$shared/MesenCore.so" "$run/mesen-$step" "$run/cart.sfc" "$step" \
+        "$run/cart.mss" "$@" >"$run/mesen-$step.log" 2>&1
+}
+
+mesen_make() {
+    mesen_run "$1" make "${ORIGINAL[@]}" || { cat "$1/mesen-make.log" >&2; fail "Mesen 2 made no state"; }
+    STATE=$1/cart.mss
+}
+
+mesen_load() {
+    local status=0
+    mesen_run "$1" load "${EXPECTED[@]}" || status=$?
+    WRAM=($(sed -n 's/^WRAM //p' "$1/mesen-load.log"))
+    SRAM=($(sed -n 's/^SRAM //p' "$1/mesen-load.log"))
+    if [ "$status" -ne 0 ]; then
+        cat "$1/mesen-load.log" >&2
+        compare "in WRAM as Mesen 2's core reads it" "${WRAM[@]}" || true
+        compare "in the SRAM copy the cartridge's CPU made after the load, as Mesen 2's core reads it" \
+            "${SRAM[@]:0:5}" || true
+        fail "Mesen 2 did not load the edited state with the values written"
+    fi
+}
+
+# ---------------------------------------------------------------------------
 marker=$(settled_marker)
 build_cartridge "$work/cart.sfc"
 if [ -n "$make_dir" ]; then
@@ -548,7 +797,17 @@ for line in "${CONFIGS[@]}"; do
     run=$work/$name
     mkdir -p "$run"
     cp "$work/cart.sfc" "$run/cart.sfc"
-    if [ "$emulator" = mednafen ] && [ -z "$xvfb" ]; then
+    case $emulator in
+        retroarch-srm) need_shared bsnes_libretro.so ;;
+        retroarch-ram) need_shared snes9x_libretro.so ;;
+        snes9x) need_shared snes9x ;;
+        mesen)
+            need_shared MesenCore.so
+            [ -x "$mesen_driver" ] || fail "mesen_driver is not at $mesen_driver (MESEN_DRIVER names it;" \
+                "the build makes it beside edit_savestate)"
+            ;;
+    esac
+    if { [ "$emulator" = mednafen ] || [ "$emulator" = snes9x ]; } && [ -z "$xvfb" ]; then
         start_xvfb "$work" || { xvfb=${XVFB_PID:-}; fail "Xvfb did not start"; }
         xvfb=$XVFB_PID
     fi
@@ -556,13 +815,20 @@ for line in "${CONFIGS[@]}"; do
 
     STATE=
     case $emulator in
-        retroarch) ra_make "$run" "$core" "$compressed" ;;
+        retroarch) ra_make "$run" "$cores/${core}_libretro.so" "$compressed" ;;
+        retroarch-srm) ra_shared_make "$run" "$shared/${core}_libretro.so" "$compressed" srm ;;
+        retroarch-ram) ra_shared_make "$run" "$shared/${core}_libretro.so" "$compressed" ram ;;
         mednafen) md_make "$run" "$core" "$compressed" ;;
+        snes9x) s9_make "$run" "$compressed" ;;
+        mesen) mesen_make "$run" ;;
     esac
     kind=$(container "$STATE")
-    case "$emulator/$compressed" in
+    case "${emulator%-*}/$compressed" in
         retroarch/no) want="RetroArch RASTATE, plain" ;;
         retroarch/yes) want="RetroArch RZIP" ;;
+        snes9x/no) want="Snes9x, plain" ;;
+        snes9x/yes) want="gzip" ;;
+        mesen/*) want="Mesen 2" ;;
         mednafen/no) want="Mednafen MDFNSVST, plain" ;;
         mednafen/yes) want="gzip" ;;
     esac
@@ -573,7 +839,11 @@ for line in "${CONFIGS[@]}"; do
 
     if [ -n "$make_dir" ]; then
         suffix=state
-        [ "$emulator" = mednafen ] && suffix=mc0
+        case $emulator in
+            mednafen) suffix=mc0 ;;
+            snes9x) suffix=000 ;;
+            mesen) suffix=mss ;;
+        esac
         cp "$STATE" "$make_dir/$name.$suffix"
         ran=$((ran + 1))
         continue
@@ -594,8 +864,12 @@ for line in "${CONFIGS[@]}"; do
     fi
 
     case $emulator in
-        retroarch) ra_load "$run" "$core" "$compressed" ;;
+        retroarch) ra_load "$run" "$cores/${core}_libretro.so" "$compressed" ;;
+        retroarch-srm) ra_shared_load "$run" "$shared/${core}_libretro.so" "$compressed" srm ;;
+        retroarch-ram) ra_shared_load "$run" "$shared/${core}_libretro.so" "$compressed" ram ;;
         mednafen) md_load "$run" "$core" "$compressed" ;;
+        snes9x) s9_load "$run" ;;
+        mesen) mesen_load "$run" ;;
     esac
     echo "PASS: $name: $kind state edited; the emulator loaded it and read back ${EXPECTED[*]} ($((SECONDS - begin)) s)"
     ran=$((ran + 1))
