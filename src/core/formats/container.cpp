@@ -393,9 +393,9 @@ Unpacked unpackRzip(const QByteArray &file)
     return unpacked;
 }
 
-// Mesen 2's state: the header up to the values is kept as it is; the values
-// are one zlib stream that must fill the rest of the file and inflate to
-// exactly the size the header gives.
+// Mesen 2's state: the header is kept as it is; after it the flag (1,
+// compressed) and the values' two sizes, then the values as one zlib stream
+// that must fill the rest of the file and inflate to exactly the size given.
 Unpacked unpackMesen(const QByteArray &file)
 {
     Unpacked unpacked;
@@ -405,14 +405,27 @@ Unpacked unpackMesen(const QByteArray &file)
         unpacked.error = error;
         return unpacked;
     }
-    if (qint64(header.valuesAt()) + header.originalSize > MaximumContentSize) {
+    const QString cutOff
+        = QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"));
+    if (file.size() - header.size < Mesen::ValuesHeaderSize) {
+        unpacked.error = cutOff;
+        return unpacked;
+    }
+    if (file[header.size] != '\x01') {
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The Mesen 2 save state's values are not compressed as the editor knows them.");
+        return unpacked;
+    }
+    const quint32 originalSize = readLe32(file.constData() + header.size + 1);
+    const quint32 compressedSize = readLe32(file.constData() + header.size + 5);
+    if (qint64(header.size) + originalSize > MaximumContentSize) {
         unpacked.error = tooLarge();
         return unpacked;
     }
-    const QByteArrayView values = QByteArrayView(file).sliced(header.valuesAt());
-    if (quint64(values.size()) != header.compressedSize) {
-        unpacked.error = quint64(values.size()) < header.compressedSize
-            ? QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"))
+    const QByteArrayView values = QByteArrayView(file).sliced(header.size + Mesen::ValuesHeaderSize);
+    if (quint64(values.size()) != compressedSize) {
+        unpacked.error = quint64(values.size()) < compressedSize
+            ? cutOff
             : QCoreApplication::translate("Formats",
                                           "The file goes on after the compressed size its Mesen 2 header gives.");
         return unpacked;
@@ -424,16 +437,15 @@ Unpacked unpackMesen(const QByteArray &file)
         unpacked.error = damaged;
         return unpacked;
     }
-    const qsizetype expected = qsizetype(header.originalSize);
-    unpacked.content.reserve(header.valuesAt() + expected + 1);
-    unpacked.content.append(file.constData(), header.valuesAt());
-    const Inflated inflated
-        = inflateRaw(values.sliced(2), expected, expected, Checksum::Adler32, &unpacked.content);
+    const qsizetype expected = qsizetype(originalSize);
+    unpacked.content.reserve(header.size + expected + 1);
+    unpacked.content.append(file.constData(), header.size);
+    const Inflated inflated = inflateRaw(values.sliced(2), expected, expected, Checksum::Adler32, &unpacked.content);
     switch (inflated.result) {
     case Inflated::Ended:
         break;
     case Inflated::CutOff:
-        unpacked.error = QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"));
+        unpacked.error = cutOff;
         return unpacked;
     case Inflated::Damaged:
         unpacked.error = damaged;
@@ -446,7 +458,7 @@ Unpacked unpackMesen(const QByteArray &file)
         unpacked.error = QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
         return unpacked;
     }
-    if (unpacked.content.size() - header.valuesAt() != expected) {
+    if (unpacked.content.size() - header.size != expected) {
         unpacked.error = QCoreApplication::translate(
             "Formats", "The Mesen 2 save state's values decompress to less than the size its header gives.");
         return unpacked;
@@ -454,15 +466,14 @@ Unpacked unpackMesen(const QByteArray &file)
     const qsizetype checksum = 2 + inflated.consumed;
     if (values.size() - checksum != 4) {
         unpacked.error = values.size() - checksum < 4
-            ? QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"))
+            ? cutOff
             : QCoreApplication::translate("Formats",
                                           "The Mesen 2 save state goes on after the end of its compressed values.");
         return unpacked;
     }
     if (readBe32(values.data() + checksum) != inflated.checksum) {
         unpacked.error = QCoreApplication::translate(
-            "Formats",
-            "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.");
+            "Formats", "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.");
         return unpacked;
     }
     return unpacked;
@@ -475,9 +486,9 @@ QString packMesen(const QByteArray &content, QByteArray *file)
     Mesen::Header header;
     if (!Mesen::readHeader(content, &header).isEmpty())
         return QCoreApplication::translate("Formats", "The Mesen 2 header to write is damaged.");
-    const QByteArrayView values = QByteArrayView(content).sliced(header.valuesAt());
-    file->reserve(header.valuesAt() + qsizetype(compressBound(uLong(values.size()))));
-    file->append(content.constData(), header.flagAt);
+    const QByteArrayView values = QByteArrayView(content).sliced(header.size);
+    file->reserve(header.size + Mesen::ValuesHeaderSize + qsizetype(compressBound(uLong(values.size()))));
+    file->append(content.constData(), header.size);
     file->append('\x01');
     appendLe32(file, quint32(values.size()));
     const qsizetype sizeField = file->size();

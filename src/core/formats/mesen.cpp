@@ -65,14 +65,7 @@ QString readHeader(QByteArrayView data, Header *header)
         return QCoreApplication::translate("Formats",
                                            "The Mesen 2 save state's game name goes past the end of the state.");
     at += qsizetype(gameName);
-    if (data.size() - at < ValuesHeaderSize)
-        return cutOff();
-    if (data[at] != '\x01')
-        return QCoreApplication::translate(
-            "Formats", "The Mesen 2 save state's values are not compressed as the editor knows them.");
-    header->flagAt = at;
-    header->originalSize = readLe32(data, at + 1);
-    header->compressedSize = readLe32(data, at + 5);
+    header->size = at;
     return {};
 }
 
@@ -87,12 +80,7 @@ Located locate(QByteArrayView content)
             "It is a Mesen 2 save state of another console; the editor knows its states of the SNES only."));
     const QString snes = QStringLiteral("Mesen 2 (SNES)");
     // The values, decompressed, fill the rest of the content.
-    const QByteArrayView values = content.sliced(header.valuesAt());
-    if (header.originalSize != quint64(values.size()))
-        return refused(QCoreApplication::translate(
-                           "Formats", "The %1 save state's values are not of the size its header gives.")
-                           .arg(snes),
-                       Format::MesenSnes);
+    const QByteArrayView values = content.sliced(header.size);
     qsizetype count = 0;
     qint64 wram = -1;
     qint64 wramSize = 0;
@@ -113,7 +101,7 @@ Located locate(QByteArrayView content)
                            Format::MesenSnes);
         if (entry == WramEntry) {
             ++count;
-            wram = header.valuesAt() + at;
+            wram = header.size + at;
             wramSize = size;
         }
         at += qsizetype(size);

@@ -9,10 +9,11 @@
 // the compressed values.
 //
 // The container layer (container.h) unpacks such a file into its content:
-// the header as it is, up to and with the two sizes, followed by the values
-// decompressed; and packs it again by compressing the values and writing the
-// flag and both sizes anew. The format layer (formats.h) then finds the work
-// RAM by its entry's name.
+// the header as it is, up to the game's name, followed by the values
+// decompressed (so a change to the values changes nothing else in the
+// content); and packs it again by writing the flag and both sizes anew
+// before the values compressed again. The format layer (formats.h) then
+// finds the work RAM by its entry's name.
 #pragma once
 
 #include "formats.h"
@@ -25,24 +26,21 @@ namespace Core::Mesen {
 inline constexpr QByteArrayView Signature = "MSS";
 inline constexpr quint32 FormatVersion = 4;
 inline constexpr quint32 SnesConsole = 0;
-// The flag and the two sizes before the values.
+// The flag and the two sizes between the header and the values, in a file.
 inline constexpr qsizetype ValuesHeaderSize = 1 + 4 + 4;
 
 struct Header
 {
     quint32 formatVersion = 0;
     quint32 console = 0;
-    qsizetype flagAt = -1; // the compression flag, and then the two sizes
-    quint32 originalSize = 0; // of the values, decompressed
-    quint32 compressedSize = 0;
-
-    qsizetype valuesAt() const { return flagAt + ValuesHeaderSize; }
+    // Where the header ends, after the game's name: in a file the flag and
+    // the sizes follow, in content the values.
+    qsizetype size = -1;
 };
 
 // Reads the header of a file or of its content (both begin alike), checking
 // every length against the bytes there; returns a sentence saying what is
-// wrong, or an empty string. Only the header is read: the values' lengths
-// are for the caller to check.
+// wrong, or an empty string.
 QString readHeader(QByteArrayView data, Header *header);
 
 // Where the work RAM lies in the content of a Mesen 2 state: the data of the
