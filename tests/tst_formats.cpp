@@ -193,7 +193,7 @@ void TestFormats::changeAndPack_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Packing>("packing");
 
-    const std::array<const char *, 12> files {
+    const std::array<const char *, 13> files {
         "zsnes.zst",
         "snes9x.000",
         "retroarch-bsnes-accuracy-plain.state",
@@ -204,6 +204,7 @@ void TestFormats::changeAndPack_data()
         "retroarch-snes9x-rzip.state",
         "retroarch-bsnes115-plain.state",
         "retroarch-bsnes115-rzip.state",
+        "retroarch-bsnes115-accurate-plain.state",
         "mednafen-snes.mc0",
         "mednafen-snes_faust.mc0",
     };
@@ -550,12 +551,13 @@ void TestFormats::formatRefusals_data()
     QTest::newRow("bsnes 115 size field")
         << sizeField115 << true
         << u"The RetroArch (bsnes) save state's header gives another size than the state has."_qs;
+    // The accurate PPU keeps more of its state, after the WRAM: the same
+    // state's size fits the game's SRAM no longer.
     QByteArray accuratePpu = ra115;
     accuratePpu[16 + 537] = '\0';
-    QTest::newRow("bsnes 115 accurate PPU")
+    QTest::newRow("bsnes 115 accurate PPU, the fast PPU's size")
         << accuratePpu << true
-        << u"The RetroArch (bsnes) save state was made with the accurate PPU, whose layout the editor does not "
-           "know; it knows states made with the fast PPU, bsnes's default."_qs;
+        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_qs;
     QByteArray flags115 = ra115;
     flags115[16 + 536] = '\x02';
     QTest::newRow("bsnes 115 flag neither 0 nor 1")

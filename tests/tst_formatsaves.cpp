@@ -113,6 +113,7 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"retroarch-bsnes-performance-rzip.state", "RetroArch (bsnes-mercury performance)", Compression::Rzip},
         {"retroarch-bsnes115-plain.state", "RetroArch (bsnes)", Compression::None},
         {"retroarch-bsnes115-rzip.state", "RetroArch (bsnes)", Compression::Rzip},
+        {"retroarch-bsnes115-accurate-plain.state", "RetroArch (bsnes)", Compression::None},
         {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
         {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
         {"mesen2.mss", "Mesen 2 (SNES)", Compression::Mesen},

@@ -331,10 +331,6 @@ Try &quot;%1 --help&quot; for more.
         <translation>Der Kopf des Speicherstands von %1 gibt eine andere Größe an, als der Speicherstand hat.</translation>
     </message>
     <message>
-        <source>The %1 save state was made with the accurate PPU, whose layout the editor does not know; it knows states made with the fast PPU, bsnes&apos;s default.</source>
-        <translation>Der Speicherstand von %1 wurde mit der genauen PPU gemacht, deren Aufbau der Editor nicht kennt; er kennt Speicherstände mit der schnellen PPU, der Voreinstellung von bsnes.</translation>
-    </message>
-    <message>
         <source>The Mesen 2 save state&apos;s values are not compressed as the editor knows them.</source>
         <translation>Die Werte des Speicherstands von Mesen 2 sind nicht so gepackt, wie der Editor es kennt.</translation>
     </message>

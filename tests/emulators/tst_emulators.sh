@@ -55,7 +55,8 @@ usage() {
 
 # name                             emulator   core or module           state compressed
 # (retroarch: a Debian core, READ_CORE_MEMORY; retroarch-srm: a shared core,
-# the .srm alone; retroarch-ram: a shared core, READ_CORE_RAM and the .srm)
+# the .srm alone; retroarch-ram: a shared core, READ_CORE_RAM and the .srm),
+# and the core's options where they are not its defaults
 CONFIGS=(
     "retroarch-bsnes-accuracy-plain    retroarch  bsnes_mercury_accuracy     no"
     "retroarch-bsnes-accuracy-rzip     retroarch  bsnes_mercury_accuracy     yes"
@@ -69,6 +70,7 @@ CONFIGS=(
     "mednafen-snes_faust-plain         mednafen   snes_faust                 no"
     "retroarch-bsnes115-plain          retroarch-srm  bsnes                  no"
     "retroarch-bsnes115-rzip           retroarch-srm  bsnes                  yes"
+    "retroarch-bsnes115-accurate-plain retroarch-srm  bsnes                  no   bsnes_ppu_fast=OFF"
     "retroarch-snes9x-plain            retroarch-ram  snes9x                 no"
     "retroarch-snes9x-rzip             retroarch-ram  snes9x                 yes"
     "snes9x-gzip                       snes9x     -                          yes"
@@ -321,12 +323,18 @@ savestate_auto_load = "false"
 savestate_auto_index = "false"
 savestate_thumbnail_enable = "false"
 savestate_file_compression = "$compress"
+core_options_path = "$run/core-options.cfg"
 auto_overrides_enable = "false"
 auto_remaps_enable = "false"
 game_specific_options = "false"
 history_list_enable = "false"
 content_runtime_log = "false"
 EOF
+    local option
+    : >"$run/core-options.cfg"
+    for option in $core_options; do
+        echo "${option%%=*} = \"${option#*=}\"" >>"$run/core-options.cfg"
+    done
     (
         cd "$run"
         exec env -u DISPLAY -u WAYLAND_DISPLAY \
@@ -599,10 +607,11 @@ ra_ram_is() { # ra_ram_is B1 B2 B3 B4 B5: WRAM holds them now
 }
 
 # ra_shared_make RUN CORE COMPRESSED READS: READS is "ram" where WRAM can be
-# read, else the cartridge is given 3 s, twice its set-up. After QUIT the
-# .srm must show the cartridge's loop with its own values.
+# read, else the cartridge is given 3 s, twice its set-up, and a plain
+# state is taken again until it holds the cartridge's counters. After QUIT
+# the .srm must show the cartridge's loop with its own values.
 ra_shared_make() {
-    local run=$1 reads=$4
+    local run=$1 compressed=$3 reads=$4 try state=$1/states/cart.state
     ra_start "$1" "$2" "$3" make
     within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
     if [ "$reads" = ram ]; then
@@ -612,8 +621,15 @@ ra_shared_make() {
     else
         sleep 3
     fi
-    ra_send SAVE_STATE >/dev/null
-    within 20 state_settled "$run/states/cart.state" || ra_fail "RetroArch wrote no state on SAVE_STATE"
+    for try in 1 2 3 4 5 6; do
+        rm -f "$state"
+        ra_send SAVE_STATE >/dev/null
+        within 20 state_settled "$state" || ra_fail "RetroArch wrote no state on SAVE_STATE"
+        [ "$reads" = srm ] && [ "$compressed" = no ] || break
+        od -An -v -tx1 "$state" | tr -d ' \n' | grep -q "$marker" && break
+        [ "$try" -lt 6 ] || ra_fail "SAVE_STATE gave no state that holds the cartridge's counters, six times"
+        sleep 1
+    done
     ra_quit
     srm_bytes "$run/saves/cart.srm"
     [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] \
@@ -789,7 +805,7 @@ started=$SECONDS
 ran=0
 summary=()
 for line in "${CONFIGS[@]}"; do
-    read -r name emulator core compressed <<<"$line"
+    read -r name emulator core compressed core_options <<<"$line"
     if [ ${#wanted[@]} -gt 0 ] && ! printf '%s\n' "${wanted[@]}" | grep -qxF "$name"; then
         continue
     fi

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 
 namespace Core::Bsnes115 {
 
@@ -24,11 +25,11 @@ constexpr qsizetype CartridgeRamAt = RandomAt + 4 + 8 + 8;
 // between the cartridge's RAM and the WRAM.
 constexpr qint64 CpuBeforeWram = 86;
 constexpr qint64 GameSram = 2048;
-// The state's whole size but the cartridge's RAM, with the fast PPU: it
-// keeps less of the PPU's state than the accurate one. Measured on states
-// that RetroArch 1.14 wrote with bsnes 115.1's core (tests/emulators/
-// makes them again).
-constexpr qint64 SizeWithoutRamFastPpu = 282231;
+// The state's whole size but the cartridge's RAM, with the accurate PPU and
+// with the fast one (bsnes's default), which keeps less of the PPU's state;
+// the PPU comes after the WRAM. Measured on states that RetroArch 1.14 wrote
+// with bsnes 115.1's core (tests/emulators/ makes them again).
+constexpr std::array<qint64, 2> SizeWithoutRam{287612, 282231};
 
 quint32 readLe32(QByteArrayView data, qsizetype at)
 {
@@ -89,15 +90,9 @@ Located locate(QByteArrayView state, qint64 base)
     const auto fastPpu = static_cast<unsigned char>(state[FastPpuAt]);
     if (synchronized > 1 || fastPpu > 1 || readLe32(state, RandomAt) > 2)
         return refused(QCoreApplication::translate("Formats", "The %1 save state's header is damaged.").arg(name));
-    if (!fastPpu)
-        return refused(QCoreApplication::translate(
-                           "Formats",
-                           "The %1 save state was made with the accurate PPU, whose layout the editor does not know; "
-                           "it knows states made with the fast PPU, bsnes's default.")
-                           .arg(name));
     // No field gives the cartridge's RAM size; the state's size says it, and
     // it must be the game's.
-    if (state.size() - SizeWithoutRamFastPpu != GameSram)
+    if (state.size() - SizeWithoutRam[fastPpu] != GameSram)
         return refused(
             QCoreApplication::translate(
                 "Formats", "The %1 save state's size does not fit a cartridge with the game's 2 KiB of SRAM.")
