@@ -675,17 +675,30 @@ s9_window() {
     xdotool search --name 'Snes9x' >"$work/found" 2>/dev/null && [ -s "$work/found" ]
 }
 
-s9_start() { # s9_start RUN STEP
-    local run=$1
+# s9_start RUN STEP. Now and then, after many programs on the display, its
+# first connection to the X server is refused ("Failed to connect to X
+# server") and it ends at once; it is given three starts.
+s9_start() {
+    local run=$1 try pid
     mkdir -p "$run/home"
-    (
-        cd "$run"
-        exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" \
-            timeout -k 5 120 "$shared/snes9x" "$run/cart.sfc"
-    ) >>"$run/snes9x-$2.log" 2>&1 &
-    pids+=($!)
     s9_run=$run
-    within 20 s9_window || s9_fail "Snes9x's window did not appear"
+    for try in 1 2 3; do
+        (
+            cd "$run"
+            exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" \
+                timeout -k 5 120 "$shared/snes9x" "$run/cart.sfc"
+        ) >>"$run/snes9x-$2.log" 2>&1 &
+        pid=$!
+        pids+=($pid)
+        within 20 eval 's9_window || exited "$pid"'
+        if s9_window && ! exited "$pid"; then
+            return 0
+        fi
+        echo "$config: Snes9x's window did not appear (${2}, try $try)" >&2
+        stop_last
+        sleep 0.5
+    done
+    s9_fail "Snes9x's window did not appear"
 }
 
 s9_fail() {
@@ -694,6 +707,10 @@ s9_fail() {
         echo "The last lines of $log:" >&2
         tail -n 15 "$log" >&2 || true
     done
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "$config: the X display $DISPLAY has ended; Xvfb said:" >&2
+        tail -n 15 "$work/xvfb.log" >&2 || true
+    fi
     fail "$*"
 }
 
