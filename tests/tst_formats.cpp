@@ -413,7 +413,8 @@ void TestFormats::containerRefusals_data()
     QByteArray mesenAdler = ms;
     mesenAdler[ms.size() - 1] = char(mesenAdler[ms.size() - 1] ^ 1);
     QTest::newRow("mesen wrong Adler-32")
-        << mesenAdler << u"The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged."_qs;
+        << mesenAdler
+        << u"The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged."_qs;
     QByteArray mesenZlib = ms;
     mesenZlib[flag + 9 + 1] = char(mesenZlib[flag + 9 + 1] ^ 1);
     QTest::newRow("mesen values' zlib header")
@@ -592,7 +593,8 @@ void TestFormats::formatRefusals_data()
         << mss.chopped(1) << true
         << u"The Mesen 2 (SNES) save state is damaged: a value goes past the end of the values."_qs;
     QTest::newRow("mesen 2 a name without its end")
-        << mss + "cpu.a" << true << u"The Mesen 2 (SNES) save state's values hold bytes that the editor cannot explain."_qs;
+        << mss + "cpu.a" << true
+        << u"The Mesen 2 (SNES) save state's values hold bytes that the editor cannot explain."_qs;
 
     const QByteArray faust = contentOf(u"mednafen-snes_faust.mc0"_qs);
     const QByteArray snes = contentOf(u"mednafen-snes.mc0"_qs);

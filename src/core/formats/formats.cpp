@@ -430,8 +430,8 @@ Located locateWram(QByteArrayView content)
             return format.locate(content);
     }
     Located located;
-    located.error
-        = QCoreApplication::translate("Formats", "It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2.");
+    located.error = QCoreApplication::translate(
+        "Formats", "It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2.");
     return located;
 }
 
