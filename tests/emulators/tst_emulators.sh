@@ -19,8 +19,8 @@
 # numbers as the editor shows them (lives one above the stored byte). NAMEs
 # pick configurations from the table by their first column; without them,
 # every one runs. --make-only makes the states and keeps them in DIR as
-# <name>.state or <name>.mc0, with the cartridge as cartridge.sfc, and edits
-# and loads nothing.
+# <name>.state, <name>.mc0, <name>.000 or <name>.mss, with the cartridge as
+# cartridge.sfc, and edits and loads nothing.
 #
 # How the bytes are read back:
 #   - RetroArch answers READ_CORE_MEMORY on its UDP command port, sent to the
