@@ -15,6 +15,11 @@
 # with the tests; MESEN_DRIVER names it, else it is looked for beside EDIT).
 # A configuration that needs them fails when they are missing.
 #
+# Each edited state is compared with the one the emulator wrote, both
+# unpacked by unpack_savestate (built with the tests; UNPACK_SAVESTATE names
+# it, else it is looked for beside EDIT): the same container, and the
+# content differing in the five counters' bytes alone.
+#
 # EDIT is called as `EDIT FILE LIVES COINS DRAGON_COINS STARS`, with the
 # numbers as the editor shows them (lives one above the stored byte). NAMEs
 # pick configurations from the table by their first column; without them,
@@ -114,8 +119,15 @@ done
 # The emulators built from pinned sources, beside the project's folder.
 shared=${SHARED_EMULATORS:-$here/../../../shared/emulators}
 mesen_driver=${MESEN_DRIVER:-}
-if [ -z "$mesen_driver" ] && [ -n "$edit" ]; then
-    mesen_driver=$(dirname "$edit")/mesen_driver
+unpack=${UNPACK_SAVESTATE:-}
+if [ -n "$edit" ]; then
+    [ -n "$mesen_driver" ] || mesen_driver=$(dirname "$edit")/mesen_driver
+    [ -n "$unpack" ] || unpack=$(dirname "$edit")/unpack_savestate
+    [ -x "$unpack" ] || {
+        echo "FAIL: unpack_savestate is not at $unpack (UNPACK_SAVESTATE names it; the build makes it" \
+            "beside edit_savestate)" >&2
+        exit 1
+    }
 fi
 # need_shared FILE...: each of FILE in the shared folder, or the test fails.
 need_shared() {
@@ -606,12 +618,28 @@ ra_ram_is() { # ra_ram_is B1 B2 B3 B4 B5: WRAM holds them now
     [ "${WRAM[*]}" = "$*" ]
 }
 
+# holds_marker FILE RUN: the state's content holds the cartridge's settled
+# WRAM. Compressed states are unpacked by unpack_savestate; without it (in
+# --make-only runs that name none), only plain ones can be looked into, and
+# a compressed one is taken as it is.
+holds_marker() {
+    local content=$1
+    if [ -n "$unpack" ] && [ -x "$unpack" ]; then
+        "$unpack" "$1" "$2/probe.content" >/dev/null 2>&1 || return 1
+        content=$2/probe.content
+    elif [ "$(container "$1")" = "RetroArch RZIP" ]; then
+        return 0
+    fi
+    od -An -v -tx1 "$content" | tr -d ' \n' | grep -q "$marker"
+}
+
 # ra_shared_make RUN CORE COMPRESSED READS: READS is "ram" where WRAM can be
-# read, else the cartridge is given 3 s, twice its set-up, and a plain
-# state is taken again until it holds the cartridge's counters. After QUIT
-# the .srm must show the cartridge's loop with its own values.
+# read, else the cartridge is given 3 s, twice its set-up, and the state is
+# taken again until it holds the cartridge's counters (a busy machine runs
+# the console slower). After QUIT the .srm must show the cartridge's loop
+# with its own values.
 ra_shared_make() {
-    local run=$1 compressed=$3 reads=$4 try state=$1/states/cart.state
+    local run=$1 reads=$4 try state=$1/states/cart.state
     ra_start "$1" "$2" "$3" make
     within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
     if [ "$reads" = ram ]; then
@@ -621,13 +649,13 @@ ra_shared_make() {
     else
         sleep 3
     fi
-    for try in 1 2 3 4 5 6; do
+    for try in 1 2 3 4 5 6 7 8 9 10; do
         rm -f "$state"
         ra_send SAVE_STATE >/dev/null
         within 20 state_settled "$state" || ra_fail "RetroArch wrote no state on SAVE_STATE"
-        [ "$reads" = srm ] && [ "$compressed" = no ] || break
-        od -An -v -tx1 "$state" | tr -d ' \n' | grep -q "$marker" && break
-        [ "$try" -lt 6 ] || ra_fail "SAVE_STATE gave no state that holds the cartridge's counters, six times"
+        [ "$reads" = srm ] || break
+        holds_marker "$state" "$run" && break
+        [ "$try" -lt 10 ] || ra_fail "SAVE_STATE gave no state that holds the cartridge's counters, ten times"
         sleep 1
     done
     ra_quit
@@ -811,6 +839,33 @@ mesen_load() {
 }
 
 # ---------------------------------------------------------------------------
+# same_but_counters ORIGINAL EDITED RUN: both unpack alike (container, RZIP
+# chunk size, WRAM's place), to content of the same size that differs in
+# the five counters' bytes alone, each holding its EXPECTED value.
+same_but_counters() {
+    local before after wram want=() address i
+    before=$("$unpack" "$1" "$3/original.content" 2>&1) || fail "the state the emulator wrote: $before"
+    after=$("$unpack" "$2" "$3/edited.content" 2>&1) || fail "the edited state: $after"
+    [ "$before" = "$after" ] || fail "unpacked, the state was \"$before\" (container, WRAM) and is \"$after\""
+    [ "$(stat -c %s "$3/original.content")" -eq "$(stat -c %s "$3/edited.content")" ] \
+        || fail "the edit changed the size of the state's content"
+    wram=${before##* }
+    i=0
+    for address in 0x0DBE 0x0DBF 0x0F48 0x1420 0x1422; do
+        # cmp -l: the 1-based offset, then both bytes in octal.
+        want+=("$((wram + address + 1)) $(printf '%o' $((16#${EXPECTED[$i]})))")
+        i=$((i + 1))
+    done
+    local found
+    found=$(cmp -l "$3/original.content" "$3/edited.content" | awk '{ print $1, $3 }' || true)
+    if [ "$found" != "$(printf '%s\n' "${want[@]}")" ]; then
+        echo "Bytes that differ (1-based offset, new value in octal):" >&2
+        head -n 20 <<<"$found" >&2
+        fail "the edited content differs from the emulator's elsewhere than in the five counters (WRAM at $wram)"
+    fi
+}
+
+# ---------------------------------------------------------------------------
 marker=$(settled_marker)
 build_cartridge "$work/cart.sfc"
 if [ -n "$make_dir" ]; then
@@ -895,6 +950,7 @@ for line in "${CONFIGS[@]}"; do
     if [ "$kind" = "RetroArch RZIP" ] && [ "$(hex_at "$STATE" 8 4)" != "$(hex_at "$run/original" 8 4)" ]; then
         fail "the edit changed the RZIP chunk size from $(hex_at "$run/original" 8 4) to $(hex_at "$STATE" 8 4)"
     fi
+    same_but_counters "$run/original" "$STATE" "$run"
 
     case $emulator in
         retroarch) ra_load "$run" "$cores/${core}_libretro.so" "$compressed" ;;
