@@ -30,6 +30,9 @@ const char *const Samples[] = {
     "retroarch-snes9x-rzip.state",
     "mednafen-snes.mc0",
     "mednafen-snes_faust.mc0",
+    "retroarch-bsnes115-plain.state",
+    "retroarch-bsnes115-rzip.state",
+    "mesen2.mss",
 };
 
 QByteArray sample(const char *name)

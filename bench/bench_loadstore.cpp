@@ -265,6 +265,9 @@ const char *const Samples[] = {
     "retroarch-bsnes-performance-rzip.state",
     "mednafen-snes.mc0",
     "mednafen-snes_faust.mc0",
+    "retroarch-bsnes115-plain.state",
+    "retroarch-bsnes115-rzip.state",
+    "mesen2.mss",
 };
 const std::pair<const char *, const char *> UnpackedSamples[] = {
     {"snes9x.000", "snes9x-plain.000"},

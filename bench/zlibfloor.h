@@ -32,11 +32,24 @@ inline void putLe32(char *p, quint32 value)
         p[i] = char(value >> (8 * i) & 0xff);
 }
 
+// Where a Mesen 2 file's header ends (mesen.h): the picture's data and the
+// game's name are skipped by their sizes; the flag and the values' two sizes
+// follow.
+inline qsizetype mesenHeaderSize(const QByteArray &file)
+{
+    const qsizetype name = 35 + qsizetype(le32(file.constData() + 31));
+    return name + 4 + qsizetype(le32(file.constData() + name));
+}
+
 // The content's size as the container records it: gzip's trailer, the RZIP
-// header, or the file itself.
+// header, Mesen 2's header and its values' size, or the file itself.
 inline qsizetype contentSize(const QByteArray &file, Core::Compression compression)
 {
     switch (compression) {
+    case Core::Compression::Mesen: {
+        const qsizetype header = mesenHeaderSize(file);
+        return header + qsizetype(le32(file.constData() + header + 1));
+    }
     case Core::Compression::Gzip:
         return file.size() >= 18 ? qsizetype(le32(file.constData() + file.size() - 4)) : 0;
     case Core::Compression::Rzip:
@@ -80,12 +93,21 @@ inline bool inflateInto(const QByteArray &file, Core::Compression compression, c
         }
         return true;
     }
+    if (compression == Core::Compression::Mesen) {
+        const qsizetype header = mesenHeaderSize(file);
+        std::copy_n(file.constData(), header, out);
+        uLongf produced = uLongf(size - header);
+        return uncompress(reinterpret_cast<Bytef *>(out + header), &produced,
+                          reinterpret_cast<const Bytef *>(file.constData() + header + 9),
+                          uLong(file.size() - header - 9))
+            == Z_OK;
+    }
     return true;
 }
 
 // Deflates `content` as the container packs it into `out`: one gzip member
-// in zlib's gzip mode (its own minimal header), or RZIP's header and one
-// zlib stream per chunk. A plain container is the content itself.
+// in zlib's gzip mode (its own minimal header), RZIP's header and one zlib
+// stream per chunk, or Mesen 2's header, flag, sizes and one zlib stream. A plain container is the content itself.
 inline bool deflateInto(const QByteArray &content, const Core::Container &container, QByteArray *out)
 {
     if (container.compression == Core::Compression::None) {
@@ -105,6 +127,23 @@ inline bool deflateInto(const QByteArray &content, const Core::Container &contai
         out->resize(out->size() - qsizetype(stream.avail_out));
         deflateEnd(&stream);
         return status == Z_STREAM_END;
+    }
+    if (container.compression == Core::Compression::Mesen) {
+        const qsizetype header = mesenHeaderSize(content);
+        const qsizetype values = content.size() - header;
+        out->resize(header + 9 + qsizetype(compressBound(uLong(values))));
+        std::copy_n(content.constData(), header, out->data());
+        (*out)[header] = '\x01';
+        putLe32(out->data() + header + 1, quint32(values));
+        uLongf room = uLongf(out->size() - header - 9);
+        if (compress2(reinterpret_cast<Bytef *>(out->data() + header + 9), &room,
+                      reinterpret_cast<const Bytef *>(content.constData() + header), uLong(values),
+                      Z_DEFAULT_COMPRESSION)
+            != Z_OK)
+            return false;
+        putLe32(out->data() + header + 5, quint32(room));
+        out->resize(header + 9 + qsizetype(room));
+        return true;
     }
     const qsizetype chunk = container.rzipChunkSize;
     const qsizetype chunks = (content.size() + chunk - 1) / chunk;

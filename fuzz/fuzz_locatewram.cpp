@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(!located.error.isEmpty(), "a refusal without a reason");
         check(located.wramOffset == -1, "a refusal with a WRAM position");
         check(located.recognised
-                  || located.error == QStringLiteral("It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."),
+                  || located.error == QStringLiteral("It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."),
               "an unknown file with another message", located.error);
         return 0;
     }

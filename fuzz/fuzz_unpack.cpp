@@ -1,5 +1,5 @@
-// unpack on files of any bytes: gzip and RZIP (by their magic numbers) and
-// plain files. Nothing crashes or reads out of bounds; a refusal always says
+// unpack on files of any bytes: gzip, RZIP and Mesen 2's states (by their
+// magic numbers) and plain files. Nothing crashes or reads out of bounds; a refusal always says
 // why; content never exceeds the bound; a plain file comes back as it is;
 // and content that was unpacked packs into the same container again and
 // unpacks to the same content.

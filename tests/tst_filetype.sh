@@ -44,12 +44,14 @@ zsnes=application/x-zsnes-savestate
 retroarch=application/x-retroarch-savestate
 snes9x=application/x-snes9x-savestate
 mednafen=application/x-mednafen-savestate
+mesen=application/x-mesen-savestate
 
 # make FILE HOW: the file, made as HOW says:
 #   zsnes             a save state as the suites make them (tests/make_savestate.cpp)
 #   sample:NAME       the emulator's own file NAME
 #   unpacked:NAME     the same, gunzipped: a state saved without compression
 #   zstd, gzip-tar    the first bytes of such an archive (a split archive's first part)
+#   mesen-console:N   Mesen 2's sample with console N in its header
 #   text:WORDS, random
 mkdir "$work/files"
 make() {
@@ -58,13 +60,18 @@ make() {
         zsnes) "$make_savestate" "$file" ;;
         sample:*) cp "$samples/${2#sample:}" "$file" ;;
         unpacked:*) gzip -dc "$samples/${2#unpacked:}" >"$file" ;;
+        mesen-console:*)
+            cp "$samples/mesen2.mss" "$file"
+            printf "\\$(printf '%03o' "${2#mesen-console:}")" | dd of="$file" bs=1 seek=11 conv=notrunc status=none ;;
         zstd) printf 'Notes kept beside the save states.\n' | zstd -q -c >"$file" ;;
         gzip-tar)
             head -c 100000 /dev/urandom >"$work/data"
             tar -czf "$work/data.tar.gz" -C "$work" data
             head -c 30000 "$work/data.tar.gz" >"$file" ;;
         text:*) printf '%s\n' "${2#text:}" >"$file" ;;
-        random) head -c 30000 /dev/urandom >"$file" ;;
+        # Random bytes after a NUL and a 0xFF: no type's magic matches at
+        # the start, where a random first byte now and then looked like one.
+        random) { printf '\0\377'; head -c 29998 /dev/urandom; } >"$file" ;;
     esac
 }
 
@@ -106,11 +113,15 @@ game.mc9|random|$mednafen
 game.mc2|sample:mednafen-snes.mc0|$mednafen
 uncompressed.bin|unpacked:mednafen-snes.mc0|$mednafen
 program.mc2|text:"Hello" 'greeting' STORE|text/vnd.senx.warpscript
+game_1.mss|sample:mesen2.mss|$mesen
+renamed Mesen 2.bin|sample:mesen2.mss|$mesen
+console 2.mss|mesen-console:2|application/octet-stream
+notes.mss|text:first part|text/plain
 ROWS
 
 # A desktop opens save states with the editor, and offers it for no other
 # type those names have.
-for type in $zsnes $retroarch $snes9x $mednafen; do
+for type in $zsnes $retroarch $snes9x $mednafen $mesen; do
     offered=$(gio mime "$type")
     if grep -q "^Default application for .*: $id.desktop$" <<<"$offered"; then
         echo "ok: $type opens with $id.desktop"

@@ -71,6 +71,10 @@ QByteArray gzip(const QByteArray &content, const QByteArray &header = QByteArray
     return file;
 }
 
+// Mesen 2's header in the sample: the game's name ends here, and the flag
+// and the values' two sizes follow.
+constexpr qsizetype MesenHeaderSize = 345;
+
 QByteArray rzip(const QByteArray &content, quint32 chunkSize = 131072)
 {
     QByteArray file;
@@ -140,6 +144,16 @@ void TestFormats::samples_data()
     QTest::newRow("retroarch snes9x rzip")
         << u"retroarch-snes9x-rzip.state"_qs << Compression::Rzip << qsizetype(823432) << Format::RetroArchSnes9x
         << u"RetroArch (Snes9x)"_qs << qint64(68519);
+    QTest::newRow("retroarch bsnes 115 plain")
+        << u"retroarch-bsnes115-plain.state"_qs << Compression::None << qsizetype(284304)
+        << Format::RetroArchBsnes115 << u"RetroArch (bsnes)"_qs << qint64(2708);
+    QTest::newRow("retroarch bsnes 115 rzip")
+        << u"retroarch-bsnes115-rzip.state"_qs << Compression::Rzip << qsizetype(284304)
+        << Format::RetroArchBsnes115 << u"RetroArch (bsnes)"_qs << qint64(2708);
+    // The header kept, then the values decompressed: 318101 bytes, the
+    // work RAM 580 bytes into them.
+    QTest::newRow("mesen 2") << u"mesen2.mss"_qs << Compression::Mesen << qsizetype(MesenHeaderSize + 318101)
+                             << Format::MesenSnes << u"Mesen 2 (SNES)"_qs << qint64(MesenHeaderSize + 580);
     QTest::newRow("mednafen snes gzip") << u"mednafen-snes.mc0"_qs << Compression::Gzip << qsizetype(474469)
                                         << Format::MednafenSnes << u"Mednafen (snes)"_qs << qint64(172808);
     QTest::newRow("mednafen snes_faust gzip")
@@ -179,7 +193,7 @@ void TestFormats::changeAndPack_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Packing>("packing");
 
-    const std::array<const char *, 10> files {
+    const std::array<const char *, 13> files {
         "zsnes.zst",
         "snes9x.000",
         "retroarch-bsnes-accuracy-plain.state",
@@ -188,6 +202,9 @@ void TestFormats::changeAndPack_data()
         "retroarch-bsnes-balanced-rzip.state",
         "retroarch-snes9x-plain.state",
         "retroarch-snes9x-rzip.state",
+        "retroarch-bsnes115-plain.state",
+        "retroarch-bsnes115-rzip.state",
+        "retroarch-bsnes115-accurate-plain.state",
         "mednafen-snes.mc0",
         "mednafen-snes_faust.mc0",
     };
@@ -205,6 +222,9 @@ void TestFormats::changeAndPack_data()
         for (const auto &[packingName, packing] : packings)
             QTest::addRow("%s, %s", file, packingName) << QString::fromLatin1(file) << packing;
     }
+    // Mesen 2's content begins as its file does, so it is read as the
+    // file it came in only.
+    QTest::addRow("mesen2.mss, as found") << u"mesen2.mss"_qs << Packing::AsFound;
 }
 
 // Open, change the five counters, pack, reopen: the content differs from the
@@ -249,6 +269,9 @@ void TestFormats::changeAndPack()
     QCOMPARE(pack(opened.content, container, &same), QString());
     if (container.compression == Compression::None)
         QCOMPARE(same, wrapped);
+    // Mesen 2's header is the file's, byte for byte, up to the values' flag.
+    if (container.compression == Compression::Mesen)
+        QCOMPARE(same.first(MesenHeaderSize), wrapped.first(MesenHeaderSize));
     QCOMPARE(unpack(same).content, content);
 
     const Located located = locateWram(content);
@@ -364,6 +387,51 @@ void TestFormats::containerRefusals_data()
         << chunkTooShort << u"An RZIP chunk is cut off before its end."_qs;
     QTest::newRow("rzip then a zero byte")
         << rz + '\0' << u"The file goes on after the content size its RZIP header gives."_qs;
+
+    const QByteArray ms = sample(u"mesen2.mss"_qs);
+    const QString mesenCutOff = u"The Mesen 2 save state is cut off."_qs;
+    const qsizetype flag = MesenHeaderSize;
+    QTest::newRow("mesen cut in its values") << ms.first(ms.size() / 2) << mesenCutOff;
+    QTest::newRow("mesen cut before its sizes") << ms.first(flag + 8) << mesenCutOff;
+    QTest::newRow("mesen cut in its versions") << ms.first(20) << mesenCutOff;
+    QTest::newRow("mesen cut in its picture")
+        << ms.first(200) << u"The Mesen 2 save state's picture goes past the end of the state."_qs;
+    QByteArray picture = ms;
+    putLe32(picture, 31, 0xffffffff);
+    QTest::newRow("mesen picture of 4 GiB")
+        << picture << u"The Mesen 2 save state's picture goes past the end of the state."_qs;
+    QTest::newRow("mesen cut in its game's name")
+        << ms.first(flag - 2) << u"The Mesen 2 save state's game name goes past the end of the state."_qs;
+    QByteArray version = ms;
+    putLe32(version, 7, 3);
+    QTest::newRow("mesen file format version 3")
+        << version << u"The Mesen 2 save state is of file format version 3; the editor knows version 4 only."_qs;
+    QByteArray uncompressed = ms;
+    uncompressed[flag] = '\0';
+    QTest::newRow("mesen values not compressed")
+        << uncompressed << u"The Mesen 2 save state's values are not compressed as the editor knows them."_qs;
+    QByteArray mesenAdler = ms;
+    mesenAdler[ms.size() - 1] = char(mesenAdler[ms.size() - 1] ^ 1);
+    QTest::newRow("mesen wrong Adler-32")
+        << mesenAdler
+        << u"The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged."_qs;
+    QByteArray mesenZlib = ms;
+    mesenZlib[flag + 9 + 1] = char(mesenZlib[flag + 9 + 1] ^ 1);
+    QTest::newRow("mesen values' zlib header")
+        << mesenZlib << u"The Mesen 2 save state's compressed values are damaged."_qs;
+    QTest::newRow("mesen then a zero byte")
+        << ms + '\0' << u"The file goes on after the compressed size its Mesen 2 header gives."_qs;
+    QByteArray compressedLonger = ms;
+    putLe32(compressedLonger, flag + 5, le32(ms, flag + 5) + 1);
+    QTest::newRow("mesen compressed size a byte past the end") << compressedLonger << mesenCutOff;
+    QByteArray originalLonger = ms;
+    putLe32(originalLonger, flag + 1, le32(ms, flag + 1) + 1);
+    QTest::newRow("mesen values a byte short of their size")
+        << originalLonger << u"The Mesen 2 save state's values decompress to less than the size its header gives."_qs;
+    QByteArray originalShorter = ms;
+    putLe32(originalShorter, flag + 1, le32(ms, flag + 1) - 1);
+    QTest::newRow("mesen values a byte past their size")
+        << originalShorter << u"The Mesen 2 save state's values decompress to more than the size its header gives."_qs;
 }
 
 void TestFormats::containerRefusals()
@@ -382,7 +450,7 @@ void TestFormats::formatRefusals_data()
     QTest::addColumn<bool>("recognised");
     QTest::addColumn<QString>("error");
 
-    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."_qs;
+    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs;
     QTest::newRow("empty") << QByteArray() << false << none;
     QTest::newRow("text") << QByteArray("hello, world\n") << false << none;
     QTest::newRow("zip archive") << QByteArray::fromHex("504b0304140000000800") << false << none;
@@ -421,8 +489,8 @@ void TestFormats::formatRefusals_data()
     unknownCore.replace(16, 4, "GBA1");
     QTest::newRow("retroarch unknown core")
         << unknownCore << true
-        << u"The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and "
-           "bsnes-mercury cores."_qs;
+        << u"The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, bsnes "
+           "and bsnes-mercury cores."_qs;
     QByteArray memPastEnd = raBsnes;
     putLe32(memPastEnd, 12, le32(raBsnes, 12) + 64);
     QTest::newRow("retroarch block length past the end")
@@ -473,6 +541,60 @@ void TestFormats::formatRefusals_data()
            "2 KiB of SRAM."_qs;
     QTest::newRow("bare bsnes cut in its header")
         << bareBsnes.first(599) << true << u"The RetroArch (bsnes-mercury) save state is cut off."_qs;
+
+    const QByteArray ra115 = contentOf(u"retroarch-bsnes115-plain.state"_qs);
+    QByteArray version115 = ra115;
+    version115.replace(16 + 8, 5, "115.2");
+    QTest::newRow("bsnes 115.2")
+        << version115 << true << u"The bsnes save state has serializer version 115.2; the editor knows 115.1 only."_qs;
+    QByteArray sizeField115 = ra115;
+    putLe32(sizeField115, 16 + 4, le32(ra115, 16 + 4) - 1);
+    QTest::newRow("bsnes 115 size field")
+        << sizeField115 << true
+        << u"The RetroArch (bsnes) save state's header gives another size than the state has."_qs;
+    // The accurate PPU keeps more of its state, after the WRAM: the same
+    // state's size fits the game's SRAM no longer.
+    QByteArray accuratePpu = ra115;
+    accuratePpu[16 + 537] = '\0';
+    QTest::newRow("bsnes 115 accurate PPU, the fast PPU's size")
+        << accuratePpu << true
+        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_qs;
+    QByteArray flags115 = ra115;
+    flags115[16 + 536] = '\x02';
+    QTest::newRow("bsnes 115 flag neither 0 nor 1")
+        << flags115 << true << u"The RetroArch (bsnes) save state's header is damaged."_qs;
+    QByteArray bare115 = ra115.sliced(16, le32(ra115, 12)) + QByteArray(6144, '\0');
+    putLe32(bare115, 4, quint32(bare115.size()));
+    QTest::newRow("bare bsnes 115 with 8 KiB of SRAM")
+        << bare115 << true
+        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_qs;
+    QTest::newRow("bare bsnes 115 cut in its header")
+        << bare115.first(500) << true << u"The RetroArch (bsnes) save state is cut off."_qs;
+
+    const QByteArray mss = contentOf(u"mesen2.mss"_qs);
+    QByteArray otherMesenConsole = mss;
+    putLe32(otherMesenConsole, 11, 2);
+    QTest::newRow("mesen 2 another console")
+        << otherMesenConsole << true
+        << u"It is a Mesen 2 save state of another console; the editor knows its states of the SNES only."_qs;
+    const QByteArray wramName("memoryManager.workRam\0", 22);
+    const qsizetype wramEntry115 = mss.indexOf(wramName);
+    QByteArray noWram = mss;
+    noWram[wramEntry115 + 20] = 'X';
+    QTest::newRow("mesen 2 without work RAM")
+        << noWram << true << u"The Mesen 2 (SNES) save state holds no work RAM."_qs;
+    QTest::newRow("mesen 2 with work RAM twice")
+        << mss + mss.sliced(wramEntry115, 22 + 4 + Wram::Size) << true
+        << u"The Mesen 2 (SNES) save state holds the work RAM more than once."_qs;
+    QTest::newRow("mesen 2 work RAM of 4 bytes")
+        << mss.first(MesenHeaderSize) + wramName + QByteArray("\x04\0\0\0abcd", 8) << true
+        << u"The Mesen 2 (SNES) save state's work RAM is not 131072 bytes long."_qs;
+    QTest::newRow("mesen 2 cut in its last value")
+        << mss.chopped(1) << true
+        << u"The Mesen 2 (SNES) save state is damaged: a value goes past the end of the values."_qs;
+    QTest::newRow("mesen 2 a name without its end")
+        << mss + "cpu.a" << true
+        << u"The Mesen 2 (SNES) save state's values hold bytes that the editor cannot explain."_qs;
 
     const QByteArray faust = contentOf(u"mednafen-snes_faust.mc0"_qs);
     const QByteArray snes = contentOf(u"mednafen-snes.mc0"_qs);
@@ -544,6 +666,14 @@ void TestFormats::sizeBound_data()
     QByteArray rzipHuge = rzipBeyond;
     putLe32(rzipHuge, 16, 1);
     QTest::newRow("rzip declaring 4 GiB more") << rzipHuge << false;
+    const QByteArray mesenHeader = sample(u"mesen2.mss"_qs).first(MesenHeaderSize);
+    QByteArray mesenAtBound;
+    pack(mesenHeader + QByteArray(MaximumContentSize - MesenHeaderSize, '\0'), Container{Compression::Mesen, 0, {}},
+         &mesenAtBound);
+    QTest::newRow("mesen of 16 MiB") << mesenAtBound << true;
+    QByteArray mesenBeyond = mesenAtBound;
+    putLe32(mesenBeyond, MesenHeaderSize + 1, MaximumContentSize - MesenHeaderSize + 1);
+    QTest::newRow("mesen declaring 16 MiB and a byte") << mesenBeyond << false;
 }
 
 void TestFormats::sizeBound()

@@ -111,8 +111,12 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"retroarch-bsnes-balanced-plain.state", "RetroArch (bsnes-mercury balanced)", Compression::None},
         {"retroarch-bsnes-balanced-rzip.state", "RetroArch (bsnes-mercury balanced)", Compression::Rzip},
         {"retroarch-bsnes-performance-rzip.state", "RetroArch (bsnes-mercury performance)", Compression::Rzip},
+        {"retroarch-bsnes115-plain.state", "RetroArch (bsnes)", Compression::None},
+        {"retroarch-bsnes115-rzip.state", "RetroArch (bsnes)", Compression::Rzip},
+        {"retroarch-bsnes115-accurate-plain.state", "RetroArch (bsnes)", Compression::None},
         {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
         {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
+        {"mesen2.mss", "Mesen 2 (SNES)", Compression::Mesen},
     };
     for (const auto &s : samples) {
         const QString name = QString::fromLatin1(s.name);
@@ -180,6 +184,7 @@ void TestFormatSaves::changedFileAsksFirst_data()
     QTest::newRow("gzip") << u"snes9x.000"_qs;
     QTest::newRow("RZIP") << u"retroarch-bsnes-accuracy-rzip.state"_qs;
     QTest::newRow("gzip, Mednafen") << u"mednafen-snes.mc0"_qs;
+    QTest::newRow("Mesen 2") << u"mesen2.mss"_qs;
 }
 
 void TestFormatSaves::changedFileAsksFirst()
@@ -234,8 +239,17 @@ void TestFormatSaves::refusals_data()
     QByteArray pastEnd = sample(u"retroarch-bsnes-accuracy-plain.state"_qs);
     pastEnd[12] = char(0x7f); // the MEM block's length, far past the end
     QTest::newRow("block length past the end") << pastEnd << u"RetroArch"_qs;
+    QByteArray bsnes115 = sample(u"retroarch-bsnes115-plain.state"_qs);
+    bsnes115.replace(16 + 8, 5, "115.2");
+    QTest::newRow("bsnes state of another version") << bsnes115 << u"the editor knows 115.1 only"_qs;
+    const QByteArray mesen = sample(u"mesen2.mss"_qs);
+    QTest::newRow("Mesen 2 cut off") << mesen.first(mesen.size() - 100) << u"The Mesen 2 save state is cut off."_qs;
+    // Its console, 1, in the header the container keeps as it is.
+    QByteArray otherConsole = mesen;
+    otherConsole[11] = '\x01';
+    QTest::newRow("Mesen 2 state of another console") << otherConsole << u"another console"_qs;
     QTest::newRow("plain text") << QByteArray(9000, 'a')
-                                << u"It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."_qs;
+                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs;
 }
 
 void TestFormatSaves::refusals()

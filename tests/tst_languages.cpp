@@ -155,10 +155,10 @@ void TestLanguages::germanWindow()
     QCOMPARE(m_prompts->messages.value(0).section(u'\n', 0, 0), u"Orbandel Editor 0.2 von:"_qs);
 
     action("openAction")->trigger();
-    QCOMPARE(m_prompts->asked, QStringList{u"Alle Speicherstände (*.zs* *.00? *.state *.state? *.state.auto *.mc?);;"
+    QCOMPARE(m_prompts->asked, QStringList{u"Alle Speicherstände (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss);;"
                          "ZSNES-Speicherstände (*.zs*);;Snes9x-Speicherstände (*.00?);;"
                          "RetroArch-Speicherstände (*.state *.state? *.state.auto);;Mednafen-Speicherstände (*.mc?);;"
-                         "Alle Dateien (*)"_qs});
+                         "Mesen-2-Speicherstände (*.mss);;Alle Dateien (*)"_qs});
 }
 
 // What Open and Save refuse, in German, naming the file.
@@ -171,7 +171,7 @@ void TestLanguages::germanRefusals_data()
     QByteArray plain = Fixture::saveState();
     plain.replace(0, 5, "zsnes");
     QTest::newRow("not a save state") << plain << "" << "Die Datei %1 lässt sich nicht lesen:\n"
-                                                        "Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch oder Mednafen.";
+                                                        "Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch, Mednafen oder Mesen 2.";
     QTest::newRow("1 byte") << Fixture::saveState({}, 1) << ""
                             << "Die Datei %1 lässt sich nicht lesen:\n"
                                "Die Datei ist 1 Byte lang; ein Speicherstand hat mindestens 8246 Bytes.";

@@ -269,7 +269,7 @@ void TestLoadStore::signature()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, isSaveState);
-    const QString refusal = u"file %1:\nIt is not a save state of ZSNES, Snes9x, RetroArch or Mednafen."_qs.arg(QDir::toNativeSeparators(
+    const QString refusal = u"file %1:\nIt is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs.arg(QDir::toNativeSeparators(
         m_dir->filePath(u"state.zst"_qs)));
 
     // Opening it.

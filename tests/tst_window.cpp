@@ -180,10 +180,10 @@ void TestWindow::shortcutsWorkFromEveryField()
 
     QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(m_prompts->asked,
-             QStringList{u"All Save States (*.zs* *.00? *.state *.state? *.state.auto *.mc?);;"
+             QStringList{u"All Save States (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss);;"
                          "Zsnes Save State Files (*.zs*);;Snes9x Save States (*.00?);;"
                          "RetroArch Save States (*.state *.state? *.state.auto);;Mednafen Save States (*.mc?);;"
-                         "All Files (*)"_qs});
+                         "Mesen 2 Save States (*.mss);;All Files (*)"_qs});
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(box->text(), QString());

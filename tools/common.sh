@@ -20,9 +20,13 @@ TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libgli
 # (tests/emulators/tst_emulators.sh): cc65 builds the test cartridge;
 # RetroArch with the three bsnes-mercury cores, driven by UDP commands that
 # socat sends; Mednafen on a virtual X display driven by keys; gzip to look
-# into Mednafen's states.
+# into Mednafen's states. For the emulators built here from pinned sources
+# (../shared/emulators): the libretro cores' info files, which RetroArch
+# needs to allow states; SDL2 and OpenMP for Mesen 2's core and bsnes;
+# libpng for the standalone Snes9x.
 EMULATOR_PACKAGES=(cc65 retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
-    libretro-bsnes-mercury-performance mednafen socat xvfb xdotool gzip)
+    libretro-bsnes-mercury-performance mednafen socat xvfb xdotool gzip libretro-core-info libsdl2-2.0-0
+    libgomp1 libpng16-16 libx11-6 libxext6 zlib1g)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
 # watched by xev for the start-up times, and the C library's locales for the
 # start-up in German.

@@ -289,14 +289,6 @@ Try &quot;%1 --help&quot; for more.
         <translation>Der Speicherstand von %1 hat mehr als einen RAM-Block.</translation>
     </message>
     <message>
-        <source>The %1 save state&apos;s size does not fit a cartridge with the game&apos;s 2 KiB of SRAM.</source>
-        <translation>Die Größe des Speicherstands von %1 passt nicht zu einem Modul mit den 2 KiB SRAM des Spiels.</translation>
-    </message>
-    <message>
-        <source>The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and bsnes-mercury cores.</source>
-        <translation>Der RetroArch-Speicherstand stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x und bsnes-mercury.</translation>
-    </message>
-    <message>
         <source>The RetroArch save state is of version %1, which the editor does not know.</source>
         <translation>Der RetroArch-Speicherstand hat die Version %1, die der Editor nicht kennt.</translation>
     </message>
@@ -333,10 +325,6 @@ Try &quot;%1 --help&quot; for more.
         <translation>Der Eintrag OmniCat des Speicherstands von %1 ist nicht von der Art, die der Editor kennt.</translation>
     </message>
     <message>
-        <source>It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen.</source>
-        <translation>Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch oder Mednafen.</translation>
-    </message>
-    <message>
         <source>The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; it knows Accuracy, Balanced and Performance.</source>
         <translation>Der Speicherstand von bsnes-mercury stammt vom Profil %1, dessen Aufbau der Editor nicht kennt; er kennt Accuracy, Balanced und Performance.</translation>
     </message>
@@ -363,6 +351,94 @@ Try &quot;%1 --help&quot; for more.
     <message>
         <source>The %1 save state&apos;s WRAM entry is not %2 bytes long.</source>
         <translation>Der WRAM-Eintrag des Speicherstands von %1 ist nicht %2 Bytes lang.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state has serializer version %1; the editor knows %2 only.</source>
+        <translation>Der Speicherstand von bsnes hat die Serializer-Version %1; der Editor kennt nur %2.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s header gives another size than the state has.</source>
+        <translation>Der Kopf des Speicherstands von %1 gibt eine andere Größe an, als der Speicherstand hat.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s size does not fit a cartridge with the game&apos;s %2 KiB of SRAM.</source>
+        <translation>Die Größe des Speicherstands von %1 passt nicht zu einem Modul mit den %2 KiB SRAM des Spiels.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state&apos;s values are not compressed as the editor knows them.</source>
+        <translation>Die Werte des Speicherstands von Mesen 2 sind nicht so gepackt, wie der Editor es kennt.</translation>
+    </message>
+    <message>
+        <source>The file goes on after the compressed size its Mesen 2 header gives.</source>
+        <translation>Die Datei geht über die gepackte Größe hinaus, die ihr Mesen-2-Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state&apos;s compressed values are damaged.</source>
+        <translation>Die gepackten Werte des Speicherstands von Mesen 2 sind beschädigt.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state&apos;s values decompress to more than the size its header gives.</source>
+        <translation>Die Werte des Speicherstands von Mesen 2 werden entpackt größer, als sein Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state&apos;s values decompress to less than the size its header gives.</source>
+        <translation>Die Werte des Speicherstands von Mesen 2 werden entpackt kleiner, als sein Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state goes on after the end of its compressed values.</source>
+        <translation>Der Speicherstand von Mesen 2 geht nach dem Ende seiner gepackten Werte weiter.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state&apos;s Adler-32 checksum does not match its values; the file is damaged.</source>
+        <translation>Die Adler-32-Prüfsumme des Speicherstands von Mesen 2 passt nicht zu seinen Werten; die Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 header to write is damaged.</source>
+        <translation>Der zu schreibende Mesen-2-Kopf ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, bsnes and bsnes-mercury cores.</source>
+        <translation>Der RetroArch-Speicherstand stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x, bsnes und bsnes-mercury.</translation>
+    </message>
+    <message>
+        <source>It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2.</source>
+        <translation>Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch, Mednafen oder Mesen 2.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state is of file format version %1; the editor knows version 4 only.</source>
+        <translation>Der Speicherstand von Mesen 2 hat die Dateiformat-Version %1; der Editor kennt nur Version 4.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state&apos;s picture goes past the end of the state.</source>
+        <translation>Das Bild des Speicherstands von Mesen 2 reicht über das Ende des Speicherstands hinaus.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state&apos;s game name goes past the end of the state.</source>
+        <translation>Der Spielname des Speicherstands von Mesen 2 reicht über das Ende des Speicherstands hinaus.</translation>
+    </message>
+    <message>
+        <source>It is a Mesen 2 save state of another console; the editor knows its states of the SNES only.</source>
+        <translation>Das ist ein Speicherstand von Mesen 2 einer anderen Konsole; der Editor kennt nur seine Speicherstände des SNES.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s values hold bytes that the editor cannot explain.</source>
+        <translation>Die Werte des Speicherstands von %1 enthalten Bytes, die der Editor nicht erklären kann.</translation>
+    </message>
+    <message>
+        <source>The %1 save state is damaged: a value goes past the end of the values.</source>
+        <translation>Der Speicherstand von %1 ist beschädigt: Ein Wert reicht über das Ende der Werte hinaus.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds no work RAM.</source>
+        <translation>Der Speicherstand von %1 enthält keinen Arbeitsspeicher.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds the work RAM more than once.</source>
+        <translation>Der Speicherstand von %1 enthält den Arbeitsspeicher mehr als einmal.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s work RAM is not %2 bytes long.</source>
+        <translation>Der Arbeitsspeicher des Speicherstands von %1 ist nicht %2 Bytes lang.</translation>
     </message>
 </context>
 <context>
@@ -391,6 +467,10 @@ Try &quot;%1 --help&quot; for more.
     <message>
         <source>All Files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Mesen 2 Save States (*.mss)</source>
+        <translation>Mesen-2-Speicherstände (*.mss)</translation>
     </message>
 </context>
 <context>

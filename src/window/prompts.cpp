@@ -65,6 +65,7 @@ QString OpenDialog::filter()
         tr("Snes9x Save States (*.00?)"),
         tr("RetroArch Save States (*.state *.state? *.state.auto)"),
         tr("Mednafen Save States (*.mc?)"),
+        tr("Mesen 2 Save States (*.mss)"),
     };
     QStringList patterns;
     for (const QString &filter : emulators)

@@ -8,12 +8,24 @@
 #   tests/emulators/tst_emulators.sh EDIT [NAME...]
 #   tests/emulators/tst_emulators.sh --make-only DIR [NAME...]
 #
+# The emulators Debian does not package (RetroArch's bsnes and Snes9x cores,
+# the standalone Snes9x, Mesen 2's core) come built from pinned sources in
+# ../shared/emulators beside the project's folder, or in the folder that
+# SHARED_EMULATORS names; Mesen 2's core is driven by mesen_driver (built
+# with the tests; MESEN_DRIVER names it, else it is looked for beside EDIT).
+# A configuration that needs them fails when they are missing.
+#
+# Each edited state is compared with the one the emulator wrote, both
+# unpacked by unpack_savestate (built with the tests; UNPACK_SAVESTATE names
+# it, else it is looked for beside EDIT): the same container, and the
+# content differing in the five counters' bytes alone.
+#
 # EDIT is called as `EDIT FILE LIVES COINS DRAGON_COINS STARS`, with the
 # numbers as the editor shows them (lives one above the stored byte). NAMEs
 # pick configurations from the table by their first column; without them,
 # every one runs. --make-only makes the states and keeps them in DIR as
-# <name>.state or <name>.mc0, with the cartridge as cartridge.sfc, and edits
-# and loads nothing.
+# <name>.state, <name>.mc0, <name>.000 or <name>.mss, with the cartridge as
+# cartridge.sfc, and edits and loads nothing.
 #
 # How the bytes are read back:
 #   - RetroArch answers READ_CORE_MEMORY on its UDP command port, sent to the
@@ -25,6 +37,12 @@
 #     written differ from the cartridge's own, so a load that did not happen
 #     shows as the cartridge's values. RetroArch's SRAM copies are checked
 #     too, through its memory map.
+#   - RetroArch's bsnes core shows RetroArch no memory: the SRAM copy comes
+#     from the .srm file RetroArch writes when it quits. Its Snes9x core
+#     shows WRAM alone (READ_CORE_RAM), and its SRAM in the .srm file too.
+#   - The standalone Snes9x, on its own X display and driven by Shift+F1
+#     and F1, writes its .srm when it quits (Escape).
+#   - Mesen 2's core answers mesen_driver's reads of WRAM and SRAM.
 #
 # Each run has its own folder for HOME, the emulator's settings and its
 # files; each RetroArch its own command port; Mednafen its own X display.
@@ -41,6 +59,9 @@ usage() {
 }
 
 # name                             emulator   core or module           state compressed
+# (retroarch: a Debian core, READ_CORE_MEMORY; retroarch-srm: a shared core,
+# the .srm alone; retroarch-ram: a shared core, READ_CORE_RAM and the .srm),
+# and the core's options where they are not its defaults
 CONFIGS=(
     "retroarch-bsnes-accuracy-plain    retroarch  bsnes_mercury_accuracy     no"
     "retroarch-bsnes-accuracy-rzip     retroarch  bsnes_mercury_accuracy     yes"
@@ -52,6 +73,14 @@ CONFIGS=(
     "mednafen-snes-plain               mednafen   snes                       no"
     "mednafen-snes_faust-gzip          mednafen   snes_faust                 yes"
     "mednafen-snes_faust-plain         mednafen   snes_faust                 no"
+    "retroarch-bsnes115-plain          retroarch-srm  bsnes                  no"
+    "retroarch-bsnes115-rzip           retroarch-srm  bsnes                  yes"
+    "retroarch-bsnes115-accurate-plain retroarch-srm  bsnes                  no   bsnes_ppu_fast=OFF"
+    "retroarch-snes9x-plain            retroarch-ram  snes9x                 no"
+    "retroarch-snes9x-rzip             retroarch-ram  snes9x                 yes"
+    "snes9x-gzip                       snes9x     -                          yes"
+    "snes9x-plain                      snes9x     -                          no"
+    "mesen2                            mesen      -                          yes"
 )
 
 # The five counter bytes in WRAM, in this order everywhere below; the values
@@ -87,6 +116,27 @@ for dir in /usr/lib/*/libretro /usr/lib/libretro; do
     [ -e "$dir/bsnes_mercury_accuracy_libretro.so" ] && cores=$dir && break
 done
 [ -n "$cores" ] || { echo "FAIL: the bsnes-mercury libretro cores are missing" >&2; exit 1; }
+# The emulators built from pinned sources, beside the project's folder.
+shared=${SHARED_EMULATORS:-$here/../../../shared/emulators}
+mesen_driver=${MESEN_DRIVER:-}
+unpack=${UNPACK_SAVESTATE:-}
+if [ -n "$edit" ]; then
+    [ -n "$mesen_driver" ] || mesen_driver=$(dirname "$edit")/mesen_driver
+    [ -n "$unpack" ] || unpack=$(dirname "$edit")/unpack_savestate
+    [ -x "$unpack" ] || {
+        echo "FAIL: unpack_savestate is not at $unpack (UNPACK_SAVESTATE names it; the build makes it" \
+            "beside edit_savestate)" >&2
+        exit 1
+    }
+fi
+# need_shared FILE...: each of FILE in the shared folder, or the test fails.
+need_shared() {
+    local file
+    for file in "$@"; do
+        [ -e "$shared/$file" ] || fail "$shared/$file is missing: the emulators built from pinned sources" \
+            "belong in ../shared/emulators beside the project's folder, or in the folder SHARED_EMULATORS names"
+    done
+}
 if [ -n "$edit" ] && [ ! -x "$edit" ]; then
     echo "FAIL: the edit program $edit is not there or cannot run" >&2
     exit 1
@@ -195,6 +245,8 @@ container() {
         5241535441544501) echo "RetroArch RASTATE, plain" ;;
         23525a4950760123) echo "RetroArch RZIP" ;;
         4d44464e53565354) echo "Mednafen MDFNSVST, plain" ;;
+        4d535301*) echo "Mesen 2" ;;
+        2321733978736e70) echo "Snes9x, plain" ;;
         1f8b*) echo "gzip" ;;
         *) echo "unknown" ;;
     esac
@@ -247,7 +299,7 @@ free_udp_port() {
     return 1
 }
 
-# ra_start RUN CORE COMPRESSED STEP
+# ra_start RUN CORE COMPRESSED STEP, CORE the core's file
 ra_start() {
     local run=$1 core=$2 compressed=$3 step=$4
     ra_run=$run
@@ -267,7 +319,7 @@ network_cmd_port = "$ra_port"
 quit_press_twice = "false"
 config_save_on_exit = "false"
 core_info_cache_enable = "false"
-libretro_directory = "$cores"
+libretro_directory = "$(dirname "$core")"
 libretro_info_path = "/usr/share/libretro/info"
 system_directory = "$run/system"
 savestate_directory = "$run/states"
@@ -283,18 +335,24 @@ savestate_auto_load = "false"
 savestate_auto_index = "false"
 savestate_thumbnail_enable = "false"
 savestate_file_compression = "$compress"
+core_options_path = "$run/core-options.cfg"
 auto_overrides_enable = "false"
 auto_remaps_enable = "false"
 game_specific_options = "false"
 history_list_enable = "false"
 content_runtime_log = "false"
 EOF
+    local option
+    : >"$run/core-options.cfg"
+    for option in $core_options; do
+        echo "${option%%=*} = \"${option#*=}\"" >>"$run/core-options.cfg"
+    done
     (
         cd "$run"
         exec env -u DISPLAY -u WAYLAND_DISPLAY \
             HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" XDG_CACHE_HOME="$run/home/.cache" \
             XDG_DATA_HOME="$run/home/.local/share" \
-            timeout -k 5 120 retroarch -v --config "$run/retroarch.cfg" -L "$cores/${core}_libretro.so" \
+            timeout -k 5 120 retroarch -v --config "$run/retroarch.cfg" -L "$core" \
             "$run/cart.sfc"
     ) >"$run/retroarch-$step.log" 2>&1 &
     pids+=($!)
@@ -504,7 +562,9 @@ md_srm() {
 
 # md_load RUN MODULE COMPRESSED: loads the state by F7, ends Mednafen, and
 # checks what the cartridge copied to SRAM. A key that went astray shows as
-# the cartridge's own values; then it tries again, three times in all.
+# the cartridge's own values, and a Mednafen ended before the cartridge's
+# loop ran (a busy machine) as SRAM without the loop's mark; then it tries
+# again, with more time, three times in all.
 md_load() {
     local try
     for try in 1 2 3; do
@@ -512,10 +572,10 @@ md_load() {
         md_start "$@" "load$try"
         sleep 0.5
         md_key F7
-        sleep 1
+        sleep "$try"
         stop_last
         md_srm
-        [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] || break
+        [ "${SRAM[*]:5:2}" != "4F 4B" ] || [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] || break
     done
     if [ "${SRAM[*]:0:5}" != "${EXPECTED[*]}" ]; then
         if [ ${#SRAM[@]} -eq 0 ]; then
@@ -525,6 +585,285 @@ md_load() {
         fi
         compare "in the SRAM copy the cartridge's CPU made after F7, as Mednafen's .srm holds it" "${SRAM[@]:0:5}" || true
         md_fail "after F7 the cartridge did not read the values written from WRAM"
+    fi
+}
+
+# ---------------------------------------------------------------------------
+# RetroArch with the cores built from pinned sources. The bsnes core shows
+# no memory at all, the Snes9x core WRAM alone (READ_CORE_RAM, addresses
+# counted from WRAM's start); both write the cartridge's SRAM to
+# saves/cart.srm when RetroArch quits, which holds what the cartridge's CPU
+# last copied from WRAM.
+
+# srm_bytes FILE: its first seven bytes in SRAM, or nothing.
+srm_bytes() {
+    SRAM=()
+    [ -s "$1" ] && SRAM=($(hex_at "$1" 0 7))
+    return 0
+}
+
+ra_read_ram() {
+    local reply address bytes
+    reply=$(ra_send "READ_CORE_RAM DBE 2" "READ_CORE_RAM F48 1" "READ_CORE_RAM 1420 3")
+    declare -A at=()
+    while read -r _ address bytes; do
+        if [ -n "$address" ]; then
+            at[${address^^}]=${bytes^^}
+        fi
+    done <<<"$reply"
+    local low=(${at[DBE]:-}) stars=(${at[F48]:-}) dragon=(${at[1420]:-})
+    WRAM=("${low[0]:-}" "${low[1]:-}" "${stars[0]:-}" "${dragon[0]:-}" "${dragon[2]:-}")
+}
+
+ra_ram_is() { # ra_ram_is B1 B2 B3 B4 B5: WRAM holds them now
+    ra_read_ram
+    [ "${WRAM[*]}" = "$*" ]
+}
+
+# holds_marker FILE RUN: the state's content holds the cartridge's settled
+# WRAM. Compressed states are unpacked by unpack_savestate; without it (in
+# --make-only runs that name none), only plain ones can be looked into, and
+# a compressed one is taken as it is.
+holds_marker() {
+    local content=$1
+    if [ -n "$unpack" ] && [ -x "$unpack" ]; then
+        "$unpack" "$1" "$2/probe.content" >/dev/null 2>&1 || return 1
+        content=$2/probe.content
+    elif [ "$(container "$1")" = "RetroArch RZIP" ]; then
+        return 0
+    fi
+    od -An -v -tx1 "$content" | tr -d ' \n' | grep -q "$marker"
+}
+
+# ra_shared_make RUN CORE COMPRESSED READS: READS is "ram" where WRAM can be
+# read, else the cartridge is given 3 s, twice its set-up, and the state is
+# taken again until it holds the cartridge's counters (a busy machine runs
+# the console slower). After QUIT the .srm must show the cartridge's loop
+# with its own values.
+ra_shared_make() {
+    local run=$1 reads=$4 try state=$1/states/cart.state
+    ra_start "$1" "$2" "$3" make
+    within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
+    if [ "$reads" = ram ]; then
+        within 30 ra_ram_is "${ORIGINAL[@]}" \
+            || ra_fail "RetroArch did not run the cartridge to its loop: WRAM ${WRAM[*]:-unreadable}," \
+                "expected ${ORIGINAL[*]} (READ_CORE_RAM)"
+    else
+        sleep 3
+    fi
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        rm -f "$state"
+        ra_send SAVE_STATE >/dev/null
+        within 20 state_settled "$state" || ra_fail "RetroArch wrote no state on SAVE_STATE"
+        [ "$reads" = srm ] || break
+        holds_marker "$state" "$run" && break
+        [ "$try" -lt 10 ] || ra_fail "SAVE_STATE gave no state that holds the cartridge's counters, ten times"
+        sleep 1
+    done
+    ra_quit
+    srm_bytes "$run/saves/cart.srm"
+    [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] \
+        || ra_fail "the .srm RetroArch wrote on QUIT holds ${SRAM[*]:-nothing}, not the cartridge's loop" \
+            "(${ORIGINAL[*]} 4F 4B)"
+    STATE=$run/states/cart.state
+}
+
+# ra_shared_load RUN CORE COMPRESSED READS: loads the state, lets the
+# cartridge copy what it then reads, quits, and checks the .srm (and WRAM,
+# where it can be read).
+ra_shared_load() {
+    local run=$1 reads=$4
+    rm -f "$run/saves/cart.srm"
+    ra_start "$1" "$2" "$3" load
+    within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
+    ra_send LOAD_STATE >/dev/null
+    within 10 grep -q '^\[INFO\] \[State\]: Loading state' "$ra_run/retroarch-load.log" \
+        || ra_fail "RetroArch did not load the edited state on LOAD_STATE"
+    if [ "$reads" = ram ]; then
+        if ! within 10 ra_ram_is "${EXPECTED[@]}"; then
+            compare "in WRAM as RetroArch's READ_CORE_RAM reads it" "${WRAM[@]}" || true
+            ra_fail "the edited state loaded, but not with the values written"
+        fi
+    fi
+    sleep 1
+    ra_quit
+    srm_bytes "$run/saves/cart.srm"
+    if [ "${SRAM[*]}" != "${EXPECTED[*]} 4F 4B" ]; then
+        compare "in the SRAM copy the cartridge's CPU made after the load, as RetroArch's .srm holds it" \
+            "${SRAM[@]:0:5}" || true
+        ra_fail "after LOAD_STATE the cartridge did not read the values written from WRAM"
+    fi
+}
+
+# ---------------------------------------------------------------------------
+# The standalone Snes9x: on the test's X display, Shift+F1 saves slot 0 and
+# F1 loads it; its files go to $HOME/.snes9x. Its states are always gzip; for
+# the uncompressed configuration the state is decompressed in its place
+# before the edit, and the emulator loads it so.
+
+s9_window() {
+    xdotool search --name 'Snes9x' >"$work/found" 2>/dev/null && [ -s "$work/found" ]
+}
+
+# s9_start RUN STEP. Now and then, after many programs on the display, its
+# first connection to the X server is refused ("Failed to connect to X
+# server") and it ends at once; it is given three starts.
+s9_start() {
+    local run=$1 try pid
+    mkdir -p "$run/home"
+    s9_run=$run
+    for try in 1 2 3; do
+        (
+            cd "$run"
+            exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" \
+                timeout -k 5 120 "$shared/snes9x" "$run/cart.sfc"
+        ) >>"$run/snes9x-$2.log" 2>&1 &
+        pid=$!
+        pids+=($pid)
+        within 20 eval 's9_window || exited "$pid"'
+        if s9_window && ! exited "$pid"; then
+            return 0
+        fi
+        echo "$config: Snes9x's window did not appear (${2}, try $try)" >&2
+        stop_last
+        sleep 0.5
+    done
+    s9_fail "Snes9x's window did not appear"
+}
+
+s9_fail() {
+    local log
+    for log in "$s9_run"/snes9x-*.log; do
+        echo "The last lines of $log:" >&2
+        tail -n 15 "$log" >&2 || true
+    done
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "$config: the X display $DISPLAY has ended; Xvfb said:" >&2
+        tail -n 15 "$work/xvfb.log" >&2 || true
+    fi
+    fail "$*"
+}
+
+s9_key() {
+    local window
+    window=$(head -n 1 "$work/found")
+    timeout 5 xdotool windowfocus "$window" 2>/dev/null || true
+    timeout 5 xdotool key "$1" || s9_fail "xdotool could not press $1"
+}
+
+# s9_quit: Escape, which makes it write its .srm, then at most 10 s.
+s9_quit() {
+    local pid=${pids[-1]}
+    s9_key Escape
+    within 10 exited "$pid" || s9_fail "Snes9x did not quit on Escape"
+    wait "$pid" 2>/dev/null || true
+    unset 'pids[-1]'
+}
+
+s9_state_settled() {
+    gzip -dcf "$1" 2>/dev/null | od -An -v -tx1 | tr -d ' \n' | grep -q "$marker"
+}
+
+# s9_make RUN COMPRESSED: leaves the state in RUN/home/.snes9x/savestate.
+s9_make() {
+    local run=$1 try state=$1/home/.snes9x/savestate/cart.000
+    s9_start "$run" make
+    sleep 2
+    for try in 1 2 3 4 5 6; do
+        touch "$run/pressed"
+        sleep 0.01
+        s9_key shift+F1
+        within 10 eval '[ "$state" -nt "$run/pressed" ] && state_settled "$state"' \
+            || s9_fail "Shift+F1 wrote no state"
+        s9_state_settled "$state" && break
+        [ "$try" -lt 6 ] || s9_fail "Shift+F1 gave no state that holds the cartridge's counters, six times"
+        sleep 0.5
+    done
+    s9_quit
+    if [ "$2" = no ]; then
+        gzip -dc "$state" >"$state.plain" && mv "$state.plain" "$state"
+    fi
+    STATE=$state
+}
+
+# s9_load RUN: loads slot 0 by F1 and quits; what the cartridge copied is in
+# the .srm. A key that went astray shows as the cartridge's own values; then
+# it tries again, three times in all.
+s9_load() {
+    local run=$1 try srm=$1/home/.snes9x/sram/cart.srm
+    for try in 1 2 3; do
+        rm -f "$srm"
+        s9_start "$run" "load$try"
+        sleep 0.5
+        s9_key F1
+        sleep 1
+        s9_quit
+        srm_bytes "$srm"
+        [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] || break
+    done
+    if [ "${SRAM[*]}" != "${EXPECTED[*]} 4F 4B" ]; then
+        compare "in the SRAM copy the cartridge's CPU made after F1, as Snes9x's .srm holds it" "${SRAM[@]:0:5}" \
+            || true
+        s9_fail "after F1 the cartridge did not read the values written from WRAM"
+    fi
+}
+
+# ---------------------------------------------------------------------------
+# Mesen 2's core, through mesen_driver: it saves once the cartridge's loop
+# runs, and loads and reads WRAM and SRAM through the core.
+
+# mesen_run RUN STEP B1..B5: the driver's step; its output in RUN/mesen-STEP.log.
+mesen_run() {
+    local run=$1 step=$2
+    shift 2
+    mkdir -p "$run/mesen-$step"
+    timeout -k 5 60 "$mesen_driver" "$shared/MesenCore.so" "$run/mesen-$step" "$run/cart.sfc" "$step" \
+        "$run/cart.mss" "$@" >"$run/mesen-$step.log" 2>&1
+}
+
+mesen_make() {
+    mesen_run "$1" make "${ORIGINAL[@]}" || { cat "$1/mesen-make.log" >&2; fail "Mesen 2 made no state"; }
+    STATE=$1/cart.mss
+}
+
+mesen_load() {
+    local status=0
+    mesen_run "$1" load "${EXPECTED[@]}" || status=$?
+    WRAM=($(sed -n 's/^WRAM //p' "$1/mesen-load.log"))
+    SRAM=($(sed -n 's/^SRAM //p' "$1/mesen-load.log"))
+    if [ "$status" -ne 0 ]; then
+        cat "$1/mesen-load.log" >&2
+        compare "in WRAM as Mesen 2's core reads it" "${WRAM[@]}" || true
+        compare "in the SRAM copy the cartridge's CPU made after the load, as Mesen 2's core reads it" \
+            "${SRAM[@]:0:5}" || true
+        fail "Mesen 2 did not load the edited state with the values written"
+    fi
+}
+
+# ---------------------------------------------------------------------------
+# same_but_counters ORIGINAL EDITED RUN: both unpack alike (container, RZIP
+# chunk size, WRAM's place), to content of the same size that differs in
+# the five counters' bytes alone, each holding its EXPECTED value.
+same_but_counters() {
+    local before after wram want=() address i
+    before=$("$unpack" "$1" "$3/original.content" 2>&1) || fail "the state the emulator wrote: $before"
+    after=$("$unpack" "$2" "$3/edited.content" 2>&1) || fail "the edited state: $after"
+    [ "$before" = "$after" ] || fail "unpacked, the state was \"$before\" (container, WRAM) and is \"$after\""
+    [ "$(stat -c %s "$3/original.content")" -eq "$(stat -c %s "$3/edited.content")" ] \
+        || fail "the edit changed the size of the state's content"
+    wram=${before##* }
+    i=0
+    for address in 0x0DBE 0x0DBF 0x0F48 0x1420 0x1422; do
+        # cmp -l: the 1-based offset, then both bytes in octal.
+        want+=("$((wram + address + 1)) $(printf '%o' $((16#${EXPECTED[$i]})))")
+        i=$((i + 1))
+    done
+    local found
+    found=$(cmp -l "$3/original.content" "$3/edited.content" | awk '{ print $1, $3 }' || true)
+    if [ "$found" != "$(printf '%s\n' "${want[@]}")" ]; then
+        echo "Bytes that differ (1-based offset, new value in octal):" >&2
+        head -n 20 <<<"$found" >&2
+        fail "the edited content differs from the emulator's elsewhere than in the five counters (WRAM at $wram)"
     fi
 }
 
@@ -540,7 +879,7 @@ started=$SECONDS
 ran=0
 summary=()
 for line in "${CONFIGS[@]}"; do
-    read -r name emulator core compressed <<<"$line"
+    read -r name emulator core compressed core_options <<<"$line"
     if [ ${#wanted[@]} -gt 0 ] && ! printf '%s\n' "${wanted[@]}" | grep -qxF "$name"; then
         continue
     fi
@@ -548,7 +887,17 @@ for line in "${CONFIGS[@]}"; do
     run=$work/$name
     mkdir -p "$run"
     cp "$work/cart.sfc" "$run/cart.sfc"
-    if [ "$emulator" = mednafen ] && [ -z "$xvfb" ]; then
+    case $emulator in
+        retroarch-srm) need_shared bsnes_libretro.so ;;
+        retroarch-ram) need_shared snes9x_libretro.so ;;
+        snes9x) need_shared snes9x ;;
+        mesen)
+            need_shared MesenCore.so
+            [ -x "$mesen_driver" ] || fail "mesen_driver is not at $mesen_driver (MESEN_DRIVER names it;" \
+                "the build makes it beside edit_savestate)"
+            ;;
+    esac
+    if { [ "$emulator" = mednafen ] || [ "$emulator" = snes9x ]; } && [ -z "$xvfb" ]; then
         start_xvfb "$work" || { xvfb=${XVFB_PID:-}; fail "Xvfb did not start"; }
         xvfb=$XVFB_PID
     fi
@@ -556,13 +905,20 @@ for line in "${CONFIGS[@]}"; do
 
     STATE=
     case $emulator in
-        retroarch) ra_make "$run" "$core" "$compressed" ;;
+        retroarch) ra_make "$run" "$cores/${core}_libretro.so" "$compressed" ;;
+        retroarch-srm) ra_shared_make "$run" "$shared/${core}_libretro.so" "$compressed" srm ;;
+        retroarch-ram) ra_shared_make "$run" "$shared/${core}_libretro.so" "$compressed" ram ;;
         mednafen) md_make "$run" "$core" "$compressed" ;;
+        snes9x) s9_make "$run" "$compressed" ;;
+        mesen) mesen_make "$run" ;;
     esac
     kind=$(container "$STATE")
-    case "$emulator/$compressed" in
+    case "${emulator%-*}/$compressed" in
         retroarch/no) want="RetroArch RASTATE, plain" ;;
         retroarch/yes) want="RetroArch RZIP" ;;
+        snes9x/no) want="Snes9x, plain" ;;
+        snes9x/yes) want="gzip" ;;
+        mesen/*) want="Mesen 2" ;;
         mednafen/no) want="Mednafen MDFNSVST, plain" ;;
         mednafen/yes) want="gzip" ;;
     esac
@@ -573,7 +929,11 @@ for line in "${CONFIGS[@]}"; do
 
     if [ -n "$make_dir" ]; then
         suffix=state
-        [ "$emulator" = mednafen ] && suffix=mc0
+        case $emulator in
+            mednafen) suffix=mc0 ;;
+            snes9x) suffix=000 ;;
+            mesen) suffix=mss ;;
+        esac
         cp "$STATE" "$make_dir/$name.$suffix"
         ran=$((ran + 1))
         continue
@@ -592,10 +952,15 @@ for line in "${CONFIGS[@]}"; do
     if [ "$kind" = "RetroArch RZIP" ] && [ "$(hex_at "$STATE" 8 4)" != "$(hex_at "$run/original" 8 4)" ]; then
         fail "the edit changed the RZIP chunk size from $(hex_at "$run/original" 8 4) to $(hex_at "$STATE" 8 4)"
     fi
+    same_but_counters "$run/original" "$STATE" "$run"
 
     case $emulator in
-        retroarch) ra_load "$run" "$core" "$compressed" ;;
+        retroarch) ra_load "$run" "$cores/${core}_libretro.so" "$compressed" ;;
+        retroarch-srm) ra_shared_load "$run" "$shared/${core}_libretro.so" "$compressed" srm ;;
+        retroarch-ram) ra_shared_load "$run" "$shared/${core}_libretro.so" "$compressed" ram ;;
         mednafen) md_load "$run" "$core" "$compressed" ;;
+        snes9x) s9_load "$run" ;;
+        mesen) mesen_load "$run" ;;
     esac
     echo "PASS: $name: $kind state edited; the emulator loaded it and read back ${EXPECTED[*]} ($((SECONDS - begin)) s)"
     ran=$((ran + 1))

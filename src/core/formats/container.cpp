@@ -1,5 +1,7 @@
 #include "core/formats/container.h"
 
+#include "core/formats/mesen.h"
+
 #include <QCoreApplication>
 
 #include <zlib.h>
@@ -392,6 +394,116 @@ Unpacked unpackRzip(const QByteArray &file)
     return unpacked;
 }
 
+// Mesen 2's state: the header is kept as it is; after it the flag (1,
+// compressed) and the values' two sizes, then the values as one zlib stream
+// that must fill the rest of the file and inflate to exactly the size given.
+Unpacked unpackMesen(const QByteArray &file)
+{
+    Unpacked unpacked;
+    unpacked.container.compression = Compression::Mesen;
+    Mesen::Header header;
+    if (QString error = Mesen::readHeader(file, &header); !error.isEmpty()) {
+        unpacked.error = error;
+        return unpacked;
+    }
+    const QString cutOff
+        = QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"));
+    if (file.size() - header.size < Mesen::ValuesHeaderSize) {
+        unpacked.error = cutOff;
+        return unpacked;
+    }
+    if (file[header.size] != '\x01') {
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The Mesen 2 save state's values are not compressed as the editor knows them.");
+        return unpacked;
+    }
+    const quint32 originalSize = readLe32(file.constData() + header.size + 1);
+    const quint32 compressedSize = readLe32(file.constData() + header.size + 5);
+    if (qint64(header.size) + originalSize > MaximumContentSize) {
+        unpacked.error = tooLarge();
+        return unpacked;
+    }
+    const QByteArrayView values = QByteArrayView(file).sliced(header.size + Mesen::ValuesHeaderSize);
+    if (quint64(values.size()) != compressedSize) {
+        unpacked.error = quint64(values.size()) < compressedSize
+            ? cutOff
+            : QCoreApplication::translate("Formats",
+                                          "The file goes on after the compressed size its Mesen 2 header gives.");
+        return unpacked;
+    }
+    const QString damaged
+        = QCoreApplication::translate("Formats", "The Mesen 2 save state's compressed values are damaged.");
+    if (values.size() < 2 + 4 || (values[0] & 0x0f) != Z_DEFLATED || (values[1] & 0x20)
+        || (static_cast<unsigned char>(values[0]) * 256 + static_cast<unsigned char>(values[1])) % 31 != 0) {
+        unpacked.error = damaged;
+        return unpacked;
+    }
+    const qsizetype expected = qsizetype(originalSize);
+    unpacked.content.reserve(header.size + expected + 1);
+    unpacked.content.append(file.constData(), header.size);
+    const Inflated inflated = inflateRaw(values.sliced(2), expected, expected, Checksum::Adler32, &unpacked.content);
+    switch (inflated.result) {
+    case Inflated::Ended:
+        break;
+    case Inflated::CutOff:
+        unpacked.error = cutOff;
+        return unpacked;
+    case Inflated::Damaged:
+        unpacked.error = damaged;
+        return unpacked;
+    case Inflated::TooLarge:
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The Mesen 2 save state's values decompress to more than the size its header gives.");
+        return unpacked;
+    case Inflated::NoMemory:
+        unpacked.error = QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
+        return unpacked;
+    }
+    if (unpacked.content.size() - header.size != expected) {
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The Mesen 2 save state's values decompress to less than the size its header gives.");
+        return unpacked;
+    }
+    const qsizetype checksum = 2 + inflated.consumed;
+    if (values.size() - checksum != 4) {
+        unpacked.error = values.size() - checksum < 4
+            ? cutOff
+            : QCoreApplication::translate("Formats",
+                                          "The Mesen 2 save state goes on after the end of its compressed values.");
+        return unpacked;
+    }
+    if (readBe32(values.data() + checksum) != inflated.checksum) {
+        unpacked.error = QCoreApplication::translate(
+            "Formats", "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.");
+        return unpacked;
+    }
+    return unpacked;
+}
+
+// The header as the content keeps it, the flag and both sizes written anew,
+// and the values compressed again.
+QString packMesen(const QByteArray &content, QByteArray *file)
+{
+    Mesen::Header header;
+    if (!Mesen::readHeader(content, &header).isEmpty())
+        return QCoreApplication::translate("Formats", "The Mesen 2 header to write is damaged.");
+    const QByteArrayView values = QByteArrayView(content).sliced(header.size);
+    file->reserve(header.size + Mesen::ValuesHeaderSize + qsizetype(compressBound(uLong(values.size()))));
+    file->append(content.constData(), header.size);
+    file->append('\x01');
+    appendLe32(file, quint32(values.size()));
+    const qsizetype sizeField = file->size();
+    appendLe32(file, 0);
+    if (!deflateInto(values, false, file)) {
+        file->clear();
+        return QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
+    }
+    const quint32 stored = quint32(file->size() - sizeField - 4);
+    for (int i = 0; i < 4; ++i)
+        (*file)[sizeField + i] = char(stored >> (8 * i) & 0xff);
+    return {};
+}
+
 } // namespace
 
 Compression compressionOf(QByteArrayView fileStart)
@@ -400,6 +512,8 @@ Compression compressionOf(QByteArrayView fileStart)
         return Compression::Gzip;
     if (fileStart.startsWith(QByteArrayView(RzipMagic, sizeof RzipMagic)))
         return Compression::Rzip;
+    if (fileStart.startsWith(Mesen::Signature))
+        return Compression::Mesen;
     return Compression::None;
 }
 
@@ -410,6 +524,8 @@ Unpacked unpack(const QByteArray &file)
         return unpackGzip(file);
     case Compression::Rzip:
         return unpackRzip(file);
+    case Compression::Mesen:
+        return unpackMesen(file);
     case Compression::None:
         break;
     }
@@ -430,6 +546,8 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
         return QCoreApplication::translate(
                    "Formats", "The save state would be larger than %1 MiB, which the editor does not write.")
             .arg(MaximumContentMiB);
+    if (container.compression == Compression::Mesen)
+        return packMesen(content, file);
     const QString noMemory = QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
     if (container.compression == Compression::Gzip) {
         if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()

@@ -13,6 +13,9 @@ enum class Compression {
     None, // the content is the file
     Gzip, // one gzip member (Snes9x, Mednafen)
     Rzip, // RetroArch's chunked zlib container
+    // Mesen 2's .mss: its header as it is, then its values, one zlib stream
+    // (mesen.h); the content is the header followed by the values decompressed.
+    Mesen,
 };
 
 // Everything needed to pack changed content the way the file was packed.
@@ -40,11 +43,11 @@ struct Unpacked
     bool ok() const { return error.isEmpty(); }
 };
 
-// Which container a file's first bytes announce: gzip and RZIP by their
-// magic numbers, anything else is taken as plain content.
+// Which container a file's first bytes announce: gzip, RZIP and Mesen 2's
+// states by their magic numbers, anything else is taken as plain content.
 Compression compressionOf(QByteArrayView fileStart);
 
-// Decompresses a gzip or RZIP file, checking every length and checksum;
+// Decompresses a gzip, RZIP or Mesen 2 file, checking every length and checksum;
 // returns any other file as it is (shared, not copied), whatever its size.
 Unpacked unpack(const QByteArray &file);
 

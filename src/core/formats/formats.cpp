@@ -1,5 +1,7 @@
 #include "core/formats/formats.h"
 
+#include "core/formats/bsnes115.h"
+#include "core/formats/mesen.h"
 #include "core/formats/wram.h"
 #include "core/formats/zsnes.h"
 
@@ -202,8 +204,9 @@ Located locateBsnes(QByteArrayView state, qint64 base)
         return refused(
             known->format, knownName,
             QCoreApplication::translate(
-                "Formats", "The %1 save state's size does not fit a cartridge with the game's 2 KiB of SRAM.")
-                .arg(knownName));
+                "Formats", "The %1 save state's size does not fit a cartridge with the game's %2 KiB of SRAM.")
+                .arg(knownName)
+                .arg(GameSram / 1024));
     return found(known->format, knownName, base + BsnesWram + GameSram);
 }
 
@@ -219,13 +222,15 @@ Located locateCoreState(QByteArrayView state, qint64 base, bool wrapped)
     if (state.startsWith(Snes9xSignature))
         return wrapped ? locateSnes9x(state, base, Format::RetroArchSnes9x, QStringLiteral("RetroArch (Snes9x)"))
                        : locateSnes9x(state, base, Format::Snes9x, QStringLiteral("Snes9x"));
+    if (Bsnes115::isBsnes115(state))
+        return Bsnes115::locate(state, base);
     if (state.startsWith(BsnesSignature))
         return locateBsnes(state, base);
     return refused(Format::Unknown, QStringLiteral("RetroArch"),
                    QCoreApplication::translate(
                        "Formats",
-                       "The RetroArch save state comes from a core the editor does not know; it knows the Snes9x and "
-                       "bsnes-mercury cores."));
+                       "The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, "
+                       "bsnes and bsnes-mercury cores."));
 }
 
 Located locateRetroArch(QByteArrayView content)
@@ -403,7 +408,7 @@ Located locateMednafen(QByteArrayView content)
 
 // Every format the editor knows, by the signature its content begins with.
 // Every other format holds the whole WRAM.
-constexpr std::array<SaveStateFormat, 5> KnownFormats{{
+constexpr std::array<SaveStateFormat, 6> KnownFormats{{
     {"ZSNES", QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size())), Writing::InPlace,
      Zsnes::MinimumFileSize, Zsnes::WramStart, locateZsnes},
     {"Snes9x", Snes9xSignature, Writing::Whole, Wram::Size, -1, locateSnes9xAlone},
@@ -412,6 +417,9 @@ constexpr std::array<SaveStateFormat, 5> KnownFormats{{
     // core's is found by the Snes9x row.
     {"RetroArch", BsnesSignature, Writing::Whole, Wram::Size, -1, locateBareCoreState},
     {"Mednafen", MednafenSignature, Writing::Whole, Wram::Size, -1, locateMednafen},
+    // Its content as the container layer unpacks it: the header, then the
+    // values decompressed.
+    {"Mesen 2", Mesen::Signature, Writing::Whole, Wram::Size, -1, Mesen::locate},
 }};
 
 static_assert(std::all_of(KnownFormats.begin(), KnownFormats.end(),
@@ -447,8 +455,8 @@ Located locateWram(QByteArrayView content)
     if (const SaveStateFormat *format = formatOf(content))
         return format->locate(content);
     Located located;
-    located.error
-        = QCoreApplication::translate("Formats", "It is not a save state of ZSNES, Snes9x, RetroArch or Mednafen.");
+    located.error = QCoreApplication::translate(
+        "Formats", "It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2.");
     return located;
 }
 

@@ -16,8 +16,10 @@ enum class Format {
     RetroArchBsnesAccuracy,
     RetroArchBsnesBalanced,
     RetroArchBsnesPerformance,
+    RetroArchBsnes115, // RetroArch's bsnes core: bsnes 115.1's own serializer
     MednafenSnes,
     MednafenSnesFaust,
+    MesenSnes, // Mesen 2's .mss, of the SNES
 };
 
 struct Located
