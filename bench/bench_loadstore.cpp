@@ -54,6 +54,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace Core;
 
 namespace {
@@ -112,7 +114,7 @@ void reportIo(benchmark::State &state, const IoCounts &before)
 class StandIn final : public TextFields
 {
 public:
-    StandIn() { texts = {u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs}; }
+    StandIn() { texts = {u"9"_s, u"42"_s, u"3"_s, u"80"_s}; }
 };
 
 struct StateFile {
@@ -129,8 +131,8 @@ public:
         if (!m_dir.isValid())
             return;
         const QByteArray bytes = Fixture::saveState();
-        const QString small = m_dir.filePath(u"272KiB.zst"_qs);
-        const QString large = m_dir.filePath(u"1GiB.zst"_qs);
+        const QString small = m_dir.filePath(u"272KiB.zst"_s);
+        const QString large = m_dir.filePath(u"1GiB.zst"_s);
         if (!Fixture::write(small, bytes) || !Fixture::write(large, bytes))
             return;
         QFile grow(large);
@@ -150,7 +152,7 @@ private:
 // store writes a state that differs from the one on disk.
 void nextCoins(StandIn &editor, std::uint64_t iteration)
 {
-    editor.texts[std::size_t(Counter::Coins)] = iteration % 2 ? u"43"_qs : u"42"_qs;
+    editor.texts[std::size_t(Counter::Coins)] = iteration % 2 ? u"43"_s : u"42"_s;
 }
 
 // loadState or storeState, again and again on the same file, after one
@@ -283,7 +285,7 @@ public:
     // without, only the original.
     explicit FormatSamples(bool copies = true)
     {
-        if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(u"store"_qs) || !QDir(m_dir.path()).mkdir(u"floor"_qs))
+        if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(u"store"_s) || !QDir(m_dir.path()).mkdir(u"floor"_s))
             return;
         std::vector<FormatSample> made;
         const auto add = [&](const std::string &label, const QByteArray &bytes) {
@@ -294,8 +296,8 @@ public:
             FormatSample sample;
             sample.label = label;
             sample.original = m_dir.filePath(name);
-            sample.storeCopy = m_dir.filePath(u"store/"_qs + name);
-            sample.floorCopy = m_dir.filePath(u"floor/"_qs + name);
+            sample.storeCopy = m_dir.filePath(u"store/"_s + name);
+            sample.floorCopy = m_dir.filePath(u"floor/"_s + name);
             sample.inPlace = locateWram(unpacked.content).format == Format::Zsnes;
             sample.container = unpacked.container;
             sample.contentSize = unpacked.content.size();
@@ -470,7 +472,7 @@ void floorStore(benchmark::State &state, const FormatSample &sample)
 // A field of /proc/self/status in KiB, or -1.
 long statusKiB(const char *field)
 {
-    const QByteArray status = Fixture::read(u"/proc/self/status"_qs);
+    const QByteArray status = Fixture::read(u"/proc/self/status"_s);
     const qsizetype at = status.indexOf(field);
     return at < 0 ? -1 : std::atol(status.constData() + at + std::strlen(field));
 }
@@ -511,7 +513,7 @@ std::optional<Peak> measurePeak(const QString &path)
 
     CounterTexts::Outcome outcome = loadState(copy, editor.document, editor);
     if (outcome.ok()) {
-        nextCoins(editor, editor.texts[std::size_t(Counter::Coins)] == u"42"_qs ? 1 : 0);
+        nextCoins(editor, editor.texts[std::size_t(Counter::Coins)] == u"42"_s ? 1 : 0);
         outcome = storeState(copy, editor.document, editor);
     }
     peak.added = statusKiB("VmHWM:") - baseline;

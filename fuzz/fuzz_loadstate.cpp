@@ -32,6 +32,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Core;
 using CounterTexts::Outcome;
 
@@ -118,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     writeFile(path, bytes);
 
     TextFields editor;
-    const std::array<QString, CounterCount> untouched{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
+    const std::array<QString, CounterCount> untouched{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
     editor.texts = untouched;
     const Outcome loaded = loadState(path, editor.document, editor);
     check(readFile(path) == bytes, "a load changed the file");
@@ -128,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                                 "least 8246 bytes.")
                                      .arg(QDir::toNativeSeparators(path))
                                      .arg(bytes.size())
-                                     .arg(bytes.size() == 1 ? u"byte"_qs : u"bytes"_qs);
+                                     .arg(bytes.size() == 1 ? u"byte"_s : u"bytes"_s);
         check(loaded.error == expected, "a short file's message", loaded.error);
         check(editor.texts == untouched, "a refused load changed a field");
         return 0;
@@ -137,12 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!bytes.startsWith(QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size())))) {
         const QString native = QDir::toNativeSeparators(path);
         if (!loaded.ok()) {
-            check(loaded.error.startsWith(u"Cannot read file "_qs + native + u":\n"_qs), "a refusal's message",
+            check(loaded.error.startsWith(u"Cannot read file "_s + native + u":\n"_s), "a refusal's message",
                   loaded.error);
             check(editor.texts == untouched, "a refused load changed a field");
-            editor.texts = {u"5"_qs, u"5"_qs, u"1"_qs, u"5"_qs};
+            editor.texts = {u"5"_s, u"5"_s, u"1"_s, u"5"_s};
             const Outcome stored = storeState(path, editor.document, editor);
-            check(stored.error.startsWith(u"Cannot save file "_qs + native + u":\n"_qs),
+            check(stored.error.startsWith(u"Cannot save file "_s + native + u":\n"_s),
                   "a store into a file that is refused", stored.error);
             check(readFile(path) == bytes, "a refused store changed the file");
             return 0;

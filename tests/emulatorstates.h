@@ -11,9 +11,11 @@
 
 namespace EmulatorStates {
 
+using namespace Qt::StringLiterals;
+
 inline QByteArray sample(const QString &name)
 {
-    QFile file(u":/emulator-states/"_qs + name);
+    QFile file(u":/emulator-states/"_s + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("no sample %s", qPrintable(name));
     return file.readAll();

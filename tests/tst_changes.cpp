@@ -52,7 +52,7 @@ private:
 void TestChanges::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(u"slot 1.zst"_qs);
+    m_path = m_dir->filePath(u"slot 1.zst"_s);
     QVERIFY(Fixture::write(m_path, Fixture::saveState(Opened)));
     openWindow();
     m_prompts->answers << m_path;
@@ -88,17 +88,17 @@ void TestChanges::answers()
 
     QVERIFY(Fixture::write(m_path, Fixture::saveState(Elsewhere)));
     field("livesField")->selectAll();
-    QTest::keyClicks(field("livesField"), u"42"_qs);
+    QTest::keyClicks(field("livesField"), u"42"_s);
     m_prompts->changedAnswers << answer;
     action("saveAction")->trigger();
 
     QCOMPARE(m_prompts->questions.size(), 1);
     const QString &question = m_prompts->questions.first();
     QVERIFY2(question.contains(QDir::toNativeSeparators(m_path)), qPrintable(question));
-    QVERIFY2(question.contains(u"Coins: 50 in the file, 37 in the window"_qs), qPrintable(question));
-    QVERIFY2(question.contains(u"Stars: 30 in the file, 12 in the window"_qs), qPrintable(question));
-    QVERIFY2(!question.contains(u"Lives:"_qs), qPrintable(question));
-    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
+    QVERIFY2(question.contains(u"Coins: 50 in the file, 37 in the window"_s), qPrintable(question));
+    QVERIFY2(question.contains(u"Stars: 30 in the file, 12 in the window"_s), qPrintable(question));
+    QVERIFY2(!question.contains(u"Lives:"_s), qPrintable(question));
+    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_s);
     QVERIFY(m_prompts->noFileOpenDuringQuestion);
     QVERIFY(m_prompts->warnings.isEmpty());
     QCOMPARE(Fixture::read(m_path), file);
@@ -132,7 +132,7 @@ void TestChanges::asksAgainWhenChangedDuringQuestion()
     action("saveAction")->trigger();
 
     QCOMPARE(m_prompts->questions.size(), 2);
-    QVERIFY2(m_prompts->questions.last().contains(u"Coins: 60 in the file, 37 in the window"_qs),
+    QVERIFY2(m_prompts->questions.last().contains(u"Coins: 60 in the file, 37 in the window"_s),
              qPrintable(m_prompts->questions.last()));
     QCOMPARE(Fixture::read(m_path), Fixture::saveState(Opened));
     QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
@@ -149,11 +149,11 @@ void TestChanges::fileGoneDuringQuestion_data()
     QTest::addColumn<QString>("message");
 
     const QString gone = notFoundText();
-    const QString cut = u"The file is 8000 bytes long; a save state has at least 8246 bytes."_qs;
-    const QString other = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs;
+    const QString cut = u"The file is 8000 bytes long; a save state has at least 8246 bytes."_s;
+    const QString other = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s;
     for (const auto &[answer, name, verb] : {std::tuple{ChangedAnswer::Overwrite, "overwrite", "save"},
                                              std::tuple{ChangedAnswer::ShowFile, "show the file's numbers", "read"}}) {
-        const QString start = u"Cannot %1 file %2:\n"_qs.arg(QLatin1String(verb));
+        const QString start = u"Cannot %1 file %2:\n"_s.arg(QLatin1String(verb));
         QTest::addRow("%s: deleted", name) << answer << "missing" << start + gone;
         QTest::addRow("%s: cut short", name) << answer << "short" << start + cut;
         QTest::addRow("%s: not a save state", name) << answer << "other" << start + other;
@@ -178,7 +178,7 @@ void TestChanges::fileGoneDuringQuestion()
             QVERIFY(Fixture::write(m_path, bytes));
     };
     field("livesField")->selectAll();
-    QTest::keyClicks(field("livesField"), u"42"_qs);
+    QTest::keyClicks(field("livesField"), u"42"_s);
     m_prompts->changedAnswers << answer;
     action("saveAction")->trigger();
 
@@ -204,7 +204,7 @@ void TestChanges::saveAfterFailedSave_data()
 #else
     m_failure = EIO;
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
-    QTest::newRow("a write") << int(FailingStep::Write) << u"File too large."_qs;
+    QTest::newRow("a write") << int(FailingStep::Write) << u"File too large."_s;
 #endif
     QTest::newRow("the flush") << int(FailingStep::Flush) << reason;
     QTest::newRow("the read-back") << int(FailingStep::ReadBack) << reason;
@@ -217,9 +217,9 @@ void TestChanges::saveAfterFailedSave()
     QFETCH(QString, error);
 
     field("livesField")->selectAll();
-    QTest::keyClicks(field("livesField"), u"42"_qs);
+    QTest::keyClicks(field("livesField"), u"42"_s);
     field("starsField")->selectAll();
-    QTest::keyClicks(field("starsField"), u"80"_qs);
+    QTest::keyClicks(field("starsField"), u"80"_s);
     {
         const FailingStep failure(m_window->saveState(), FailingStep::Step(step), m_failure);
         action("saveAction")->trigger();
@@ -274,10 +274,12 @@ void TestChanges::questionBox()
         }
     });
     DesktopPrompts prompts;
-    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_qs, u"Changed?"_qs), answer);
+    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_s, u"Changed?"_s), answer);
     QVERIFY(person.answered());
-    QCOMPARE(shownText, u"Changed?"_qs);
+    QCOMPARE(shownText, u"Changed?"_s);
 }
 
 QTEST_MAIN(TestChanges)
 #include "tst_changes.moc"
+
+using namespace Qt::StringLiterals;

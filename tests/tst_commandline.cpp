@@ -35,15 +35,15 @@ int runAsEditor(int argc, char *argv[])
         for (const char *name : {"livesField", "coinsField", "dragonCoinsField", "starsField"})
             fields << window.findChild<QLineEdit *>(QLatin1String(name))->text();
         QStringList report{
-            u"window: "_qs + (window.isVisible() ? u"shown"_qs : u"hidden"_qs),
-            u"fields: "_qs + fields.join(u'|'),
-            u"file: "_qs + window.saveState().path(),
-            u"style: "_qs + QApplication::style()->name(),
-            u"direction: "_qs + (QApplication::isRightToLeft() ? u"rtl"_qs : u"ltr"_qs),
+            u"window: "_s + (window.isVisible() ? u"shown"_s : u"hidden"_s),
+            u"fields: "_s + fields.join(u'|'),
+            u"file: "_s + window.saveState().path(),
+            u"style: "_s + QApplication::style()->name(),
+            u"direction: "_s + (QApplication::isRightToLeft() ? u"rtl"_s : u"ltr"_s),
         };
         for (const QString &warning : std::as_const(prompts.warnings))
-            report << u"warning: "_qs + QString(warning).replace(u'\n', u' ');
-        std::fputs(qPrintable(u"<report>\n"_qs + report.join(u'\n') + u'\n'), stdout);
+            report << u"warning: "_s + QString(warning).replace(u'\n', u' ');
+        std::fputs(qPrintable(u"<report>\n"_s + report.join(u'\n') + u'\n'), stdout);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     };
@@ -80,34 +80,34 @@ struct QtOptionRow {
 QList<QtOptionRow> qtOptionRows()
 {
     return {
-        {"-platform", {u"-platform"_qs, u"offscreen"_qs}, {}},
-        {"--platform", {u"--platform"_qs, u"offscreen"_qs}, {}},
-        {"-platformpluginpath", {u"-platformpluginpath"_qs, u"no-such-folder"_qs}, {}},
-        {"-platformtheme", {u"-platformtheme"_qs, u"no-such-theme"_qs}, {}},
-        {"-plugin", {u"-plugin"_qs, u"no-such-plugin"_qs}, {}},
-        {"-style", {u"-style"_qs, u"fusion"_qs}, u"style: fusion"_qs},
-        {"-style=", {u"-style=fusion"_qs}, u"style: fusion"_qs},
-        {"-stylesheet", {u"-stylesheet"_qs, u"look.qss"_qs}, {}},
-        {"-stylesheet=", {u"-stylesheet=look.qss"_qs}, {}},
-        {"-reverse", {u"-reverse"_qs}, u"direction: rtl"_qs},
-        {"--reverse", {u"--reverse"_qs}, u"direction: rtl"_qs},
-        {"-session", {u"-session"_qs, u"1234_abcd"_qs}, {}},
-        {"-qwindowgeometry", {u"-qwindowgeometry"_qs, u"300x200+10+10"_qs}, {}},
-        {"-qwindowtitle", {u"-qwindowtitle"_qs, u"A title"_qs}, {}},
-        {"-qwindowicon", {u"-qwindowicon"_qs, u"icon.png"_qs}, {}},
-        {"-widgetcount", {u"-widgetcount"_qs}, {}},
-        {"-qmljsdebugger=", {u"-qmljsdebugger=port:3768"_qs}, {}},
-        {"-display", {u"-display"_qs, u":99"_qs}, {}},
-        {"-geometry", {u"-geometry"_qs, u"300x200"_qs}, {}},
-        {"-title", {u"-title"_qs, u"A title"_qs}, {}},
-        {"-icon", {u"-icon"_qs, u"icon.png"_qs}, {}},
-        {"-name", {u"-name"_qs, u"editor"_qs}, {}},
-        {"-visual", {u"-visual"_qs, u"33"_qs}, {}},
-        {"-nograb", {u"-nograb"_qs}, {}},
-        {"-dograb", {u"-dograb"_qs}, {}},
+        {"-platform", {u"-platform"_s, u"offscreen"_s}, {}},
+        {"--platform", {u"--platform"_s, u"offscreen"_s}, {}},
+        {"-platformpluginpath", {u"-platformpluginpath"_s, u"no-such-folder"_s}, {}},
+        {"-platformtheme", {u"-platformtheme"_s, u"no-such-theme"_s}, {}},
+        {"-plugin", {u"-plugin"_s, u"no-such-plugin"_s}, {}},
+        {"-style", {u"-style"_s, u"fusion"_s}, u"style: fusion"_s},
+        {"-style=", {u"-style=fusion"_s}, u"style: fusion"_s},
+        {"-stylesheet", {u"-stylesheet"_s, u"look.qss"_s}, {}},
+        {"-stylesheet=", {u"-stylesheet=look.qss"_s}, {}},
+        {"-reverse", {u"-reverse"_s}, u"direction: rtl"_s},
+        {"--reverse", {u"--reverse"_s}, u"direction: rtl"_s},
+        {"-session", {u"-session"_s, u"1234_abcd"_s}, {}},
+        {"-qwindowgeometry", {u"-qwindowgeometry"_s, u"300x200+10+10"_s}, {}},
+        {"-qwindowtitle", {u"-qwindowtitle"_s, u"A title"_s}, {}},
+        {"-qwindowicon", {u"-qwindowicon"_s, u"icon.png"_s}, {}},
+        {"-widgetcount", {u"-widgetcount"_s}, {}},
+        {"-qmljsdebugger=", {u"-qmljsdebugger=port:3768"_s}, {}},
+        {"-display", {u"-display"_s, u":99"_s}, {}},
+        {"-geometry", {u"-geometry"_s, u"300x200"_s}, {}},
+        {"-title", {u"-title"_s, u"A title"_s}, {}},
+        {"-icon", {u"-icon"_s, u"icon.png"_s}, {}},
+        {"-name", {u"-name"_s, u"editor"_s}, {}},
+        {"-visual", {u"-visual"_s, u"33"_s}, {}},
+        {"-nograb", {u"-nograb"_s}, {}},
+        {"-dograb", {u"-dograb"_s}, {}},
         {"several at once",
-         {u"-style"_qs, u"fusion"_qs, u"-reverse"_qs, u"-session"_qs, u"1234_abcd"_qs, u"-display"_qs, u":99"_qs},
-         u"direction: rtl"_qs},
+         {u"-style"_s, u"fusion"_s, u"-reverse"_s, u"-session"_s, u"1234_abcd"_s, u"-display"_s, u":99"_s},
+         u"direction: rtl"_s},
     };
 }
 
@@ -130,8 +130,8 @@ private:
 void TestCommandLine::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(Fixture::write(m_dir->filePath(u"level 1.zst"_qs), Fixture::saveState({4, 37, 2, 2, 12})));
-    QVERIFY(Fixture::write(m_dir->filePath(u"look.qss"_qs), "QLineEdit { color: black; }"));
+    QVERIFY(Fixture::write(m_dir->filePath(u"level 1.zst"_s), Fixture::saveState({4, 37, 2, 2, 12})));
+    QVERIFY(Fixture::write(m_dir->filePath(u"look.qss"_s), "QLineEdit { color: black; }"));
 }
 
 void TestCommandLine::start_data()
@@ -150,11 +150,11 @@ void TestCommandLine::start_data()
     QTest::newRow("no argument") << QStringList{} << -1 << "" << "" << empty << "" << false << "";
     QTest::newRow("one save state") << QStringList{State} << -1 << "" << "" << counters << State << false << "";
     QTest::newRow("a name relative to the working folder")
-        << QStringList{u"level 1.zst"_qs} << -1 << "" << "" << counters << State << false << "";
+        << QStringList{u"level 1.zst"_s} << -1 << "" << "" << counters << State << false << "";
     QTest::newRow("one save state after --")
-        << QStringList{u"--"_qs, State} << -1 << "" << "" << counters << State << false << "";
+        << QStringList{u"--"_s, State} << -1 << "" << "" << counters << State << false << "";
     QTest::newRow("a missing file") << QStringList{Missing} << -1 << "" << "" << empty << "" << true << "";
-    QTest::newRow("a folder") << QStringList{u"."_qs} << -1 << "" << "" << empty << "" << true << "";
+    QTest::newRow("a folder") << QStringList{u"."_s} << -1 << "" << "" << empty << "" << true << "";
 
     for (const QtOptionRow &row : qtOptionRows()) {
         QTest::addRow("Qt's %s alone", row.name)
@@ -163,32 +163,32 @@ void TestCommandLine::start_data()
             << row.arguments + QStringList{State} << -1 << "" << "" << counters << State << false << row.effect;
     }
     QTest::newRow("Qt's -style after a file")
-        << QStringList{State, u"-style"_qs, u"fusion"_qs} << -1 << "" << "" << counters << State << false
+        << QStringList{State, u"-style"_s, u"fusion"_s} << -1 << "" << "" << counters << State << false
         << "style: fusion";
 
     QTest::newRow("two files") << QStringList{State, State} << 2 << ""
                                << "orbandel-editor: Name one file at most.\n" + Usage << empty << "" << false << "";
     QTest::newRow("two files beside Qt's options")
-        << QStringList{u"-style"_qs, u"fusion"_qs, State, u"-reverse"_qs, State} << 2 << ""
+        << QStringList{u"-style"_s, u"fusion"_s, State, u"-reverse"_s, State} << 2 << ""
         << "orbandel-editor: Name one file at most.\n" + Usage << empty << "" << false << "";
-    QTest::newRow("an unknown option") << QStringList{u"--lives=99"_qs, State} << 2 << ""
+    QTest::newRow("an unknown option") << QStringList{u"--lives=99"_s, State} << 2 << ""
                                        << "orbandel-editor: Unknown option 'lives'.\n" + Usage << empty << ""
                                        << false << "";
     QTest::newRow("an unknown option beside Qt's")
-        << QStringList{u"-reverse"_qs, u"-x"_qs} << 2 << "" << "orbandel-editor: Unknown option 'x'.\n" + Usage
+        << QStringList{u"-reverse"_s, u"-x"_s} << 2 << "" << "orbandel-editor: Unknown option 'x'.\n" + Usage
         << empty << "" << false << "";
     QTest::newRow("an empty name") << QStringList{QString()} << 2 << ""
                                    << "orbandel-editor: The file name is empty.\n" + Usage << empty << "" << false
                                    << "";
-    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << Help << "" << empty << "" << false << "";
+    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << Help << "" << empty << "" << false << "";
     QTest::newRow("-h beside Qt's options and a file")
-        << QStringList{u"-platform"_qs, u"offscreen"_qs, u"-h"_qs, State} << 0 << Help << "" << empty << ""
+        << QStringList{u"-platform"_s, u"offscreen"_s, u"-h"_s, State} << 0 << Help << "" << empty << ""
         << false << "";
-    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << Version << "" << empty << "" << false << "";
-    QTest::newRow("-v with a file") << QStringList{u"-v"_qs, State} << 0 << Version << "" << empty << "" << false
+    QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << Version << "" << empty << "" << false << "";
+    QTest::newRow("-v with a file") << QStringList{u"-v"_s, State} << 0 << Version << "" << empty << "" << false
                                     << "";
     QTest::newRow("--version after Qt's -style")
-        << QStringList{u"-style"_qs, u"fusion"_qs, u"--version"_qs} << 0 << Version << "" << empty << "" << false
+        << QStringList{u"-style"_s, u"fusion"_s, u"--version"_s} << 0 << Version << "" << empty << "" << false
         << "";
 }
 
@@ -203,8 +203,8 @@ void TestCommandLine::start()
     QFETCH(bool, warned);
     QFETCH(QString, effect);
 
-    const QString state = m_dir->filePath(u"level 1.zst"_qs);
-    const QString missing = m_dir->filePath(u"gone.zs1"_qs);
+    const QString state = m_dir->filePath(u"level 1.zst"_s);
+    const QString missing = m_dir->filePath(u"gone.zs1"_s);
     for (QString &argument : arguments)
         argument.replace(State, state).replace(Missing, missing);
     opened.replace(State, state);
@@ -212,12 +212,12 @@ void TestCommandLine::start()
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(AsEditor), u"1"_qs);
+    environment.insert(QString::fromLatin1(AsEditor), u"1"_s);
     // No platform to be had unless the arguments name one: the answers that
     // end the program must need none, and a window needs the offscreen one.
-    const bool namesPlatform = arguments.contains(u"-platform"_qs) || arguments.contains(u"--platform"_qs);
-    environment.insert(u"QT_QPA_PLATFORM"_qs, exitCode >= 0 || namesPlatform ? u"no-such-platform"_qs
-                                                                             : u"offscreen"_qs);
+    const bool namesPlatform = arguments.contains(u"-platform"_s) || arguments.contains(u"--platform"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, exitCode >= 0 || namesPlatform ? u"no-such-platform"_s
+                                                                             : u"offscreen"_s);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(m_dir->path());
     program.start(QCoreApplication::applicationFilePath(), arguments);
@@ -239,12 +239,12 @@ void TestCommandLine::start()
         return;
     }
     QVERIFY2(program.exitCode() == 0, qPrintable(printedErr));
-    QVERIFY2(printed.startsWith(u"<report>\n"_qs), qPrintable(printed + printedErr));
+    QVERIFY2(printed.startsWith(u"<report>\n"_s), qPrintable(printed + printedErr));
     const QStringList report = printed.split(u'\n');
-    QVERIFY(report.contains(u"window: shown"_qs));
-    QCOMPARE(report.filter(QRegularExpression(u"^fields: "_qs)), QStringList{u"fields: "_qs + shown.join(u'|')});
-    QCOMPARE(report.filter(QRegularExpression(u"^file: "_qs)), QStringList{u"file: "_qs + opened});
-    const QStringList warnings = report.filter(QRegularExpression(u"^warning: "_qs));
+    QVERIFY(report.contains(u"window: shown"_s));
+    QCOMPARE(report.filter(QRegularExpression(u"^fields: "_s)), QStringList{u"fields: "_s + shown.join(u'|')});
+    QCOMPARE(report.filter(QRegularExpression(u"^file: "_s)), QStringList{u"file: "_s + opened});
+    const QStringList warnings = report.filter(QRegularExpression(u"^warning: "_s));
     if (warned) {
         // The message names the file in full.
         QCOMPARE(warnings.size(), 1);
@@ -257,7 +257,7 @@ void TestCommandLine::start()
     if (!effect.isEmpty())
         QVERIFY2(report.contains(effect), qPrintable(printed));
     else
-        QVERIFY2(report.contains(u"direction: ltr"_qs), qPrintable(printed));
+        QVERIFY2(report.contains(u"direction: ltr"_s), qPrintable(printed));
 }
 
 int main(int argc, char *argv[])
@@ -272,3 +272,5 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_commandline.moc"
+
+using namespace Qt::StringLiterals;

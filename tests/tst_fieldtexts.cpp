@@ -67,7 +67,7 @@ void TestFieldTexts::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_path = m_dir->filePath(u"level 1.zst"_qs);
+    m_path = m_dir->filePath(u"level 1.zst"_s);
     QVERIFY(Fixture::write(m_path, Fixture::saveState(Loaded)));
     openWindow();
 }
@@ -103,68 +103,68 @@ void TestFieldTexts::hostileText_data()
 
     const QString arabicIndic = QStringLiteral("\u0664\u0662"); // 42 in Arabic-Indic digits
     const QString face = QStringLiteral("\U0001F600");          // two UTF-16 units
-    const QString longDigits = u"987654321987654321"_qs;
+    const QString longDigits = u"987654321987654321"_s;
     const QString farTooLong = QString(5000, u'7');
 
     // Typed: each key that would make a text longer than the field's input
     // length is dropped, and a number above the maximum becomes the maximum.
     QTest::newRow("typed long digit run") << longDigits << false << Texts{"98", "98", "4", "98"} << false
                                           << Fixture::Stored{97, 98, 4, 4, 98};
-    QTest::newRow("typed 1e999") << u"1e999"_qs << false << Texts{"1e", "1e", "1", "1e"} << false
+    QTest::newRow("typed 1e999") << u"1e999"_s << false << Texts{"1e", "1e", "1", "1e"} << false
                                  << Fixture::Stored{0, 1, 1, 1, 1};
-    QTest::newRow("typed nan") << u"nan"_qs << false << Texts{"na", "na", "n", "na"} << true
+    QTest::newRow("typed nan") << u"nan"_s << false << Texts{"na", "na", "n", "na"} << true
                                << Fixture::Stored{4, 0, 0, 0, 0};
-    QTest::newRow("typed inf") << u"inf"_qs << false << Texts{"in", "in", "i", "in"} << true
+    QTest::newRow("typed inf") << u"inf"_s << false << Texts{"in", "in", "i", "in"} << true
                                << Fixture::Stored{4, 0, 0, 0, 0};
-    QTest::newRow("typed 0x10") << u"0x10"_qs << false << Texts{"0x", "0x", "0", "0x"} << true
+    QTest::newRow("typed 0x10") << u"0x10"_s << false << Texts{"0x", "0x", "0", "0x"} << true
                                 << Fixture::Stored{4, 0, 0, 0, 0};
-    QTest::newRow("typed --5") << u"--5"_qs << false << Texts{"--", "--", "-", "--"} << true
+    QTest::newRow("typed --5") << u"--5"_s << false << Texts{"--", "--", "-", "--"} << true
                                << Fixture::Stored{4, 0, 0, 0, 0};
-    QTest::newRow("typed blank minus blank 5") << u" - 5"_qs << false << Texts{" -", " -", " ", " -"} << true
+    QTest::newRow("typed blank minus blank 5") << u" - 5"_s << false << Texts{" -", " -", " ", " -"} << true
                                                << Fixture::Stored{4, 0, 0, 0, 0};
     QTest::newRow("typed minus 5 becomes 0 then takes a digit")
-        << u"-57"_qs << false << Texts{"07", "07", "-", "07"} << false << Fixture::Stored{6, 7, 0, 0, 7};
+        << u"-57"_s << false << Texts{"07", "07", "-", "07"} << false << Fixture::Stored{6, 7, 0, 0, 7};
     QTest::newRow("typed Arabic-Indic digits") << arabicIndic << false
                                                << Texts{arabicIndic, arabicIndic, arabicIndic.left(1), arabicIndic}
                                                << true << Fixture::Stored{4, 0, 0, 0, 0};
     QTest::newRow("typed character outside the BMP")
         << face << false << Texts{face, face, "2", face} << true << Fixture::Stored{4, 0, 2, 2, 0};
-    QTest::newRow("typed letters") << u"abc"_qs << false << Texts{"ab", "ab", "a", "ab"} << true
+    QTest::newRow("typed letters") << u"abc"_s << false << Texts{"ab", "ab", "a", "ab"} << true
                                    << Fixture::Stored{4, 0, 0, 0, 0};
-    QTest::newRow("typed blanks only") << u"   "_qs << false << Texts{"  ", "  ", " ", "  "} << true
+    QTest::newRow("typed blanks only") << u"   "_s << false << Texts{"  ", "  ", " ", "  "} << true
                                        << Fixture::Stored{4, 0, 0, 0, 0};
-    QTest::newRow("typed blank before a digit") << u" 7 "_qs << false << Texts{" 7", " 7", " ", " 7"} << false
+    QTest::newRow("typed blank before a digit") << u" 7 "_s << false << Texts{" 7", " 7", " ", " 7"} << false
                                                 << Fixture::Stored{6, 7, 0, 0, 7};
-    QTest::newRow("typed point five") << u".5"_qs << false << Texts{".5", ".5", ".", ".5"} << false
+    QTest::newRow("typed point five") << u".5"_s << false << Texts{".5", ".5", ".", ".5"} << false
                                       << Fixture::Stored{0, 0, 0, 0, 0};
 
     // Pasted: a paste longer than the field's input length is refused whole,
     // so the loaded counters stay and save unchanged.
     const Texts kept = LoadedShown;
     const std::pair<const char *, QString> tooLong[] = {
-        {"long digit run", longDigits}, {"1e999", u"1e999"_qs}, {"nan", u"nan"_qs},
-        {"inf", u"inf"_qs},            {"0x10", u"0x10"_qs},   {"--5", u"--5"_qs},
-        {"blank minus blank 5", u" - 5"_qs}, {"letters", u"abc"_qs}, {"blanks only", u" \t\n"_qs},
+        {"long digit run", longDigits}, {"1e999", u"1e999"_s}, {"nan", u"nan"_s},
+        {"inf", u"inf"_s},            {"0x10", u"0x10"_s},   {"--5", u"--5"_s},
+        {"blank minus blank 5", u" - 5"_s}, {"letters", u"abc"_s}, {"blanks only", u" \t\n"_s},
         {"5000 digits", farTooLong},
     };
     for (const auto &[name, text] : tooLong)
         QTest::addRow("pasted %s", name) << text << true << kept << false << Loaded;
-    QTest::newRow("pasted minus 5") << u"-5"_qs << true << Texts{"0", "0", "2", "0"} << true
+    QTest::newRow("pasted minus 5") << u"-5"_s << true << Texts{"0", "0", "2", "0"} << true
                                     << Fixture::Stored{4, 0, 2, 2, 0};
     QTest::newRow("pasted Arabic-Indic digits") << arabicIndic << true
                                                 << Texts{arabicIndic, arabicIndic, "2", arabicIndic} << true
                                                 << Fixture::Stored{4, 0, 2, 2, 0};
     QTest::newRow("pasted character outside the BMP")
         << face << true << Texts{face, face, "2", face} << true << Fixture::Stored{4, 0, 2, 2, 0};
-    QTest::newRow("pasted two letters") << u"ab"_qs << true << Texts{"ab", "ab", "2", "ab"} << true
+    QTest::newRow("pasted two letters") << u"ab"_s << true << Texts{"ab", "ab", "2", "ab"} << true
                                     << Fixture::Stored{4, 0, 2, 2, 0};
-    QTest::newRow("pasted tab before a digit") << u"\t7"_qs << true << Texts{"\t7", "\t7", "2", "\t7"} << false
+    QTest::newRow("pasted tab before a digit") << u"\t7"_s << true << Texts{"\t7", "\t7", "2", "\t7"} << false
                                                << Fixture::Stored{6, 7, 2, 2, 7};
-    QTest::newRow("pasted line feed after a digit") << u"3\n"_qs << true << Texts{"3\n", "3\n", "2", "3\n"}
+    QTest::newRow("pasted line feed after a digit") << u"3\n"_s << true << Texts{"3\n", "3\n", "2", "3\n"}
                                                     << false << Fixture::Stored{2, 3, 2, 2, 3};
-    QTest::newRow("pasted 9 point") << u"9."_qs << true << Texts{"9.", "9.", "2", "9."} << false
+    QTest::newRow("pasted 9 point") << u"9."_s << true << Texts{"9.", "9.", "2", "9."} << false
                                      << Fixture::Stored{8, 9, 2, 2, 9};
-    QTest::newRow("pasted 9 into every field") << u"9"_qs << true << Texts{"9", "9", "4", "9"} << false
+    QTest::newRow("pasted 9 into every field") << u"9"_s << true << Texts{"9", "9", "4", "9"} << false
                                                << Fixture::Stored{8, 9, 4, 4, 9};
 }
 
@@ -206,14 +206,14 @@ void TestFieldTexts::hostileText()
     if (livesRefused) {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();
-        QVERIFY2(warning.startsWith(u"Cannot save file "_qs + QDir::toNativeSeparators(m_path) + u":\nThe lives field"_qs),
+        QVERIFY2(warning.startsWith(u"Cannot save file "_s + QDir::toNativeSeparators(m_path) + u":\nThe lives field"_s),
                  qPrintable(warning));
-        QVERIFY2(warning.endsWith(u"it must hold a number from 1 to 99."_qs), qPrintable(warning));
+        QVERIFY2(warning.endsWith(u"it must hold a number from 1 to 99."_s), qPrintable(warning));
         QCOMPARE(Fixture::read(m_path), before);
         QCOMPARE(texts(), shown);
         m_prompts->warnings.clear();
         field("livesField")->selectAll();
-        QTest::keyClicks(field("livesField"), u"5"_qs);
+        QTest::keyClicks(field("livesField"), u"5"_s);
         save();
     }
     QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
@@ -263,7 +263,7 @@ void TestFieldTexts::everyStoredByte()
         open();
         save();
         const QString what = QStringLiteral("%1 byte %2").arg(name).arg(byte);
-        QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(what + u": "_qs + m_prompts->warnings.join(u'\n')));
+        QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(what + u": "_s + m_prompts->warnings.join(u'\n')));
 
         QByteArray expected = base;
         const int kept = std::min(byte, highest);
@@ -288,3 +288,5 @@ void TestFieldTexts::everyStoredByte()
 
 QTEST_MAIN(TestFieldTexts)
 #include "tst_fieldtexts.moc"
+
+using namespace Qt::StringLiterals;

@@ -122,43 +122,43 @@ void TestFormats::samples_data()
     QTest::addColumn<qint64>("wramOffset");
 
     // Sizes and positions as the README measured them.
-    QTest::newRow("zsnes") << u"zsnes.zst"_qs << Compression::None << qsizetype(276315) << Format::Zsnes << u"ZSNES"_qs
+    QTest::newRow("zsnes") << u"zsnes.zst"_s << Compression::None << qsizetype(276315) << Format::Zsnes << u"ZSNES"_s
                            << qint64(3091);
-    QTest::newRow("snes9x gzip") << u"snes9x.000"_qs << Compression::Gzip << qsizetype(1557631) << Format::Snes9x
-                                 << u"Snes9x"_qs << qint64(68503);
+    QTest::newRow("snes9x gzip") << u"snes9x.000"_s << Compression::Gzip << qsizetype(1557631) << Format::Snes9x
+                                 << u"Snes9x"_s << qint64(68503);
     QTest::newRow("retroarch bsnes accuracy plain")
-        << u"retroarch-bsnes-accuracy-plain.state"_qs << Compression::None << qsizetype(291760)
-        << Format::RetroArchBsnesAccuracy << u"RetroArch (bsnes-mercury accuracy)"_qs << qint64(12979);
+        << u"retroarch-bsnes-accuracy-plain.state"_s << Compression::None << qsizetype(291760)
+        << Format::RetroArchBsnesAccuracy << u"RetroArch (bsnes-mercury accuracy)"_s << qint64(12979);
     QTest::newRow("retroarch bsnes accuracy rzip")
-        << u"retroarch-bsnes-accuracy-rzip.state"_qs << Compression::Rzip << qsizetype(291760)
-        << Format::RetroArchBsnesAccuracy << u"RetroArch (bsnes-mercury accuracy)"_qs << qint64(12979);
+        << u"retroarch-bsnes-accuracy-rzip.state"_s << Compression::Rzip << qsizetype(291760)
+        << Format::RetroArchBsnesAccuracy << u"RetroArch (bsnes-mercury accuracy)"_s << qint64(12979);
     QTest::newRow("retroarch bsnes balanced plain")
-        << u"retroarch-bsnes-balanced-plain.state"_qs << Compression::None << qsizetype(377920)
-        << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_qs << qint64(12979);
+        << u"retroarch-bsnes-balanced-plain.state"_s << Compression::None << qsizetype(377920)
+        << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_s << qint64(12979);
     QTest::newRow("retroarch bsnes balanced rzip")
-        << u"retroarch-bsnes-balanced-rzip.state"_qs << Compression::Rzip << qsizetype(377920)
-        << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_qs << qint64(12979);
+        << u"retroarch-bsnes-balanced-rzip.state"_s << Compression::Rzip << qsizetype(377920)
+        << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_s << qint64(12979);
     QTest::newRow("retroarch snes9x plain")
-        << u"retroarch-snes9x-plain.state"_qs << Compression::None << qsizetype(823432) << Format::RetroArchSnes9x
-        << u"RetroArch (Snes9x)"_qs << qint64(68519);
+        << u"retroarch-snes9x-plain.state"_s << Compression::None << qsizetype(823432) << Format::RetroArchSnes9x
+        << u"RetroArch (Snes9x)"_s << qint64(68519);
     QTest::newRow("retroarch snes9x rzip")
-        << u"retroarch-snes9x-rzip.state"_qs << Compression::Rzip << qsizetype(823432) << Format::RetroArchSnes9x
-        << u"RetroArch (Snes9x)"_qs << qint64(68519);
+        << u"retroarch-snes9x-rzip.state"_s << Compression::Rzip << qsizetype(823432) << Format::RetroArchSnes9x
+        << u"RetroArch (Snes9x)"_s << qint64(68519);
     QTest::newRow("retroarch bsnes 115 plain")
-        << u"retroarch-bsnes115-plain.state"_qs << Compression::None << qsizetype(284304)
-        << Format::RetroArchBsnes115 << u"RetroArch (bsnes)"_qs << qint64(2708);
+        << u"retroarch-bsnes115-plain.state"_s << Compression::None << qsizetype(284304)
+        << Format::RetroArchBsnes115 << u"RetroArch (bsnes)"_s << qint64(2708);
     QTest::newRow("retroarch bsnes 115 rzip")
-        << u"retroarch-bsnes115-rzip.state"_qs << Compression::Rzip << qsizetype(284304)
-        << Format::RetroArchBsnes115 << u"RetroArch (bsnes)"_qs << qint64(2708);
+        << u"retroarch-bsnes115-rzip.state"_s << Compression::Rzip << qsizetype(284304)
+        << Format::RetroArchBsnes115 << u"RetroArch (bsnes)"_s << qint64(2708);
     // The header kept, then the values decompressed: 318101 bytes, the
     // work RAM 580 bytes into them.
-    QTest::newRow("mesen 2") << u"mesen2.mss"_qs << Compression::Mesen << qsizetype(MesenHeaderSize + 318101)
-                             << Format::MesenSnes << u"Mesen 2 (SNES)"_qs << qint64(MesenHeaderSize + 580);
-    QTest::newRow("mednafen snes gzip") << u"mednafen-snes.mc0"_qs << Compression::Gzip << qsizetype(474469)
-                                        << Format::MednafenSnes << u"Mednafen (snes)"_qs << qint64(172808);
+    QTest::newRow("mesen 2") << u"mesen2.mss"_s << Compression::Mesen << qsizetype(MesenHeaderSize + 318101)
+                             << Format::MesenSnes << u"Mesen 2 (SNES)"_s << qint64(MesenHeaderSize + 580);
+    QTest::newRow("mednafen snes gzip") << u"mednafen-snes.mc0"_s << Compression::Gzip << qsizetype(474469)
+                                        << Format::MednafenSnes << u"Mednafen (snes)"_s << qint64(172808);
     QTest::newRow("mednafen snes_faust gzip")
-        << u"mednafen-snes_faust.mc0"_qs << Compression::Gzip << qsizetype(443708) << Format::MednafenSnesFaust
-        << u"Mednafen (snes_faust)"_qs << qint64(172281);
+        << u"mednafen-snes_faust.mc0"_s << Compression::Gzip << qsizetype(443708) << Format::MednafenSnesFaust
+        << u"Mednafen (snes_faust)"_s << qint64(172281);
 }
 
 void TestFormats::samples()
@@ -224,7 +224,7 @@ void TestFormats::changeAndPack_data()
     }
     // Mesen 2's content begins as its file does, so it is read as the
     // file it came in only.
-    QTest::addRow("mesen2.mss, as found") << u"mesen2.mss"_qs << Packing::AsFound;
+    QTest::addRow("mesen2.mss, as found") << u"mesen2.mss"_s << Packing::AsFound;
 }
 
 // Open, change the five counters, pack, reopen: the content differs from the
@@ -313,125 +313,125 @@ void TestFormats::containerRefusals_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("error");
 
-    const QByteArray gz = sample(u"snes9x.000"_qs);
-    const QByteArray rz = sample(u"retroarch-snes9x-rzip.state"_qs);
-    const QString gzipCutOff = u"The gzip data is cut off before its end."_qs;
-    const QString rzipCutOff = u"The RZIP data is cut off before its end."_qs;
+    const QByteArray gz = sample(u"snes9x.000"_s);
+    const QByteArray rz = sample(u"retroarch-snes9x-rzip.state"_s);
+    const QString gzipCutOff = u"The gzip data is cut off before its end."_s;
+    const QString rzipCutOff = u"The RZIP data is cut off before its end."_s;
 
     QTest::newRow("gzip cut in its deflate data") << gz.first(gz.size() / 2) << gzipCutOff;
     QTest::newRow("gzip cut in its trailer") << gz.chopped(3) << gzipCutOff;
     QTest::newRow("gzip header alone") << gz.first(10) << gzipCutOff;
-    QTest::newRow("gzip header cut") << gz.first(9) << u"The gzip header is damaged or cut off."_qs;
+    QTest::newRow("gzip header cut") << gz.first(9) << u"The gzip header is damaged or cut off."_s;
     QByteArray reserved = gz;
     reserved[3] = '\x20';
-    QTest::newRow("gzip reserved flag") << reserved << u"The gzip header is damaged or cut off."_qs;
+    QTest::newRow("gzip reserved flag") << reserved << u"The gzip header is damaged or cut off."_s;
     QByteArray method = gz;
     method[2] = '\x07';
-    QTest::newRow("gzip method not deflate") << method << u"The gzip header is damaged or cut off."_qs;
+    QTest::newRow("gzip method not deflate") << method << u"The gzip header is damaged or cut off."_s;
     QTest::newRow("gzip name without its end")
-        << QByteArray::fromHex("1f8b08080000000000037374617465") << u"The gzip header is damaged or cut off."_qs;
+        << QByteArray::fromHex("1f8b08080000000000037374617465") << u"The gzip header is damaged or cut off."_s;
     QByteArray crc = gz;
     crc[crc.size() - 8] = char(crc[crc.size() - 8] ^ 1);
     QTest::newRow("gzip wrong CRC")
-        << crc << u"The gzip data's CRC-32 checksum does not match its content; the file is damaged."_qs;
+        << crc << u"The gzip data's CRC-32 checksum does not match its content; the file is damaged."_s;
     QByteArray isize = gz;
     isize[isize.size() - 1] = char(isize[isize.size() - 1] ^ 1);
     QTest::newRow("gzip wrong size")
-        << isize << u"The gzip data's recorded size does not match its content; the file is damaged."_qs;
+        << isize << u"The gzip data's recorded size does not match its content; the file is damaged."_s;
     // A stored block whose length and its complement disagree.
     QTest::newRow("gzip damaged deflate data") << QByteArray::fromHex("1f8b08000000000000030105000000")
-            + QByteArray(16, 'x') << u"The gzip data is damaged."_qs;
-    QTest::newRow("gzip two members") << gz + gz << u"The file goes on after the end of its gzip data."_qs;
-    QTest::newRow("gzip then a zero byte") << gz + '\0' << u"The file goes on after the end of its gzip data."_qs;
+            + QByteArray(16, 'x') << u"The gzip data is damaged."_s;
+    QTest::newRow("gzip two members") << gz + gz << u"The file goes on after the end of its gzip data."_s;
+    QTest::newRow("gzip then a zero byte") << gz + '\0' << u"The file goes on after the end of its gzip data."_s;
 
-    QTest::newRow("rzip header cut") << rz.first(19) << u"The RZIP header is cut off."_qs;
+    QTest::newRow("rzip header cut") << rz.first(19) << u"The RZIP header is cut off."_s;
     QTest::newRow("rzip header alone") << rz.first(20) << rzipCutOff;
     QTest::newRow("rzip cut in a chunk") << rz.first(rz.size() / 2) << rzipCutOff;
     QTest::newRow("rzip cut in a chunk's size") << rz.first(20 + 4 + le32(rz, 20) + 2) << rzipCutOff;
     QByteArray zeroChunk = rz;
     putLe32(zeroChunk, 8, 0);
-    QTest::newRow("rzip chunk size 0") << zeroChunk << u"The RZIP header gives a chunk size of 0."_qs;
+    QTest::newRow("rzip chunk size 0") << zeroChunk << u"The RZIP header gives a chunk size of 0."_s;
     QByteArray adler = rz;
     const qsizetype firstChunkEnd = 20 + 4 + le32(rz, 20);
     adler[firstChunkEnd - 1] = char(adler[firstChunkEnd - 1] ^ 1);
     QTest::newRow("rzip wrong Adler-32")
-        << adler << u"An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged."_qs;
+        << adler << u"An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged."_s;
     QByteArray zlibHeader = rz;
     zlibHeader[24 + 1] = char(zlibHeader[24 + 1] ^ 1);
-    QTest::newRow("rzip chunk's zlib header") << zlibHeader << u"An RZIP chunk is damaged."_qs;
+    QTest::newRow("rzip chunk's zlib header") << zlibHeader << u"An RZIP chunk is damaged."_s;
     QByteArray longer = rz;
     putLe32(longer, 12, le32(rz, 12) + 1);
     QTest::newRow("rzip total a byte past its chunks")
-        << longer << u"An RZIP chunk holds less than the chunk size its header gives."_qs;
+        << longer << u"An RZIP chunk holds less than the chunk size its header gives."_s;
     QTest::newRow("rzip cut between two chunks") << rz.first(20 + 4 + le32(rz, 20)) << rzipCutOff;
     QByteArray shorter = rz;
     putLe32(shorter, 12, le32(rz, 12) - 1);
     QTest::newRow("rzip total short of its chunks")
-        << shorter << u"An RZIP chunk holds more than the chunk size its header gives."_qs;
+        << shorter << u"An RZIP chunk holds more than the chunk size its header gives."_s;
     QByteArray smallerChunks = rz;
     putLe32(smallerChunks, 8, 65536);
     QTest::newRow("rzip chunks larger than its chunk size")
-        << smallerChunks << u"An RZIP chunk holds more than the chunk size its header gives."_qs;
+        << smallerChunks << u"An RZIP chunk holds more than the chunk size its header gives."_s;
     QByteArray largerChunks = rz;
     putLe32(largerChunks, 8, 262144);
     QTest::newRow("rzip chunks smaller than its chunk size")
-        << largerChunks << u"An RZIP chunk holds less than the chunk size its header gives."_qs;
+        << largerChunks << u"An RZIP chunk holds less than the chunk size its header gives."_s;
     // The chunk's size field takes in a byte of the next chunk's size.
     QByteArray chunkTooLong = rz;
     putLe32(chunkTooLong, 20, le32(rz, 20) + 1);
     QTest::newRow("rzip chunk longer than its zlib data")
-        << chunkTooLong << u"An RZIP chunk goes on after the end of its zlib data."_qs;
+        << chunkTooLong << u"An RZIP chunk goes on after the end of its zlib data."_s;
     QByteArray chunkTooShort = rz;
     putLe32(chunkTooShort, 20, le32(rz, 20) - 2);
     QTest::newRow("rzip chunk without its whole Adler-32")
-        << chunkTooShort << u"An RZIP chunk is cut off before its end."_qs;
+        << chunkTooShort << u"An RZIP chunk is cut off before its end."_s;
     QTest::newRow("rzip then a zero byte")
-        << rz + '\0' << u"The file goes on after the content size its RZIP header gives."_qs;
+        << rz + '\0' << u"The file goes on after the content size its RZIP header gives."_s;
 
-    const QByteArray ms = sample(u"mesen2.mss"_qs);
-    const QString mesenCutOff = u"The Mesen 2 save state is cut off."_qs;
+    const QByteArray ms = sample(u"mesen2.mss"_s);
+    const QString mesenCutOff = u"The Mesen 2 save state is cut off."_s;
     const qsizetype flag = MesenHeaderSize;
     QTest::newRow("mesen cut in its values") << ms.first(ms.size() / 2) << mesenCutOff;
     QTest::newRow("mesen cut before its sizes") << ms.first(flag + 8) << mesenCutOff;
     QTest::newRow("mesen cut in its versions") << ms.first(20) << mesenCutOff;
     QTest::newRow("mesen cut in its picture")
-        << ms.first(200) << u"The Mesen 2 save state's picture goes past the end of the state."_qs;
+        << ms.first(200) << u"The Mesen 2 save state's picture goes past the end of the state."_s;
     QByteArray picture = ms;
     putLe32(picture, 31, 0xffffffff);
     QTest::newRow("mesen picture of 4 GiB")
-        << picture << u"The Mesen 2 save state's picture goes past the end of the state."_qs;
+        << picture << u"The Mesen 2 save state's picture goes past the end of the state."_s;
     QTest::newRow("mesen cut in its game's name")
-        << ms.first(flag - 2) << u"The Mesen 2 save state's game name goes past the end of the state."_qs;
+        << ms.first(flag - 2) << u"The Mesen 2 save state's game name goes past the end of the state."_s;
     QByteArray version = ms;
     putLe32(version, 7, 3);
     QTest::newRow("mesen file format version 3")
-        << version << u"The Mesen 2 save state is of file format version 3; the editor knows version 4 only."_qs;
+        << version << u"The Mesen 2 save state is of file format version 3; the editor knows version 4 only."_s;
     QByteArray uncompressed = ms;
     uncompressed[flag] = '\0';
     QTest::newRow("mesen values not compressed")
-        << uncompressed << u"The Mesen 2 save state's values are not compressed as the editor knows them."_qs;
+        << uncompressed << u"The Mesen 2 save state's values are not compressed as the editor knows them."_s;
     QByteArray mesenAdler = ms;
     mesenAdler[ms.size() - 1] = char(mesenAdler[ms.size() - 1] ^ 1);
     QTest::newRow("mesen wrong Adler-32")
         << mesenAdler
-        << u"The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged."_qs;
+        << u"The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged."_s;
     QByteArray mesenZlib = ms;
     mesenZlib[flag + 9 + 1] = char(mesenZlib[flag + 9 + 1] ^ 1);
     QTest::newRow("mesen values' zlib header")
-        << mesenZlib << u"The Mesen 2 save state's compressed values are damaged."_qs;
+        << mesenZlib << u"The Mesen 2 save state's compressed values are damaged."_s;
     QTest::newRow("mesen then a zero byte")
-        << ms + '\0' << u"The file goes on after the compressed size its Mesen 2 header gives."_qs;
+        << ms + '\0' << u"The file goes on after the compressed size its Mesen 2 header gives."_s;
     QByteArray compressedLonger = ms;
     putLe32(compressedLonger, flag + 5, le32(ms, flag + 5) + 1);
     QTest::newRow("mesen compressed size a byte past the end") << compressedLonger << mesenCutOff;
     QByteArray originalLonger = ms;
     putLe32(originalLonger, flag + 1, le32(ms, flag + 1) + 1);
     QTest::newRow("mesen values a byte short of their size")
-        << originalLonger << u"The Mesen 2 save state's values decompress to less than the size its header gives."_qs;
+        << originalLonger << u"The Mesen 2 save state's values decompress to less than the size its header gives."_s;
     QByteArray originalShorter = ms;
     putLe32(originalShorter, flag + 1, le32(ms, flag + 1) - 1);
     QTest::newRow("mesen values a byte past their size")
-        << originalShorter << u"The Mesen 2 save state's values decompress to more than the size its header gives."_qs;
+        << originalShorter << u"The Mesen 2 save state's values decompress to more than the size its header gives."_s;
 }
 
 void TestFormats::containerRefusals()
@@ -450,186 +450,186 @@ void TestFormats::formatRefusals_data()
     QTest::addColumn<bool>("recognised");
     QTest::addColumn<QString>("error");
 
-    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs;
+    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s;
     QTest::newRow("empty") << QByteArray() << false << none;
     QTest::newRow("text") << QByteArray("hello, world\n") << false << none;
     QTest::newRow("zip archive") << QByteArray::fromHex("504b0304140000000800") << false << none;
     QTest::newRow("zsnes signature one off")
         << QByteArray("ZSNES Save State Fil") + QByteArray(9000, '\0') << false << none;
 
-    const QByteArray zsnes = contentOf(u"zsnes.zst"_qs);
+    const QByteArray zsnes = contentOf(u"zsnes.zst"_s);
     QTest::newRow("zsnes one byte short of the last counter")
         << zsnes.first(8245) << true
-        << u"The ZSNES save state ends before the counters; a ZSNES save state has at least 8246 bytes."_qs;
+        << u"The ZSNES save state ends before the counters; a ZSNES save state has at least 8246 bytes."_s;
 
-    const QByteArray s9x = contentOf(u"snes9x.000"_qs);
+    const QByteArray s9x = contentOf(u"snes9x.000"_s);
     const qsizetype ram = s9x.indexOf("RAM:131072:");
     QByteArray noRam = s9x;
     noRam.replace(ram, 3, "RAX");
-    QTest::newRow("snes9x without a RAM block") << noRam << true << u"The Snes9x save state has no RAM block."_qs;
+    QTest::newRow("snes9x without a RAM block") << noRam << true << u"The Snes9x save state has no RAM block."_s;
     QTest::newRow("snes9x with two RAM blocks")
-        << s9x + s9x.sliced(ram, 11 + Wram::Size) << true << u"The Snes9x save state has more than one RAM block."_qs;
+        << s9x + s9x.sliced(ram, 11 + Wram::Size) << true << u"The Snes9x save state has more than one RAM block."_s;
     QTest::newRow("snes9x RAM block of 4 bytes") << QByteArray("#!s9xsnp:0012\nRAM:000004:abcd") << true
-                                                 << u"The Snes9x save state's RAM block is not 131072 bytes long."_qs;
+                                                 << u"The Snes9x save state's RAM block is not 131072 bytes long."_s;
     QTest::newRow("snes9x cut in its last block")
         << s9x.chopped(1) << true
-        << u"The Snes9x save state is damaged: its block SHO goes past the end of the state."_qs;
+        << u"The Snes9x save state is damaged: its block SHO goes past the end of the state."_s;
     QTest::newRow("snes9x cut in its RAM block")
         << s9x.first(ram + 11 + 1000) << true
-        << u"The Snes9x save state is damaged: its block RAM goes past the end of the state."_qs;
+        << u"The Snes9x save state is damaged: its block RAM goes past the end of the state."_s;
     QTest::newRow("snes9x bytes after its last block")
         << s9x + "NAM:" << true
-        << u"The Snes9x save state holds bytes after its last block that the editor cannot explain."_qs;
+        << u"The Snes9x save state holds bytes after its last block that the editor cannot explain."_s;
     QTest::newRow("snes9x header without its version")
-        << QByteArray("#!s9xsnp:12\nRAM:000004:abcd") << true << u"The Snes9x save state's header is damaged."_qs;
+        << QByteArray("#!s9xsnp:12\nRAM:000004:abcd") << true << u"The Snes9x save state's header is damaged."_s;
 
-    const QByteArray raSnes9x = contentOf(u"retroarch-snes9x-plain.state"_qs);
-    const QByteArray raBsnes = contentOf(u"retroarch-bsnes-accuracy-plain.state"_qs);
+    const QByteArray raSnes9x = contentOf(u"retroarch-snes9x-plain.state"_s);
+    const QByteArray raBsnes = contentOf(u"retroarch-bsnes-accuracy-plain.state"_s);
     QByteArray unknownCore = raBsnes;
     unknownCore.replace(16, 4, "GBA1");
     QTest::newRow("retroarch unknown core")
         << unknownCore << true
         << u"The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, bsnes "
-           "and bsnes-mercury cores."_qs;
+           "and bsnes-mercury cores."_s;
     QByteArray memPastEnd = raBsnes;
     putLe32(memPastEnd, 12, le32(raBsnes, 12) + 64);
     QTest::newRow("retroarch block length past the end")
         << memPastEnd << true
-        << u"The RetroArch save state is damaged: its block MEM goes past the end of the state."_qs;
+        << u"The RetroArch save state is damaged: its block MEM goes past the end of the state."_s;
     QByteArray version2 = raBsnes;
     version2[7] = '\x02';
     QTest::newRow("retroarch version 2")
-        << version2 << true << u"The RetroArch save state is of version 2, which the editor does not know."_qs;
-    QTest::newRow("retroarch without END") << raBsnes.chopped(8) << true << u"The RetroArch save state is cut off."_qs;
+        << version2 << true << u"The RetroArch save state is of version 2, which the editor does not know."_s;
+    QTest::newRow("retroarch without END") << raBsnes.chopped(8) << true << u"The RetroArch save state is cut off."_s;
     QTest::newRow("retroarch bytes after END")
         << raBsnes + QByteArray(8, '\0') << true
-        << u"The RetroArch save state holds bytes after its last block that the editor cannot explain."_qs;
+        << u"The RetroArch save state holds bytes after its last block that the editor cannot explain."_s;
     QByteArray twoMem = raBsnes;
     twoMem.insert(twoMem.size() - 8, twoMem.sliced(8, twoMem.size() - 16));
     QTest::newRow("retroarch two MEM blocks")
-        << twoMem << true << u"The RetroArch save state has more than one MEM block."_qs;
+        << twoMem << true << u"The RetroArch save state has more than one MEM block."_s;
     QTest::newRow("retroarch without MEM")
         << QByteArray("RASTATE\x01"
                       "END \0\0\0\0",
                       16)
-        << true << u"The RetroArch save state has no MEM block, which holds the core's state."_qs;
+        << true << u"The RetroArch save state has no MEM block, which holds the core's state."_s;
     QByteArray s9xNoRam = raSnes9x;
     s9xNoRam.replace(s9xNoRam.indexOf("RAM:131072:"), 3, "RAX");
     QTest::newRow("retroarch snes9x without a RAM block")
-        << s9xNoRam << true << u"The RetroArch (Snes9x) save state has no RAM block."_qs;
+        << s9xNoRam << true << u"The RetroArch (Snes9x) save state has no RAM block."_s;
 
     QByteArray bsnes26 = raBsnes;
     putLe32(bsnes26, 16 + 4, 26);
     QTest::newRow("bsnes serializer version 26")
         << bsnes26 << true
-        << u"The bsnes-mercury save state has serializer version 26; the editor knows version 27 only."_qs;
+        << u"The bsnes-mercury save state has serializer version 26; the editor knows version 27 only."_s;
     QByteArray unknownProfile = raBsnes;
     unknownProfile.replace(16 + 584, 11, QByteArray("Compat\0\0\0\0\0", 11));
     QTest::newRow("bsnes profile unknown")
         << unknownProfile << true
         << u"The bsnes-mercury save state is of the profile Compat, whose layout the editor does not know; "
-           "it knows Accuracy, Balanced and Performance."_qs;
+           "it knows Accuracy, Balanced and Performance."_s;
     QByteArray hash = raBsnes;
     hash[16 + 8] = 'G';
     QTest::newRow("bsnes hash not hex") << hash << true
-                                        << u"The RetroArch (bsnes-mercury) save state's header is damaged."_qs;
+                                        << u"The RetroArch (bsnes-mercury) save state's header is damaged."_s;
     // Older RetroArch versions write the core's state alone.
     const QByteArray bareBsnes = raBsnes.sliced(16, le32(raBsnes, 12));
     QTest::newRow("bare bsnes with 8 KiB of SRAM")
         << bareBsnes + QByteArray(6144, '\0') << true
         << u"The RetroArch (bsnes-mercury accuracy) save state's size does not fit a cartridge with the game's "
-           "2 KiB of SRAM."_qs;
+           "2 KiB of SRAM."_s;
     QTest::newRow("bare bsnes cut in its header")
-        << bareBsnes.first(599) << true << u"The RetroArch (bsnes-mercury) save state is cut off."_qs;
+        << bareBsnes.first(599) << true << u"The RetroArch (bsnes-mercury) save state is cut off."_s;
 
-    const QByteArray ra115 = contentOf(u"retroarch-bsnes115-plain.state"_qs);
+    const QByteArray ra115 = contentOf(u"retroarch-bsnes115-plain.state"_s);
     QByteArray version115 = ra115;
     version115.replace(16 + 8, 5, "115.2");
     QTest::newRow("bsnes 115.2")
-        << version115 << true << u"The bsnes save state has serializer version 115.2; the editor knows 115.1 only."_qs;
+        << version115 << true << u"The bsnes save state has serializer version 115.2; the editor knows 115.1 only."_s;
     QByteArray sizeField115 = ra115;
     putLe32(sizeField115, 16 + 4, le32(ra115, 16 + 4) - 1);
     QTest::newRow("bsnes 115 size field")
         << sizeField115 << true
-        << u"The RetroArch (bsnes) save state's header gives another size than the state has."_qs;
+        << u"The RetroArch (bsnes) save state's header gives another size than the state has."_s;
     // The accurate PPU keeps more of its state, after the WRAM: the same
     // state's size fits the game's SRAM no longer.
     QByteArray accuratePpu = ra115;
     accuratePpu[16 + 537] = '\0';
     QTest::newRow("bsnes 115 accurate PPU, the fast PPU's size")
         << accuratePpu << true
-        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_qs;
+        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_s;
     QByteArray flags115 = ra115;
     flags115[16 + 536] = '\x02';
     QTest::newRow("bsnes 115 flag neither 0 nor 1")
-        << flags115 << true << u"The RetroArch (bsnes) save state's header is damaged."_qs;
+        << flags115 << true << u"The RetroArch (bsnes) save state's header is damaged."_s;
     QByteArray bare115 = ra115.sliced(16, le32(ra115, 12)) + QByteArray(6144, '\0');
     putLe32(bare115, 4, quint32(bare115.size()));
     QTest::newRow("bare bsnes 115 with 8 KiB of SRAM")
         << bare115 << true
-        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_qs;
+        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_s;
     QTest::newRow("bare bsnes 115 cut in its header")
-        << bare115.first(500) << true << u"The RetroArch (bsnes) save state is cut off."_qs;
+        << bare115.first(500) << true << u"The RetroArch (bsnes) save state is cut off."_s;
 
-    const QByteArray mss = contentOf(u"mesen2.mss"_qs);
+    const QByteArray mss = contentOf(u"mesen2.mss"_s);
     QByteArray otherMesenConsole = mss;
     putLe32(otherMesenConsole, 11, 2);
     QTest::newRow("mesen 2 another console")
         << otherMesenConsole << true
-        << u"It is a Mesen 2 save state of another console; the editor knows its states of the SNES only."_qs;
+        << u"It is a Mesen 2 save state of another console; the editor knows its states of the SNES only."_s;
     const QByteArray wramName("memoryManager.workRam\0", 22);
     const qsizetype wramEntry115 = mss.indexOf(wramName);
     QByteArray noWram = mss;
     noWram[wramEntry115 + 20] = 'X';
     QTest::newRow("mesen 2 without work RAM")
-        << noWram << true << u"The Mesen 2 (SNES) save state holds no work RAM."_qs;
+        << noWram << true << u"The Mesen 2 (SNES) save state holds no work RAM."_s;
     QTest::newRow("mesen 2 with work RAM twice")
         << mss + mss.sliced(wramEntry115, 22 + 4 + Wram::Size) << true
-        << u"The Mesen 2 (SNES) save state holds the work RAM more than once."_qs;
+        << u"The Mesen 2 (SNES) save state holds the work RAM more than once."_s;
     QTest::newRow("mesen 2 work RAM of 4 bytes")
         << mss.first(MesenHeaderSize) + wramName + QByteArray("\x04\0\0\0abcd", 8) << true
-        << u"The Mesen 2 (SNES) save state's work RAM is not 131072 bytes long."_qs;
+        << u"The Mesen 2 (SNES) save state's work RAM is not 131072 bytes long."_s;
     QTest::newRow("mesen 2 cut in its last value")
         << mss.chopped(1) << true
-        << u"The Mesen 2 (SNES) save state is damaged: a value goes past the end of the values."_qs;
+        << u"The Mesen 2 (SNES) save state is damaged: a value goes past the end of the values."_s;
     QTest::newRow("mesen 2 a name without its end")
         << mss + "cpu.a" << true
-        << u"The Mesen 2 (SNES) save state's values hold bytes that the editor cannot explain."_qs;
+        << u"The Mesen 2 (SNES) save state's values hold bytes that the editor cannot explain."_s;
 
-    const QByteArray faust = contentOf(u"mednafen-snes_faust.mc0"_qs);
-    const QByteArray snes = contentOf(u"mednafen-snes.mc0"_qs);
+    const QByteArray faust = contentOf(u"mednafen-snes_faust.mc0"_s);
+    const QByteArray snes = contentOf(u"mednafen-snes.mc0"_s);
     const qsizetype faustSection = faust.indexOf(QByteArray("SNES\0\0\0\0", 8));
     QByteArray otherConsole = faust;
     otherConsole.replace(faustSection, 4, "NES\0", 4);
     QTest::newRow("mednafen another console")
         << otherConsole << true
         << u"It is a Mednafen save state of another console, or of a module the editor does not know; it knows the "
-           "modules snes and snes_faust."_qs;
+           "modules snes and snes_faust."_s;
     QByteArray sizeField = faust;
     putLe32(sizeField, 20, le32(faust, 20) - 1);
     QTest::newRow("mednafen size field")
-        << sizeField << true << u"The Mednafen save state's header gives another size than the state has."_qs;
+        << sizeField << true << u"The Mednafen save state's header gives another size than the state has."_s;
     QByteArray preview = faust;
     putLe32(preview, 28, 0x10000);
     QTest::newRow("mednafen preview past the end")
-        << preview << true << u"The Mednafen save state's preview image goes past the end of the state."_qs;
+        << preview << true << u"The Mednafen save state's preview image goes past the end of the state."_s;
     QByteArray sectionPastEnd = faust;
     putLe32(sectionPastEnd, faustSection + 32, le32(faust, faustSection + 32) + 0x100000);
     QTest::newRow("mednafen section past the end")
         << sectionPastEnd << true
-        << u"The Mednafen save state is damaged: its block SNES goes past the end of the state."_qs;
+        << u"The Mednafen save state is damaged: its block SNES goes past the end of the state."_s;
     QByteArray entryPastEnd = faust;
     const qsizetype wramEntry = faust.indexOf("\x04WRAM", faustSection);
     putLe32(entryPastEnd, wramEntry + 5, Wram::Size + 1000);
     QTest::newRow("mednafen entry past its section")
         << entryPastEnd << true
-        << u"The Mednafen save state is damaged: its entry WRAM goes past the end of its section SNES."_qs;
+        << u"The Mednafen save state is damaged: its entry WRAM goes past the end of its section SNES."_s;
     QByteArray omniCat = snes;
     const qsizetype bsnesAt = snes.indexOf("\x07OmniCat") + 8 + 4;
     putLe32(omniCat, bsnesAt + 4, 5);
     QTest::newRow("mednafen snes bsnes version 5")
-        << omniCat << true << u"The Mednafen (snes) save state's entry OmniCat is not of the kind the editor knows."_qs;
-    QTest::newRow("mednafen cut in its header") << faust.first(31) << true << u"The Mednafen save state is cut off."_qs;
+        << omniCat << true << u"The Mednafen (snes) save state's entry OmniCat is not of the kind the editor knows."_s;
+    QTest::newRow("mednafen cut in its header") << faust.first(31) << true << u"The Mednafen save state is cut off."_s;
 }
 
 void TestFormats::formatRefusals()
@@ -666,7 +666,7 @@ void TestFormats::sizeBound_data()
     QByteArray rzipHuge = rzipBeyond;
     putLe32(rzipHuge, 16, 1);
     QTest::newRow("rzip declaring 4 GiB more") << rzipHuge << false;
-    const QByteArray mesenHeader = sample(u"mesen2.mss"_qs).first(MesenHeaderSize);
+    const QByteArray mesenHeader = sample(u"mesen2.mss"_s).first(MesenHeaderSize);
     QByteArray mesenAtBound;
     pack(mesenHeader + QByteArray(MaximumContentSize - MesenHeaderSize, '\0'), Container{Compression::Mesen, 0, {}},
          &mesenAtBound);
@@ -688,14 +688,16 @@ void TestFormats::sizeBound()
         QCOMPARE(unpacked.content.size(), MaximumContentSize);
         return;
     }
-    QCOMPARE(unpacked.error, u"The file decompresses to more than 16 MiB; a save state is far smaller."_qs);
+    QCOMPARE(unpacked.error, u"The file decompresses to more than 16 MiB; a save state is far smaller."_s);
     QVERIFY(unpacked.content.size() <= MaximumContentSize);
 
     QByteArray packed;
     QCOMPARE(pack(QByteArray(MaximumContentSize + 1, '\0'), unpacked.container, &packed),
-             u"The save state would be larger than 16 MiB, which the editor does not write."_qs);
+             u"The save state would be larger than 16 MiB, which the editor does not write."_s);
     QVERIFY(packed.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFormats)
 #include "tst_formats.moc"
+
+using namespace Qt::StringLiterals;

@@ -26,13 +26,13 @@ using Texts = QList<QString>;
 
 // What the test cartridge left in every state: lives (shown one above),
 // coins, dragon coins, stars.
-const Texts CartridgeTexts{u"3"_qs, u"7"_qs, u"1"_qs, u"15"_qs};
+const Texts CartridgeTexts{u"3"_s, u"7"_s, u"1"_s, u"15"_s};
 
 // Fields that show what no load has touched yet.
 TextFields untouchedFields()
 {
     TextFields fields;
-    fields.type({u"unsaved"_qs, u"edits"_qs, u"stay"_qs, u"put"_qs});
+    fields.type({u"unsaved"_s, u"edits"_s, u"stay"_s, u"put"_s});
     return fields;
 }
 
@@ -145,7 +145,7 @@ void TestFormatSaves::saveChangesFiveBytes()
     QCOMPARE(fields.shown(), CartridgeTexts);
     QCOMPARE(fields.document.format(), format);
 
-    fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
+    fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
     const Outcome stored = storeState(path, fields.document, fields);
     QVERIFY2(stored.ok(), qPrintable(stored.error + stored.question));
 
@@ -169,10 +169,10 @@ void TestFormatSaves::saveChangesFiveBytes()
     }
     QCOMPARE(changed, expected);
 
-    QCOMPARE(fields.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
+    QCOMPARE(fields.shown(), (Texts{u"9"_s, u"42"_s, u"4"_s, u"80"_s}));
     TextFields again;
     QVERIFY(loadState(path, again.document, again).ok());
-    QCOMPARE(again.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
+    QCOMPARE(again.shown(), (Texts{u"9"_s, u"42"_s, u"4"_s, u"80"_s}));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
@@ -181,10 +181,10 @@ void TestFormatSaves::saveChangesFiveBytes()
 void TestFormatSaves::changedFileAsksFirst_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("gzip") << u"snes9x.000"_qs;
-    QTest::newRow("RZIP") << u"retroarch-bsnes-accuracy-rzip.state"_qs;
-    QTest::newRow("gzip, Mednafen") << u"mednafen-snes.mc0"_qs;
-    QTest::newRow("Mesen 2") << u"mesen2.mss"_qs;
+    QTest::newRow("gzip") << u"snes9x.000"_s;
+    QTest::newRow("RZIP") << u"retroarch-bsnes-accuracy-rzip.state"_s;
+    QTest::newRow("gzip, Mednafen") << u"mednafen-snes.mc0"_s;
+    QTest::newRow("Mesen 2") << u"mesen2.mss"_s;
 }
 
 void TestFormatSaves::changedFileAsksFirst()
@@ -197,12 +197,12 @@ void TestFormatSaves::changedFileAsksFirst()
 
     const QByteArray theirs = withWramByte(sample(name), rowOf(Counter::Coins).wramAddress, 55);
     QVERIFY(write(path, theirs));
-    fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
+    fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
     Outcome outcome = storeState(path, fields.document, fields);
     QVERIFY(outcome.changedInFile);
     QCOMPARE((*outcome.changedInFile)[std::size_t(Counter::Coins)], quint8(55));
-    QVERIFY2(outcome.question.contains(u"Coins: 55 in the file, 42 in the window"_qs), qPrintable(outcome.question));
-    QVERIFY2(!outcome.question.contains(u"Lives:"_qs), qPrintable(outcome.question));
+    QVERIFY2(outcome.question.contains(u"Coins: 55 in the file, 42 in the window"_s), qPrintable(outcome.question));
+    QVERIFY2(!outcome.question.contains(u"Lives:"_s), qPrintable(outcome.question));
     QCOMPARE(read(path), theirs);
 
     fields.document.setLastRead(*outcome.changedInFile);
@@ -210,7 +210,7 @@ void TestFormatSaves::changedFileAsksFirst()
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
     TextFields again;
     QVERIFY(loadState(path, again.document, again).ok());
-    QCOMPARE(again.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
+    QCOMPARE(again.shown(), (Texts{u"9"_s, u"42"_s, u"4"_s, u"80"_s}));
 }
 
 // Damaged and unknown states are refused with the file's name and the
@@ -221,35 +221,35 @@ void TestFormatSaves::refusals_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("reason");
 
-    const QByteArray gzip = sample(u"snes9x.000"_qs);
-    QTest::newRow("gzip cut off") << gzip.first(gzip.size() / 2) << u"The gzip data is cut off before its end."_qs;
+    const QByteArray gzip = sample(u"snes9x.000"_s);
+    QTest::newRow("gzip cut off") << gzip.first(gzip.size() / 2) << u"The gzip data is cut off before its end."_s;
     QByteArray wrongCrc = gzip;
     wrongCrc[wrongCrc.size() - 6] = char(wrongCrc.at(wrongCrc.size() - 6) ^ 0x5a);
-    QTest::newRow("gzip with a wrong CRC") << wrongCrc << u"gzip"_qs;
-    const QByteArray rzip = sample(u"retroarch-snes9x-rzip.state"_qs);
-    QTest::newRow("RZIP cut off") << rzip.first(rzip.size() - 100) << u"RZIP"_qs;
+    QTest::newRow("gzip with a wrong CRC") << wrongCrc << u"gzip"_s;
+    const QByteArray rzip = sample(u"retroarch-snes9x-rzip.state"_s);
+    QTest::newRow("RZIP cut off") << rzip.first(rzip.size() - 100) << u"RZIP"_s;
 
     // 17 MiB of zeros, gzip'd by zlib itself: small on disk, too large once
     // decompressed.
-    QTest::newRow("decompresses past 16 MiB") << gzipWithZlib(QByteArray(17 * 1024 * 1024, '\0'), Z_BEST_COMPRESSION) << u"16 MiB"_qs;
+    QTest::newRow("decompresses past 16 MiB") << gzipWithZlib(QByteArray(17 * 1024 * 1024, '\0'), Z_BEST_COMPRESSION) << u"16 MiB"_s;
 
-    QByteArray unknownCore = sample(u"retroarch-bsnes-accuracy-plain.state"_qs);
+    QByteArray unknownCore = sample(u"retroarch-bsnes-accuracy-plain.state"_s);
     unknownCore.replace(16, 4, "XYZ1");
-    QTest::newRow("RetroArch state of an unknown core") << unknownCore << u"core"_qs;
-    QByteArray pastEnd = sample(u"retroarch-bsnes-accuracy-plain.state"_qs);
+    QTest::newRow("RetroArch state of an unknown core") << unknownCore << u"core"_s;
+    QByteArray pastEnd = sample(u"retroarch-bsnes-accuracy-plain.state"_s);
     pastEnd[12] = char(0x7f); // the MEM block's length, far past the end
-    QTest::newRow("block length past the end") << pastEnd << u"RetroArch"_qs;
-    QByteArray bsnes115 = sample(u"retroarch-bsnes115-plain.state"_qs);
+    QTest::newRow("block length past the end") << pastEnd << u"RetroArch"_s;
+    QByteArray bsnes115 = sample(u"retroarch-bsnes115-plain.state"_s);
     bsnes115.replace(16 + 8, 5, "115.2");
-    QTest::newRow("bsnes state of another version") << bsnes115 << u"the editor knows 115.1 only"_qs;
-    const QByteArray mesen = sample(u"mesen2.mss"_qs);
-    QTest::newRow("Mesen 2 cut off") << mesen.first(mesen.size() - 100) << u"The Mesen 2 save state is cut off."_qs;
+    QTest::newRow("bsnes state of another version") << bsnes115 << u"the editor knows 115.1 only"_s;
+    const QByteArray mesen = sample(u"mesen2.mss"_s);
+    QTest::newRow("Mesen 2 cut off") << mesen.first(mesen.size() - 100) << u"The Mesen 2 save state is cut off."_s;
     // Its console, 1, in the header the container keeps as it is.
     QByteArray otherConsole = mesen;
     otherConsole[11] = '\x01';
-    QTest::newRow("Mesen 2 state of another console") << otherConsole << u"another console"_qs;
+    QTest::newRow("Mesen 2 state of another console") << otherConsole << u"another console"_s;
     QTest::newRow("plain text") << QByteArray(9000, 'a')
-                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs;
+                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s;
 }
 
 void TestFormatSaves::refusals()
@@ -257,25 +257,25 @@ void TestFormatSaves::refusals()
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
 
-    const QString path = m_dir->filePath(u"slot.state"_qs);
+    const QString path = m_dir->filePath(u"slot.state"_s);
     QVERIFY(write(path, file));
     TextFields fields = untouchedFields();
     const Texts untouched = fields.shown();
     const Outcome loaded = loadState(path, fields.document, fields);
     QVERIFY(!loaded.ok());
-    QVERIFY2(loaded.error.startsWith(u"Cannot read file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs),
+    QVERIFY2(loaded.error.startsWith(u"Cannot read file "_s + QDir::toNativeSeparators(path) + u":\n"_s),
              qPrintable(loaded.error));
     QVERIFY2(loaded.error.contains(reason), qPrintable(loaded.error));
     QCOMPARE(fields.shown(), untouched);
     QVERIFY(fields.document.path().isEmpty());
 
     // Swapped in for a state that loaded.
-    QVERIFY(write(path, sample(u"snes9x.000"_qs)));
+    QVERIFY(write(path, sample(u"snes9x.000"_s)));
     QVERIFY(loadState(path, fields.document, fields).ok());
     QVERIFY(write(path, file));
-    fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
+    fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
     const Outcome stored = storeState(path, fields.document, fields);
-    QVERIFY2(stored.error.startsWith(u"Cannot save file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs),
+    QVERIFY2(stored.error.startsWith(u"Cannot save file "_s + QDir::toNativeSeparators(path) + u":\n"_s),
              qPrintable(stored.error));
     QCOMPARE(read(path), file);
 }
@@ -289,24 +289,24 @@ void TestFormatSaves::failedReplaceKeepsFile()
     protected:
         QString runStep(Step step, const std::function<QString()> &work) const override
         {
-            return step == Step::Write ? u"No space left on device."_qs : work();
+            return step == Step::Write ? u"No space left on device."_s : work();
         }
     } failing;
 
-    const QString path = m_dir->filePath(u"snes9x.000"_qs);
-    const QByteArray file = sample(u"snes9x.000"_qs);
+    const QString path = m_dir->filePath(u"snes9x.000"_s);
+    const QByteArray file = sample(u"snes9x.000"_s);
     QVERIFY(write(path, file));
     TextFields fields;
     QVERIFY(loadState(path, fields.document, fields).ok());
-    fields.type({u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs});
+    fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
 
     fields.document.setFiles(failing);
     const Outcome outcome = storeState(path, fields.document, fields);
-    QCOMPARE(outcome.error, u"Cannot save file %1:\nWriting the new file failed: No space left on device."_qs.arg(
+    QCOMPARE(outcome.error, u"Cannot save file %1:\nWriting the new file failed: No space left on device."_s.arg(
                                 QDir::toNativeSeparators(path)));
     QCOMPARE(read(path), file);
-    QCOMPARE(fields.shown(), (Texts{u"9"_qs, u"42"_qs, u"4"_qs, u"80"_qs}));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"snes9x.000"_qs});
+    QCOMPARE(fields.shown(), (Texts{u"9"_s, u"42"_s, u"4"_s, u"80"_s}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"snes9x.000"_s});
 
     fields.document.setFiles(FileSystem::system());
     const Outcome again = storeState(path, fields.document, fields);
@@ -315,3 +315,5 @@ void TestFormatSaves::failedReplaceKeepsFile()
 
 QTEST_GUILESS_MAIN(TestFormatSaves)
 #include "tst_formatsaves.moc"
+
+using namespace Qt::StringLiterals;

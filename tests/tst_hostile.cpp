@@ -91,7 +91,7 @@ public:
     Holder(const QString &path, bool sharing)
     {
         m_process.start(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(ORBANDEL_HOLDFILE),
-                        {sharing ? u"share"_qs : u"alone"_qs, QDir::toNativeSeparators(path)});
+                        {sharing ? u"share"_s : u"alone"_s, QDir::toNativeSeparators(path)});
         if (!m_process.waitForStarted(30000))
             qFatal("cannot start the holder: %s", qPrintable(m_process.errorString()));
         while (!m_process.canReadLine()) {
@@ -162,12 +162,12 @@ QStringList describe(const QString &folder)
 #else
         struct stat info {};
         if (::lstat(local(path).constData(), &info) != 0) {
-            lines << path + u" vanished"_qs;
+            lines << path + u" vanished"_s;
             continue;
         }
         QString line = QDir(folder).relativeFilePath(path) + u' ';
         if (S_ISLNK(info.st_mode)) {
-            line += u"link to "_qs + QFileInfo(path).symLinkTarget();
+            line += u"link to "_s + QFileInfo(path).symLinkTarget();
         } else if (S_ISDIR(info.st_mode)) {
             line += u"folder";
         } else if (S_ISFIFO(info.st_mode)) {
@@ -425,14 +425,14 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, [[maybe_u
 #ifdef Q_OS_WIN
     case Kind::Pipe:
         // Named pipes live in a name space of their own, never in a folder.
-        path = u"\\\\.\\pipe\\orbandel-test-"_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        path = u"\\\\.\\pipe\\orbandel-test-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_pipe = CreateNamedPipeW(reinterpret_cast<const wchar_t *>(path.utf16()), PIPE_ACCESS_DUPLEX,
                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
         if (m_pipe == INVALID_HANDLE_VALUE)
             qFatal("CreateNamedPipe: %lu", GetLastError());
         break;
     case Kind::Device:
-        path = u"\\\\.\\NUL"_qs;
+        path = u"\\\\.\\NUL"_s;
         break;
 #else
     case Kind::Pipe:
@@ -445,7 +445,7 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, [[maybe_u
         // it meets a device either way.
         if (::mknod(local(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0
             && ::symlink("/dev/null", local(path).constData()) != 0)
-            skip = u"cannot make a character device here: "_qs + QLatin1String(std::strerror(errno));
+            skip = u"cannot make a character device here: "_s + QLatin1String(std::strerror(errno));
         break;
 #endif
     case Kind::File:
@@ -473,9 +473,9 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, [[maybe_u
         break;
     }
     case Kind::Symlink: {
-        const QString target = QDir(m_folder).filePath(u"target.zst"_qs);
+        const QString target = QDir(m_folder).filePath(u"target.zst"_s);
         writeFile(target, Fixture::saveState(HostileCounters));
-        if (!QFile::link(u"target.zst"_qs, path))
+        if (!QFile::link(u"target.zst"_s, path))
             qFatal("cannot link %s", qPrintable(path));
         break;
     }
@@ -483,11 +483,11 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, [[maybe_u
 #ifndef Q_OS_LINUX
         qFatal("read-only mounts are made on Linux only");
 #else
-        const QString point = m_dir->filePath(u"read-only"_qs);
+        const QString point = m_dir->filePath(u"read-only"_s);
         QDir().mkpath(point);
         m_mount = std::make_unique<ReadOnlyMount>(point, name, Fixture::saveState(HostileCounters));
         if (m_mount->refused())
-            skip = u"a read-only mount is not permitted here: "_qs + m_mount->error();
+            skip = u"a read-only mount is not permitted here: "_s + m_mount->error();
         else if (!m_mount->error().isEmpty())
             qFatal("cannot make a read-only mount: %s", qPrintable(m_mount->error()));
         m_folder = m_mount->folder();
@@ -561,7 +561,7 @@ void TestHostile::open()
     QFETCH(QString, name);
     QFETCH(QString, reason);
 
-    const QString earlier = m_dir->filePath(u"earlier.zst"_qs);
+    const QString earlier = m_dir->filePath(u"earlier.zst"_s);
     QVERIFY(Fixture::write(earlier, Fixture::saveState(EarlierCounters)));
     trigger("openAction", earlier);
     QCOMPARE(texts(), EarlierShown);
@@ -585,7 +585,7 @@ void TestHostile::open()
     } else {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();
-        QCOMPARE(warning, u"Cannot read file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs + reason);
+        QCOMPARE(warning, u"Cannot read file "_s + QDir::toNativeSeparators(path) + u":\n"_s + reason);
         QCOMPARE(texts(), EarlierShown);
         QCOMPARE(m_window->saveState().path(), earlier);
     }
@@ -662,9 +662,9 @@ void TestHostile::save()
     QCOMPARE(texts(), HostileShown);
 
     // Lives 9 stores 8; dragon coins go to both copies; stars stay.
-    retype("livesField", u"9"_qs);
-    retype("coinsField", u"42"_qs);
-    retype("dragonCoinsField", u"3"_qs);
+    retype("livesField", u"9"_s);
+    retype("coinsField", u"42"_s);
+    retype("dragonCoinsField", u"3"_s);
     const Texts typed{"9", "42", "3", "12"};
     QCOMPARE(texts(), typed);
 
@@ -703,7 +703,7 @@ void TestHostile::save()
     if (!reason.isEmpty()) {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();
-        QCOMPARE(warning, u"Cannot save file "_qs + QDir::toNativeSeparators(path) + u":\n"_qs + reason);
+        QCOMPARE(warning, u"Cannot save file "_s + QDir::toNativeSeparators(path) + u":\n"_s + reason);
         QCOMPARE(texts(), typed);
         QCOMPARE(describe(m_folder), before);
         return;
@@ -730,8 +730,8 @@ void TestHostile::save()
         struct stat link {};
         QCOMPARE(::lstat(local(path).constData(), &link), 0);
         QVERIFY(S_ISLNK(link.st_mode));
-        QCOMPARE(QFileInfo(path).symLinkTarget(), m_dir->filePath(u"target.zst"_qs));
-        QCOMPARE(Fixture::read(m_dir->filePath(u"target.zst"_qs)), Fixture::saveState(saved));
+        QCOMPARE(QFileInfo(path).symLinkTarget(), m_dir->filePath(u"target.zst"_s));
+        QCOMPARE(Fixture::read(m_dir->filePath(u"target.zst"_s)), Fixture::saveState(saved));
         break;
     }
 #endif
@@ -744,3 +744,5 @@ void TestHostile::save()
 
 QTEST_MAIN(TestHostile)
 #include "tst_hostile.moc"
+
+using namespace Qt::StringLiterals;

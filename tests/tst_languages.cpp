@@ -67,7 +67,7 @@ void TestLanguages::cleanup()
         else
             qunsetenv(variable);
     }
-    loadTranslations({u"en"_qs});
+    loadTranslations({u"en"_s});
 }
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -78,21 +78,21 @@ void TestLanguages::choice_data()
     QTest::addColumn<QString>("language");
 
     QTest::newRow("nothing set") << QStringList{} << "en";
-    QTest::newRow("German") << QStringList{u"LANG=de_DE.UTF-8"_qs} << "de";
-    QTest::newRow("German of Austria, with a modifier") << QStringList{u"LANG=de_AT.UTF-8@euro"_qs} << "de";
+    QTest::newRow("German") << QStringList{u"LANG=de_DE.UTF-8"_s} << "de";
+    QTest::newRow("German of Austria, with a modifier") << QStringList{u"LANG=de_AT.UTF-8@euro"_s} << "de";
     QTest::newRow("German messages in an English locale")
-        << QStringList{u"LANG=en_GB.UTF-8"_qs, u"LC_MESSAGES=de_DE.UTF-8"_qs} << "de";
-    QTest::newRow("English") << QStringList{u"LANG=en_US.UTF-8"_qs} << "en";
-    QTest::newRow("a language without a catalog") << QStringList{u"LANG=fr_FR.UTF-8"_qs} << "en";
-    QTest::newRow("LANGUAGE before the locale") << QStringList{u"LANG=en_US.UTF-8"_qs, u"LANGUAGE=de:en"_qs}
+        << QStringList{u"LANG=en_GB.UTF-8"_s, u"LC_MESSAGES=de_DE.UTF-8"_s} << "de";
+    QTest::newRow("English") << QStringList{u"LANG=en_US.UTF-8"_s} << "en";
+    QTest::newRow("a language without a catalog") << QStringList{u"LANG=fr_FR.UTF-8"_s} << "en";
+    QTest::newRow("LANGUAGE before the locale") << QStringList{u"LANG=en_US.UTF-8"_s, u"LANGUAGE=de:en"_s}
                                                 << "de";
     QTest::newRow("LANGUAGE: the first language with a catalog")
-        << QStringList{u"LANG=de_DE.UTF-8"_qs, u"LANGUAGE=fr:en_GB:de"_qs} << "en";
+        << QStringList{u"LANG=de_DE.UTF-8"_s, u"LANGUAGE=fr:en_GB:de"_s} << "en";
     // gettext's rule: under C or POSIX, LANGUAGE does not count.
-    QTest::newRow("C with LANGUAGE=de") << QStringList{u"LANG=C.UTF-8"_qs, u"LANGUAGE=de"_qs} << "en";
-    QTest::newRow("LANGUAGE=de alone") << QStringList{u"LANGUAGE=de"_qs} << "en";
-    QTest::newRow("LC_ALL=C over a German LANG") << QStringList{u"LC_ALL=C"_qs, u"LANG=de_DE.UTF-8"_qs} << "en";
-    QTest::newRow("POSIX") << QStringList{u"LANG=POSIX"_qs} << "en";
+    QTest::newRow("C with LANGUAGE=de") << QStringList{u"LANG=C.UTF-8"_s, u"LANGUAGE=de"_s} << "en";
+    QTest::newRow("LANGUAGE=de alone") << QStringList{u"LANGUAGE=de"_s} << "en";
+    QTest::newRow("LC_ALL=C over a German LANG") << QStringList{u"LC_ALL=C"_s, u"LANG=de_DE.UTF-8"_s} << "en";
+    QTest::newRow("POSIX") << QStringList{u"LANG=POSIX"_s} << "en";
 }
 
 void TestLanguages::choice()
@@ -107,15 +107,15 @@ void TestLanguages::choice()
 
     QCOMPARE(loadTranslations(systemLanguages()), language);
     const bool german = language == u"de";
-    QCOMPARE(QCoreApplication::translate("EditorWindow", "&File"), german ? u"&Datei"_qs : u"&File"_qs);
+    QCOMPARE(QCoreApplication::translate("EditorWindow", "&File"), german ? u"&Datei"_s : u"&File"_s);
     // Qt's own texts, for the standard buttons, come in the same language.
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), german ? u"Abbrechen"_qs : u"Cancel"_qs);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), german ? u"Abbrechen"_s : u"Cancel"_s);
 }
 #endif
 
 void TestLanguages::openGermanWindow()
 {
-    QCOMPARE(loadTranslations({u"de_DE"_qs}), u"de"_qs);
+    QCOMPARE(loadTranslations({u"de_DE"_s}), u"de"_s);
     m_dir = std::make_unique<QTemporaryDir>();
     openWindow();
 }
@@ -125,21 +125,21 @@ void TestLanguages::openGermanWindow()
 void TestLanguages::germanWindow()
 {
     openGermanWindow();
-    QCOMPARE(m_window->windowTitle(), u"Orbandel Editor 0.2"_qs);
+    QCOMPARE(m_window->windowTitle(), u"Orbandel Editor 0.2"_s);
 
     QStringList menus;
     for (QAction *top : m_window->menuBar()->actions()) {
         QStringList items;
         for (const QAction *item : top->menu()->actions())
             items << item->text();
-        menus << top->text() + u": "_qs + items.join(u", "_qs);
+        menus << top->text() + u": "_s + items.join(u", "_s);
     }
-    QCOMPARE(menus, (QStringList{u"&Datei: &Öffnen, &Speichern, , &Beenden"_qs, u"&Hilfe: Ü&ber"_qs}));
+    QCOMPARE(menus, (QStringList{u"&Datei: &Öffnen, &Speichern, , &Beenden"_s, u"&Hilfe: Ü&ber"_s}));
 
     QStringList captions;
     for (const char *name : {"livesField", "coinsField", "dragonCoinsField", "starsField"}) {
         QLineEdit *box = field(name);
-        for (const QLabel *label : m_window->findChildren<QLabel *>(QRegularExpression(u"Label$"_qs))) {
+        for (const QLabel *label : m_window->findChildren<QLabel *>(QRegularExpression(u"Label$"_s))) {
             if (label->buddy() != box)
                 continue;
             captions << label->text();
@@ -148,17 +148,17 @@ void TestLanguages::germanWindow()
             QVERIFY2(label->geometry().right() < box->x(), qPrintable(label->text()));
         }
     }
-    QCOMPARE(captions, (QStringList{u"Leben:"_qs, u"Münzen:"_qs, u"Drachenmünzen:"_qs, u"Sterne:"_qs}));
+    QCOMPARE(captions, (QStringList{u"Leben:"_s, u"Münzen:"_s, u"Drachenmünzen:"_s, u"Sterne:"_s}));
 
     action("aboutAction")->trigger();
-    QCOMPARE(m_prompts->lastTitle, u"Über"_qs);
-    QCOMPARE(m_prompts->messages.value(0).section(u'\n', 0, 0), u"Orbandel Editor 0.2 von:"_qs);
+    QCOMPARE(m_prompts->lastTitle, u"Über"_s);
+    QCOMPARE(m_prompts->messages.value(0).section(u'\n', 0, 0), u"Orbandel Editor 0.2 von:"_s);
 
     action("openAction")->trigger();
     QCOMPARE(m_prompts->asked, QStringList{u"Alle Speicherstände (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss);;"
                          "ZSNES-Speicherstände (*.zs*);;Snes9x-Speicherstände (*.00?);;"
                          "RetroArch-Speicherstände (*.state *.state? *.state.auto);;Mednafen-Speicherstände (*.mc?);;"
-                         "Mesen-2-Speicherstände (*.mss);;Alle Dateien (*)"_qs});
+                         "Mesen-2-Speicherstände (*.mss);;Alle Dateien (*)"_s});
 }
 
 // What Open and Save refuse, in German, naming the file.
@@ -191,7 +191,7 @@ void TestLanguages::germanRefusals()
     QFETCH(QString, message);
 
     openGermanWindow();
-    const QString path = m_dir->filePath(u"Spielstand 1.zst"_qs);
+    const QString path = m_dir->filePath(u"Spielstand 1.zst"_s);
     QVERIFY(Fixture::write(path, bytes));
     m_prompts->answers << path;
     action("openAction")->trigger();
@@ -201,7 +201,7 @@ void TestLanguages::germanRefusals()
         action("saveAction")->trigger();
     }
     QCOMPARE(m_prompts->warnings, QStringList{message.arg(QDir::toNativeSeparators(path))});
-    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
+    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_s);
     QCOMPARE(Fixture::read(path), bytes);
 }
 
@@ -210,7 +210,7 @@ void TestLanguages::germanRefusals()
 void TestLanguages::germanQuestion()
 {
     openGermanWindow();
-    const QString path = m_dir->filePath(u"Spielstand 1.zst"_qs);
+    const QString path = m_dir->filePath(u"Spielstand 1.zst"_s);
     QVERIFY(Fixture::write(path, Fixture::saveState({4, 37, 2, 2, 12})));
     m_prompts->answers << path;
     action("openAction")->trigger();
@@ -220,7 +220,7 @@ void TestLanguages::germanQuestion()
              QStringList{u"Ein anderes Programm hat die Datei %1 geändert, seit sie hier geöffnet wurde:\n\n"
                          "Münzen: 50 in der Datei, 37 im Fenster\n\n"
                          "Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen "
-                         "der Datei zeigen oder abbrechen?"_qs.arg(QDir::toNativeSeparators(path))});
+                         "der Datei zeigen oder abbrechen?"_s.arg(QDir::toNativeSeparators(path))});
 
     QStringList buttons;
     const ModalAnswer person([&buttons](QWidget *shown) {
@@ -232,25 +232,27 @@ void TestLanguages::germanQuestion()
         box->done(QMessageBox::Cancel);
     });
     DesktopPrompts prompts;
-    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_qs, u"Geändert?"_qs), ChangedAnswer::Cancel);
+    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_s, u"Geändert?"_s), ChangedAnswer::Cancel);
     QVERIFY(person.answered());
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{u"&Zahlen der Datei zeigen"_qs, u"Abbrechen"_qs, u"Ü&berschreiben"_qs}));
+    QCOMPARE(buttons, (QStringList{u"&Zahlen der Datei zeigen"_s, u"Abbrechen"_s, u"Ü&berschreiben"_s}));
 }
 
 // The usage message in German, Qt's part (an unknown option) included.
 void TestLanguages::germanCommandLine()
 {
-    QCOMPARE(loadTranslations({u"de"_qs}), u"de"_qs);
-    const QString usage = u"Aufruf: orbandel-editor [DATEI]\n„orbandel-editor --help“ zeigt mehr.\n"_qs;
-    QCOMPARE(readCommandLine({u"orbandel-editor"_qs, u"a.zst"_qs, u"b.zst"_qs}).err,
-             u"orbandel-editor: Höchstens eine Datei angeben.\n"_qs + usage);
-    QCOMPARE(readCommandLine({u"orbandel-editor"_qs, u"--lives=99"_qs}).err,
-             u"orbandel-editor: Unbekannte Option 'lives'.\n"_qs + usage);
-    const QString help = readCommandLine({u"/usr/bin/orbandel-editor"_qs, u"--help"_qs}).out;
-    QVERIFY2(help.startsWith(u"Aufruf: orbandel-editor [Optionen] [DATEI]\n"_qs), qPrintable(help));
-    QVERIFY2(help.contains(u"  -v, --version  Die Version zeigen und beenden.\n"_qs), qPrintable(help));
+    QCOMPARE(loadTranslations({u"de"_s}), u"de"_s);
+    const QString usage = u"Aufruf: orbandel-editor [DATEI]\n„orbandel-editor --help“ zeigt mehr.\n"_s;
+    QCOMPARE(readCommandLine({u"orbandel-editor"_s, u"a.zst"_s, u"b.zst"_s}).err,
+             u"orbandel-editor: Höchstens eine Datei angeben.\n"_s + usage);
+    QCOMPARE(readCommandLine({u"orbandel-editor"_s, u"--lives=99"_s}).err,
+             u"orbandel-editor: Unbekannte Option 'lives'.\n"_s + usage);
+    const QString help = readCommandLine({u"/usr/bin/orbandel-editor"_s, u"--help"_s}).out;
+    QVERIFY2(help.startsWith(u"Aufruf: orbandel-editor [Optionen] [DATEI]\n"_s), qPrintable(help));
+    QVERIFY2(help.contains(u"  -v, --version  Die Version zeigen und beenden.\n"_s), qPrintable(help));
 }
 
 QTEST_MAIN(TestLanguages)
 #include "tst_languages.moc"
+
+using namespace Qt::StringLiterals;

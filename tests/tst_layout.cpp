@@ -37,13 +37,13 @@ int describeWindow(int argc, char *argv[])
 
     QStringList lines;
     const QWidget *client = window.centralWidget();
-    lines << u"family "_qs + QFontInfo(client->font()).family();
-    lines << u"client %1 %2"_qs.arg(client->width()).arg(client->height());
+    lines << u"family "_s + QFontInfo(client->font()).family();
+    lines << u"client %1 %2"_s.arg(client->width()).arg(client->height());
     for (const QWidget *widget : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         const QRect r = widget->geometry();
         const auto *label = qobject_cast<const QLabel *>(widget);
         const int textWidth = label ? label->fontMetrics().horizontalAdvance(label->text()) : 0;
-        lines << u"%1 %2 %3 %4 %5 %6 %7"_qs.arg(widget->objectName())
+        lines << u"%1 %2 %3 %4 %5 %6 %7"_s.arg(widget->objectName())
                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
                      .arg(widget->sizeHint().width()).arg(textWidth);
     }
@@ -54,7 +54,7 @@ int describeWindow(int argc, char *argv[])
 // The font file of a family, wherever Debian's packages put it.
 QString fontFile(const QString &fileName)
 {
-    QDirIterator it(u"/usr/share/fonts"_qs, {fileName}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(u"/usr/share/fonts"_s, {fileName}, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext() ? it.next() : QString();
 }
 
@@ -106,24 +106,24 @@ void TestLayout::fits()
     QFETCH(bool, asDrawn);
 
     const QString file = ::fontFile(fontFile);
-    QVERIFY2(!file.isEmpty(), qPrintable(fontFile + u" is not installed (tools/common.sh installs it)"_qs));
+    QVERIFY2(!file.isEmpty(), qPrintable(fontFile + u" is not installed (tools/common.sh installs it)"_s));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkdir(u"fonts"_qs));
-    QVERIFY(QFile::link(file, dir.filePath(u"fonts/"_qs + fontFile)));
-    QFile config(dir.filePath(u"fonts.conf"_qs));
+    QVERIFY(QDir(dir.path()).mkdir(u"fonts"_s));
+    QVERIFY(QFile::link(file, dir.filePath(u"fonts/"_s + fontFile)));
+    QFile config(dir.filePath(u"fonts.conf"_s));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write(u"<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                 "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n"_qs
-                     .arg(dir.filePath(u"fonts"_qs), dir.filePath(u"cache"_qs))
+                 "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n"_s
+                     .arg(dir.filePath(u"fonts"_s), dir.filePath(u"cache"_s))
                      .toUtf8());
     config.close();
 
     QProcess window;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(AsWindow), language);
-    environment.insert(u"FONTCONFIG_FILE"_qs, config.fileName());
-    environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    environment.insert(u"FONTCONFIG_FILE"_s, config.fileName());
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     window.setProcessEnvironment(environment);
     window.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(window.waitForFinished(60000));
@@ -134,7 +134,7 @@ void TestLayout::fits()
     QSize client;
     QMap<QString, Control> controls;
     for (const QString &line : printed.split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(u"family "_qs)) {
+        if (line.startsWith(u"family "_s)) {
             shownFamily = line.mid(7);
             continue;
         }
@@ -150,24 +150,24 @@ void TestLayout::fits()
     // Else the row would prove nothing about the font it names.
     QCOMPARE(shownFamily, family);
 
-    const QStringList names{u"livesLabel"_qs, u"coinsLabel"_qs, u"dragonCoinsLabel"_qs, u"starsLabel"_qs,
-                            u"livesField"_qs, u"coinsField"_qs, u"dragonCoinsField"_qs, u"starsField"_qs,
-                            u"picture"_qs};
+    const QStringList names{u"livesLabel"_s, u"coinsLabel"_s, u"dragonCoinsLabel"_s, u"starsLabel"_s,
+                            u"livesField"_s, u"coinsField"_s, u"dragonCoinsField"_s, u"starsField"_s,
+                            u"picture"_s};
     QCOMPARE(QStringList(controls.keys()).size(), names.size());
     for (const QString &name : names) {
         QVERIFY2(controls.contains(name), qPrintable(name));
         const Control &control = controls[name];
-        QVERIFY2(QRect(QPoint(), client).contains(control.geometry), qPrintable(name + u" leaves the window"_qs));
-        if (name.endsWith(u"Label"_qs)) {
+        QVERIFY2(QRect(QPoint(), client).contains(control.geometry), qPrintable(name + u" leaves the window"_s));
+        if (name.endsWith(u"Label"_s)) {
             QVERIFY2(control.geometry.width() >= control.textWidth && control.geometry.width() >= control.hintWidth,
-                     qPrintable(u"%1 is cut: %2 px for %3"_qs.arg(name).arg(control.geometry.width())
+                     qPrintable(u"%1 is cut: %2 px for %3"_s.arg(name).arg(control.geometry.width())
                                     .arg(std::max(control.textWidth, control.hintWidth))));
         }
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
         for (qsizetype j = i + 1; j < names.size(); ++j) {
             QVERIFY2(!controls[names[i]].geometry.intersects(controls[names[j]].geometry),
-                     qPrintable(names[i] + u" overlaps "_qs + names[j]));
+                     qPrintable(names[i] + u" overlaps "_s + names[j]));
         }
     }
 
@@ -175,7 +175,7 @@ void TestLayout::fits()
         return;
     // The drawing, in pixels at 96 dpi.
     QCOMPARE(client, QSize(268, 176));
-    QCOMPARE(controls[u"picture"_qs].geometry, QRect(144, 8, 112, 152));
+    QCOMPARE(controls[u"picture"_s].geometry, QRect(144, 8, 112, 152));
     const int labelTops[]{11, 52, 92, 132};
     for (int row = 0; row < 4; ++row) {
         const QString field = names[4 + row];
@@ -196,3 +196,5 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_layout.moc"
+
+using namespace Qt::StringLiterals;

@@ -77,7 +77,7 @@ void TestLimits::limit()
     QFETCH(int, maximum);
     QFETCH(QString, expected);
 
-    ReenteringField field{u"1"_qs, qint16(maximum)};
+    ReenteringField field{u"1"_s, qint16(maximum)};
     field.setText(text);
     QCOMPARE(field.value, expected);
     // One set for the change itself; a replacement adds one, and the
@@ -88,3 +88,5 @@ void TestLimits::limit()
 
 QTEST_GUILESS_MAIN(TestLimits)
 #include "tst_limits.moc"
+
+using namespace Qt::StringLiterals;

@@ -26,7 +26,7 @@ using CounterTexts::Outcome;
 class FakeEditor final : public TextFields
 {
 public:
-    FakeEditor() { texts = {u"unsaved"_qs, u"edits"_qs, u"stay"_qs, u"put"_qs}; }
+    FakeEditor() { texts = {u"unsaved"_s, u"edits"_s, u"stay"_s, u"put"_s}; }
     void show(const QString &lives, const QString &coins, const QString &dc, const QString &stars)
     {
         texts = {lives, coins, dc, stars};
@@ -80,7 +80,7 @@ private slots:
     void longPathOpensAndSaves();
 
 private:
-    QString makeFile(const QByteArray &bytes, const QString &name = u"state.zst"_qs);
+    QString makeFile(const QByteArray &bytes, const QString &name = u"state.zst"_s);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_failure = 0;
@@ -161,7 +161,7 @@ void TestLoadStore::storeWritesExactlyFiveBytes()
 
     FakeEditor editor;
     QVERIFY(loadState(path, editor.document, editor).ok());
-    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    editor.show(u"9"_s, u"42"_s, u"3"_s, u"80"_s);
     const Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
 
@@ -269,8 +269,8 @@ void TestLoadStore::signature()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, isSaveState);
-    const QString refusal = u"file %1:\nIt is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_qs.arg(QDir::toNativeSeparators(
-        m_dir->filePath(u"state.zst"_qs)));
+    const QString refusal = u"file %1:\nIt is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s.arg(QDir::toNativeSeparators(
+        m_dir->filePath(u"state.zst"_s)));
 
     // Opening it.
     const QString path = makeFile(bytes);
@@ -281,7 +281,7 @@ void TestLoadStore::signature()
         QVERIFY2(loaded.ok(), qPrintable(loaded.error));
         QCOMPARE(textsOf(reader), (Texts{"5", "37", "2", "12"}));
     } else {
-        QCOMPARE(loaded.error, u"Cannot read "_qs + refusal);
+        QCOMPARE(loaded.error, u"Cannot read "_s + refusal);
         QCOMPARE(textsOf(reader), untouched);
     }
     QCOMPARE(Fixture::read(path), bytes);
@@ -290,10 +290,10 @@ void TestLoadStore::signature()
     makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
     FakeEditor writer;
     QVERIFY(loadState(path, writer.document, writer).ok());
-    makeFile(bytes, u"swapped"_qs);
+    makeFile(bytes, u"swapped"_s);
     QVERIFY(QFile::remove(path));
-    QVERIFY(QFile::rename(m_dir->filePath(u"swapped"_qs), path));
-    writer.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    QVERIFY(QFile::rename(m_dir->filePath(u"swapped"_s), path));
+    writer.show(u"9"_s, u"42"_s, u"3"_s, u"80"_s);
     const Outcome stored = storeState(path, writer.document, writer);
     if (isSaveState) {
         QVERIFY2(stored.ok(), qPrintable(stored.error));
@@ -301,7 +301,7 @@ void TestLoadStore::signature()
         Fixture::place(expected, {8, 42, 3, 3, 80});
         QCOMPARE(Fixture::read(path), expected);
     } else {
-        QCOMPARE(stored.error, u"Cannot save "_qs + refusal);
+        QCOMPARE(stored.error, u"Cannot save "_s + refusal);
         QCOMPARE(textsOf(writer), (Texts{"9", "42", "3", "80"}));
         QCOMPARE(Fixture::read(path), bytes);
     }
@@ -338,7 +338,7 @@ void TestLoadStore::changedCountersAreNotWritten()
     QVERIFY(loadState(path, editor.document, editor).ok());
     const QByteArray newer = Fixture::saveState(elsewhere);
     makeFile(newer);
-    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    editor.show(u"9"_s, u"42"_s, u"3"_s, u"80"_s);
 
     const Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY(!outcome.ok());
@@ -346,9 +346,9 @@ void TestLoadStore::changedCountersAreNotWritten()
     QVERIFY(outcome.changedInFile);
     QCOMPARE(*outcome.changedInFile, (StoredCounters{elsewhere.lives, elsewhere.coins, elsewhere.dragonCoins,
                                                      elsewhere.stars}));
-    QVERIFY2(outcome.question.contains(u"Another program has changed file %1"_qs.arg(QDir::toNativeSeparators(path))),
+    QVERIFY2(outcome.question.contains(u"Another program has changed file %1"_s.arg(QDir::toNativeSeparators(path))),
              qPrintable(outcome.question));
-    const QStringList rows = outcome.question.split(u'\n').filter(u" in the file, "_qs);
+    const QStringList rows = outcome.question.split(u'\n').filter(u" in the file, "_s);
     QCOMPARE(rows, listed);
     QCOMPARE(Fixture::read(path), newer);
     QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
@@ -408,7 +408,7 @@ void TestLoadStore::overwriteAfterQuestion()
     FakeEditor editor;
     QVERIFY(loadState(path, editor.document, editor).ok());
     makeFile(Fixture::saveState({4, 50, 2, 2, 30}));
-    editor.show(u"42"_qs, u"37"_qs, u"2"_qs, u"12"_qs);
+    editor.show(u"42"_s, u"37"_s, u"2"_s, u"12"_s);
 
     Outcome outcome = storeState(path, editor.document, editor);
     QVERIFY(outcome.changedInFile);
@@ -417,7 +417,7 @@ void TestLoadStore::overwriteAfterQuestion()
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
     QCOMPARE(Fixture::read(path), Fixture::saveState({41, 37, 2, 2, 12}));
 
-    editor.show(u"43"_qs, u"37"_qs, u"2"_qs, u"12"_qs);
+    editor.show(u"43"_s, u"37"_s, u"2"_s, u"12"_s);
     outcome = storeState(path, editor.document, editor);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
     QCOMPARE(Fixture::read(path), Fixture::saveState({42, 37, 2, 2, 12}));
@@ -444,15 +444,15 @@ void TestLoadStore::failedStep_data()
     const int failure = EIO;
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
     QTest::newRow("a write, part-way") << int(FailingStep::Write)
-                                       << u"Cannot save file %1:\nFile too large.\nOnly 2 of the 5 bytes were written."_qs;
+                                       << u"Cannot save file %1:\nFile too large.\nOnly 2 of the 5 bytes were written."_s;
 #endif
     QTest::newRow("the flush") << int(FailingStep::Flush)
-                               << u"Cannot save file %1:\n"_qs + reason
-                                      + u"\nThe bytes were written but may not have reached the disk."_qs;
+                               << u"Cannot save file %1:\n"_s + reason
+                                      + u"\nThe bytes were written but may not have reached the disk."_s;
     QTest::newRow("the read-back") << int(FailingStep::ReadBack)
                                    << u"The counters were saved, but reading them back failed.\n"
-                                      "Cannot read file %1:\n"_qs + reason;
-    QTest::newRow("the close") << int(FailingStep::Close) << u"Cannot save file %1:\n"_qs + reason;
+                                      "Cannot read file %1:\n"_s + reason;
+    QTest::newRow("the close") << int(FailingStep::Close) << u"Cannot save file %1:\n"_s + reason;
     m_failure = failure;
 }
 
@@ -463,7 +463,7 @@ void TestLoadStore::failedStep()
     const QString path = makeFile(Fixture::saveState({4, 37, 2, 2, 12}));
     FakeEditor editor;
     QVERIFY(loadState(path, editor.document, editor).ok());
-    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    editor.show(u"9"_s, u"42"_s, u"3"_s, u"80"_s);
 
     Outcome outcome;
     {
@@ -489,31 +489,31 @@ void TestLoadStore::extendedLengthPaths_data()
     QTest::addColumn<QString>("extended");
 
     const QString longFolder = QString(280, u'd');
-    QTest::newRow("drive, Qt's separators") << u"C:/Users/ann/slot.zs1"_qs << uR"(\\?\C:\Users\ann\slot.zs1)"_qs;
-    QTest::newRow("drive, Windows' separators") << uR"(d:\saves\slot.zst)"_qs << uR"(\\?\d:\saves\slot.zst)"_qs;
-    QTest::newRow("drive root") << u"C:/"_qs << uR"(\\?\C:\)"_qs;
-    QTest::newRow("longer than 260") << u"C:/"_qs + longFolder + u"/slot.zst"_qs
-                                     << uR"(\\?\C:\)"_qs + longFolder + uR"(\slot.zst)"_qs;
+    QTest::newRow("drive, Qt's separators") << u"C:/Users/ann/slot.zs1"_s << uR"(\\?\C:\Users\ann\slot.zs1)"_s;
+    QTest::newRow("drive, Windows' separators") << uR"(d:\saves\slot.zst)"_s << uR"(\\?\d:\saves\slot.zst)"_s;
+    QTest::newRow("drive root") << u"C:/"_s << uR"(\\?\C:\)"_s;
+    QTest::newRow("longer than 260") << u"C:/"_s + longFolder + u"/slot.zst"_s
+                                     << uR"(\\?\C:\)"_s + longFolder + uR"(\slot.zst)"_s;
     // The extended form takes every name literally: these are resolved first.
-    QTest::newRow("dot and dot-dot") << u"C:/a/./b/../slot.zst"_qs << uR"(\\?\C:\a\slot.zst)"_qs;
-    QTest::newRow("doubled and trailing separators") << uR"(C:\a\\b\)"_qs << uR"(\\?\C:\a\b)"_qs;
-    QTest::newRow("dot-dot stops at the drive") << u"C:/../slot.zst"_qs << uR"(\\?\C:\slot.zst)"_qs;
-    QTest::newRow("share") << uR"(\\server\share\saves\slot.zs1)"_qs << uR"(\\?\UNC\server\share\saves\slot.zs1)"_qs;
-    QTest::newRow("share, Qt's separators") << u"//server/share/slot.zs1"_qs << uR"(\\?\UNC\server\share\slot.zs1)"_qs;
-    QTest::newRow("dot-dot stops at the share") << u"//server/share/a/../../slot.zs1"_qs
-                                                << uR"(\\?\UNC\server\share\slot.zs1)"_qs;
+    QTest::newRow("dot and dot-dot") << u"C:/a/./b/../slot.zst"_s << uR"(\\?\C:\a\slot.zst)"_s;
+    QTest::newRow("doubled and trailing separators") << uR"(C:\a\\b\)"_s << uR"(\\?\C:\a\b)"_s;
+    QTest::newRow("dot-dot stops at the drive") << u"C:/../slot.zst"_s << uR"(\\?\C:\slot.zst)"_s;
+    QTest::newRow("share") << uR"(\\server\share\saves\slot.zs1)"_s << uR"(\\?\UNC\server\share\saves\slot.zs1)"_s;
+    QTest::newRow("share, Qt's separators") << u"//server/share/slot.zs1"_s << uR"(\\?\UNC\server\share\slot.zs1)"_s;
+    QTest::newRow("dot-dot stops at the share") << u"//server/share/a/../../slot.zs1"_s
+                                                << uR"(\\?\UNC\server\share\slot.zs1)"_s;
     // As they are: already extended, devices, what names no file on a share,
     // and relative paths, which only get Windows' separators.
-    QTest::newRow("already extended") << uR"(\\?\C:\a\..\b)"_qs << uR"(\\?\C:\a\..\b)"_qs;
-    QTest::newRow("already extended share") << uR"(\\?\UNC\server\share\x)"_qs << uR"(\\?\UNC\server\share\x)"_qs;
-    QTest::newRow("device") << uR"(\\.\NUL)"_qs << uR"(\\.\NUL)"_qs;
-    QTest::newRow("named pipe") << uR"(\\.\pipe\emulator)"_qs << uR"(\\.\pipe\emulator)"_qs;
-    QTest::newRow("server without share") << uR"(\\server)"_qs << uR"(\\server)"_qs;
-    QTest::newRow("server, empty share") << uR"(\\server\\x)"_qs << uR"(\\server\\x)"_qs;
-    QTest::newRow("relative") << u"saves/slot.zs1"_qs << uR"(saves\slot.zs1)"_qs;
-    QTest::newRow("relative to the drive's root") << uR"(\saves\slot.zs1)"_qs << uR"(\saves\slot.zs1)"_qs;
-    QTest::newRow("relative to a drive's folder") << u"C:slot.zs1"_qs << u"C:slot.zs1"_qs;
-    QTest::newRow("a letter beyond ASCII is no drive") << u"\u00c4:/slot.zs1"_qs << u"\u00c4:\\slot.zs1"_qs;
+    QTest::newRow("already extended") << uR"(\\?\C:\a\..\b)"_s << uR"(\\?\C:\a\..\b)"_s;
+    QTest::newRow("already extended share") << uR"(\\?\UNC\server\share\x)"_s << uR"(\\?\UNC\server\share\x)"_s;
+    QTest::newRow("device") << uR"(\\.\NUL)"_s << uR"(\\.\NUL)"_s;
+    QTest::newRow("named pipe") << uR"(\\.\pipe\emulator)"_s << uR"(\\.\pipe\emulator)"_s;
+    QTest::newRow("server without share") << uR"(\\server)"_s << uR"(\\server)"_s;
+    QTest::newRow("server, empty share") << uR"(\\server\\x)"_s << uR"(\\server\\x)"_s;
+    QTest::newRow("relative") << u"saves/slot.zs1"_s << uR"(saves\slot.zs1)"_s;
+    QTest::newRow("relative to the drive's root") << uR"(\saves\slot.zs1)"_s << uR"(\saves\slot.zs1)"_s;
+    QTest::newRow("relative to a drive's folder") << u"C:slot.zs1"_s << u"C:slot.zs1"_s;
+    QTest::newRow("a letter beyond ASCII is no drive") << u"\u00c4:/slot.zs1"_s << u"\u00c4:\\slot.zs1"_s;
 }
 
 void TestLoadStore::extendedLengthPaths()
@@ -529,16 +529,16 @@ void TestLoadStore::longPathOpensAndSaves()
 {
     QString folder = m_dir->path();
     while (folder.size() <= 300)
-        folder += u"/a folder of saves with a rather long name"_qs;
+        folder += u"/a folder of saves with a rather long name"_s;
     QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + u"/level 1.zs1"_qs;
+    const QString path = folder + u"/level 1.zs1"_s;
     QVERIFY(Fixture::write(path, Fixture::saveState({4, 37, 2, 2, 12})));
 
     FakeEditor editor;
     const Outcome loaded = loadState(path, editor.document, editor);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(textsOf(editor), (Texts{"5", "37", "2", "12"}));
-    editor.show(u"9"_qs, u"42"_qs, u"3"_qs, u"80"_qs);
+    editor.show(u"9"_s, u"42"_s, u"3"_s, u"80"_s);
     const Outcome stored = storeState(path, editor.document, editor);
     QVERIFY2(stored.ok(), qPrintable(stored.error));
     QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
@@ -546,3 +546,5 @@ void TestLoadStore::longPathOpensAndSaves()
 
 QTEST_GUILESS_MAIN(TestLoadStore)
 #include "tst_loadstore.moc"
+
+using namespace Qt::StringLiterals;

@@ -130,7 +130,7 @@ void TestReplaceFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_path = m_dir->filePath(u"slot.state"_qs);
+    m_path = m_dir->filePath(u"slot.state"_s);
     QVERIFY(write(m_path, OldBytes));
 }
 
@@ -138,7 +138,7 @@ void TestReplaceFile::replaces()
 {
     QCOMPARE(Core::FileSystem::system().replaceFile(m_path, NewBytes).error, QString());
     QCOMPARE(read(m_path), NewBytes);
-    QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
+    QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_s});
 }
 
 // Permissions and, on Linux, the owner and group the old file had; a link
@@ -159,7 +159,7 @@ void TestReplaceFile::keepsWhatTheOldFileHad()
     // QFile::link makes a shortcut there, which names a file only to Explorer.
     const QString link = m_path;
 #else
-    const QString link = m_dir->filePath(u"link.state"_qs);
+    const QString link = m_dir->filePath(u"link.state"_s);
     QVERIFY(QFile::link(m_path, link));
 #endif
 
@@ -179,11 +179,11 @@ void TestReplaceFile::keepsWhatTheOldFileHad()
 
 void TestReplaceFile::makesNoFile()
 {
-    const QString missing = m_dir->filePath(u"gone.state"_qs);
+    const QString missing = m_dir->filePath(u"gone.state"_s);
     const QString error = Core::FileSystem::system().replaceFile(missing, NewBytes).error;
-    QVERIFY2(error.startsWith(u"The new file could not be made beside it: "_qs), qPrintable(error));
+    QVERIFY2(error.startsWith(u"The new file could not be made beside it: "_s), qPrintable(error));
     QVERIFY(!QFileInfo::exists(missing));
-    QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
+    QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_s});
 }
 
 // Each step that fails says so; before the rename the old file stays as it
@@ -194,15 +194,15 @@ void TestReplaceFile::failedStep_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("replaced");
 
-    QTest::newRow("making the new file") << int(Step::Create) << u"The new file could not be made beside it: "_qs
+    QTest::newRow("making the new file") << int(Step::Create) << u"The new file could not be made beside it: "_s
                                          << false;
-    QTest::newRow("writing it") << int(Step::Write) << u"Writing the new file failed: "_qs << false;
-    QTest::newRow("putting it on the disk") << int(Step::Sync) << u"The new file could not be put on the disk: "_qs
+    QTest::newRow("writing it") << int(Step::Write) << u"Writing the new file failed: "_s << false;
+    QTest::newRow("putting it on the disk") << int(Step::Sync) << u"The new file could not be put on the disk: "_s
                                             << false;
-    QTest::newRow("the rename") << int(Step::Rename) << u"The new file could not take the old one's place: "_qs
+    QTest::newRow("the rename") << int(Step::Rename) << u"The new file could not take the old one's place: "_s
                                 << false;
     QTest::newRow("flushing the folder")
-        << int(Step::SyncFolder) << u"The new file is in place, but its folder could not be put on the disk: "_qs
+        << int(Step::SyncFolder) << u"The new file is in place, but its folder could not be put on the disk: "_s
         << true;
 }
 
@@ -221,7 +221,7 @@ void TestReplaceFile::failedStep()
     QCOMPARE(outcome.error, message + reasonFor(failure));
     QCOMPARE(outcome.inPlace, replaced);
     QCOMPARE(read(m_path), replaced ? NewBytes : OldBytes);
-    QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
+    QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_s});
 }
 
 // A disk that fills up while the new file is written: a file size limit
@@ -241,11 +241,11 @@ void TestReplaceFile::fullDisk()
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    QVERIFY2(error.startsWith(u"Writing the new file failed: "_qs)
-                 || error.startsWith(u"The new file could not be put on the disk: "_qs),
+    QVERIFY2(error.startsWith(u"Writing the new file failed: "_s)
+                 || error.startsWith(u"The new file could not be put on the disk: "_s),
              qPrintable(error));
     QCOMPARE(read(m_path), OldBytes);
-    QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_qs});
+    QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_s});
 #endif
 }
 
@@ -279,7 +279,7 @@ void TestReplaceFile::stoppedAtStep()
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(StopAt), u"%1 %2 %3"_qs.arg(step).arg(int(after)).arg(m_path));
+    environment.insert(QString::fromLatin1(StopAt), u"%1 %2 %3"_s.arg(step).arg(int(after)).arg(m_path));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(60000));
@@ -291,7 +291,7 @@ void TestReplaceFile::stoppedAtStep()
     QCOMPARE(read(m_path), replaced ? NewBytes : OldBytes);
     for (const QString &name : entries(m_dir->path())) {
         if (name != u"slot.state")
-            QVERIFY2(name.startsWith(u"slot.state."_qs), qPrintable(name));
+            QVERIFY2(name.startsWith(u"slot.state."_s), qPrintable(name));
     }
 }
 
@@ -319,3 +319,5 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_replacefile.moc"
+
+using namespace Qt::StringLiterals;

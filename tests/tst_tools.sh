@@ -5,7 +5,11 @@
 #     what to do instead, and fails;
 #   - the cache of Qt for Windows: root's in /var/cache, anyone else's in
 #     their own cache folder;
-#   - tools/run-editor builds the editor alone and hands it its arguments.
+#   - tools/run-editor builds the editor alone and hands it its arguments;
+#   - each Debian release's packages: a package named differently by the
+#     releases, and the sanitizer runtime of the installed clang's version;
+#   - the release's build dependencies, when some are missing, are installed
+#     and the script goes on (dpkg-checkbuilddeps fails then, under pipefail).
 #
 #   tests/tst_tools.sh
 set -uo pipefail
@@ -82,4 +86,83 @@ check "tools/run-editor hands the editor its arguments" \
     [ "$(cat "$work/arguments" 2>/dev/null)" = "$(printf 'slot.zst\nlevel 2.zs1')" ]
 check "tools/run-editor builds the editor alone: $(grep -- --build "$work/cmake.log")" \
     [ "$(grep -- --build "$work/cmake.log")" = "cmake --build $work/clone/build --parallel 2 --target orbandel-editor" ]
+# Stand-ins for Debian's package tools: dpkg-query knows what is in
+# installed.txt, apt-cache offers what is in offered.txt, apt-get notes what
+# it is asked to install, dpkg-checkbuilddeps reports unmet.txt and fails,
+# as the real one does when something is missing.
+mkdir "$work/apt"
+cat >"$work/apt/dpkg-query" <<STUB
+#!/bin/sh
+for last; do :; done
+grep -qx "\$last" "$work/installed.txt" && printf installed
+STUB
+cat >"$work/apt/apt-cache" <<STUB
+#!/bin/sh
+echo "\$2:"
+if grep -qx "\$2" "$work/offered.txt"; then echo "  Candidate: 1.0"; else echo "  Candidate: (none)"; fi
+STUB
+cat >"$work/apt/apt-get" <<STUB
+#!/bin/sh
+echo "apt-get \$*" >>"$work/apt.log"
+STUB
+cat >"$work/apt/dpkg-checkbuilddeps" <<STUB
+#!/bin/sh
+echo "dpkg-checkbuilddeps: error: Unmet build dependencies: \$(cat "$work/unmet.txt")" >&2
+exit 1
+STUB
+ln -s "$work/llvm-19/bin/clang" "$work/apt/clang"
+mkdir -p "$work/llvm-19/bin"
+printf '#!/bin/sh\n' >"$work/llvm-19/bin/clang"
+chmod +x "$work/apt/"* "$work/llvm-19/bin/clang"
+as_packager() { # as_packager CODE: CODE as root, with the stand-ins
+    PATH="$work/apt:$PATH" bash -c '
+        set -euo pipefail
+        source "$1/tools/common.sh"
+        id() { if [ "$1" = -u ]; then echo 0; else command id "$@"; fi; }
+        eval "$2"' as_packager "$root" "$1" >"$work/out" 2>&1
+}
+installed_by() { # the packages the last run installed, one line
+    sed -n 's/.*--no-install-recommends //p' "$work/apt.log" 2>/dev/null | tr '\n' ' ' | sed 's/ $//'
+}
+
+printf 'libpng16-16t64\nlibpng16-16\nclang\n' >"$work/offered.txt"
+for case in "Debian 13:libpng16-16t64:libpng16-16t64" "Debian 12:libpng16-16:libpng16-16" \
+    "neither offered::libpng16-16t64"; do
+    IFS=: read -r name offered expected <<<"$case"
+    : >"$work/installed.txt"
+    rm -f "$work/apt.log"
+    printf '%s\nclang\n' "$offered" >"$work/offered.txt"
+    as_packager 'need_packages "libpng16-16t64|libpng16-16"' || true
+    check "$name: a package of two names installs as $expected (installed: $(installed_by))" \
+        [ "$(installed_by)" = "$expected" ]
+done
+rm -f "$work/apt.log"
+echo libpng16-16 >"$work/installed.txt"
+as_packager 'need_packages "libpng16-16t64|libpng16-16"'
+check "a package of two names, installed by one of them, asks apt for nothing" [ ! -e "$work/apt.log" ]
+
+echo clang >"$work/installed.txt"
+rm -f "$work/apt.log"
+as_packager 'need_check_packages && echo "symbolizer $SYMBOLIZER"' || true
+check "clang 19 brings the sanitizer runtime and symbolizer of version 19 (installed: $(installed_by))" \
+    [ "$(installed_by)" = "libclang-rt-19-dev llvm-19" ]
+check "and the symbolizer is clang 19's" grep -qx "symbolizer $work/llvm-19/bin/llvm-symbolizer" "$work/out"
+
+# The release's first step on a machine without the tests' fonts: the
+# dependency is installed and the step goes on.
+: >"$work/installed.txt"
+rm -f "$work/apt.log"
+echo 'fonts-noto-core (>= 20201225) xvfb' >"$work/unmet.txt"
+status=0
+as_packager 'need_build_depends "$1" && echo "went on"' || status=$?
+check "missing build dependencies are installed: $(installed_by)" \
+    [ "$(installed_by)" = "fonts-noto-core xvfb" ]
+check "and the step goes on (status $status)" grep -qx "went on" "$work/out"
+
+# A script that fails under say_where_it_failed names the command and line.
+status=0
+as_packager 'say_where_it_failed demo; false' || status=$?
+check "a failing step is named: $(cat "$work/out")" grep -q "^demo: failed (status 1) at line .*: false" "$work/out"
+check "and the script fails" [ "$status" -ne 0 ]
+
 exit "$failed"

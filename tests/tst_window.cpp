@@ -85,7 +85,7 @@ void TestWindow::cleanup()
 
 QString TestWindow::makeFile(const Fixture::Stored &stored)
 {
-    const QString path = m_dir->filePath(u"level 1.zst"_qs);
+    const QString path = m_dir->filePath(u"level 1.zst"_s);
     if (!Fixture::write(path, Fixture::saveState(stored)))
         qFatal("cannot write fixture");
     return path;
@@ -99,8 +99,8 @@ void TestWindow::open(const QString &path)
 
 void TestWindow::startsEmptyAndFixed()
 {
-    QCOMPARE(m_window->objectName(), u"editorWindow"_qs);
-    QCOMPARE(m_window->windowTitle(), u"Orbandel Editor 0.2"_qs);
+    QCOMPARE(m_window->objectName(), u"editorWindow"_s);
+    QCOMPARE(m_window->windowTitle(), u"Orbandel Editor 0.2"_s);
     QCOMPARE(texts(), (Texts{"", "", "", ""}));
     QCOMPARE(QApplication::focusWidget(), field("livesField"));
 
@@ -111,10 +111,10 @@ void TestWindow::startsEmptyAndFixed()
     QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    QCOMPARE(m_window->font().family(), u"Arial"_qs);
+    QCOMPARE(m_window->font().family(), u"Arial"_s);
     QCOMPARE(m_window->font().pointSizeF(), 8.25);
 
-    const auto *image = m_window->findChild<QLabel *>(u"picture"_qs);
+    const auto *image = m_window->findChild<QLabel *>(u"picture"_s);
     QVERIFY(image);
     QCOMPARE(image->pixmap().size(), QSize(112, 152));
 }
@@ -136,9 +136,9 @@ void TestWindow::tabOrderAndLabels()
         QVERIFY2(label && label->buddy(), name);
         buddies << label->text() + u' ' + label->buddy()->objectName();
     }
-    QCOMPARE(buddies, (QStringList{u"Lives: livesField"_qs, u"Coins: coinsField"_qs,
-                                   u"Dragon Coins: dragonCoinsField"_qs, u"Stars: starsField"_qs}));
-    QCOMPARE(m_window->findChildren<QLabel *>(QRegularExpression(u"Label$"_qs)).size(), 4);
+    QCOMPARE(buddies, (QStringList{u"Lives: livesField"_s, u"Coins: coinsField"_s,
+                                   u"Dragon Coins: dragonCoinsField"_s, u"Stars: starsField"_s}));
+    QCOMPARE(m_window->findChildren<QLabel *>(QRegularExpression(u"Label$"_s)).size(), 4);
 }
 
 void TestWindow::menus_data()
@@ -183,7 +183,7 @@ void TestWindow::shortcutsWorkFromEveryField()
              QStringList{u"All Save States (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss);;"
                          "Zsnes Save State Files (*.zs*);;Snes9x Save States (*.00?);;"
                          "RetroArch Save States (*.state *.state? *.state.auto);;Mednafen Save States (*.mc?);;"
-                         "Mesen 2 Save States (*.mss);;All Files (*)"_qs});
+                         "Mesen 2 Save States (*.mss);;All Files (*)"_s});
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(box->text(), QString());
@@ -192,14 +192,14 @@ void TestWindow::shortcutsWorkFromEveryField()
 void TestWindow::about()
 {
     action("aboutAction")->trigger();
-    QCOMPARE(m_prompts->lastTitle, u"About"_qs);
+    QCOMPARE(m_prompts->lastTitle, u"About"_s);
     QCOMPARE(m_prompts->messages.size(), 1);
     QCOMPARE(m_prompts->messages.first(), u"Orbandel Editor 0.2 by:\n"
                                            "The Orbandel Editor developers\n"
                                            "https://orbandel-editor.example/\n"
                                            "\n"
                                            "Based on sourcecode by:\n"
-                                           "The Orbandel Editor 0.1 authors"_qs);
+                                           "The Orbandel Editor 0.1 authors"_s);
 }
 
 void TestWindow::exitClosesWithoutAsking()
@@ -207,7 +207,7 @@ void TestWindow::exitClosesWithoutAsking()
     const QByteArray bytes = Fixture::saveState();
     const QString path = makeFile({});
     open(path);
-    QTest::keyClicks(field("coinsField"), u"\b\b12"_qs);
+    QTest::keyClicks(field("coinsField"), u"\b\b12"_s);
     action("exitAction")->trigger();
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_prompts->warnings.isEmpty() && m_prompts->messages.isEmpty());
@@ -222,8 +222,8 @@ void TestWindow::openShowsCounters()
     open(makeFile({200, 150, 9, 1, 12}));
     QCOMPARE(texts(), (Texts{"99", "99", "4", "12"}));
     QCOMPARE(lives.count(), 2);
-    QVERIFY(lives.contains(QVariantList{u"201"_qs}));
-    QVERIFY(dc.contains(QVariantList{u"9"_qs}));
+    QVERIFY(lives.contains(QVariantList{u"201"_s}));
+    QVERIFY(dc.contains(QVariantList{u"9"_s}));
 
     open(makeFile({0, 0, 0, 0, 0}));
     QCOMPARE(texts(), (Texts{"1", "0", "0", "0"}));
@@ -235,7 +235,7 @@ void TestWindow::openCancelKeepsEverything()
 {
     const QString path = makeFile({4, 37, 2, 2, 12});
     open(path);
-    QTest::keyClicks(field("starsField"), u"\b\b3"_qs);
+    QTest::keyClicks(field("starsField"), u"\b\b3"_s);
     open(QString()); // cancelled
     QCOMPARE(texts(), (Texts{"5", "37", "2", "3"}));
     QCOMPARE(m_window->saveState().path(), path);
@@ -246,7 +246,7 @@ void TestWindow::openFailureKeepsEverything()
 {
     const QString path = makeFile({4, 37, 2, 2, 12});
     open(path);
-    const QString missing = m_dir->filePath(u"gone.zs1"_qs);
+    const QString missing = m_dir->filePath(u"gone.zs1"_s);
     open(missing);
     QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
     QCOMPARE(m_window->saveState().path(), path);
@@ -283,7 +283,7 @@ void TestWindow::typedInputIsHeld()
 
 void TestWindow::saveBeforeOpenDoesNothing()
 {
-    QTest::keyClicks(field("livesField"), u"0"_qs);
+    QTest::keyClicks(field("livesField"), u"0"_s);
     action("saveAction")->trigger();
     QVERIFY(m_prompts->warnings.isEmpty());
     QVERIFY(!m_prompts->busyDuringMessage);
@@ -317,11 +317,11 @@ void TestWindow::editThenSaveByKeyboard()
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), field("coinsField"));
     press(Qt::Key_A, Qt::ControlModifier);
-    type(u".5"_qs);
+    type(u".5"_s);
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), field("dragonCoinsField"));
     press(Qt::Key_A, Qt::ControlModifier);
-    type(u"3"_qs);
+    type(u"3"_s);
     press(Qt::Key_S, Qt::ControlModifier);
 
     QVERIFY(m_prompts->warnings.isEmpty());
@@ -335,13 +335,13 @@ void TestWindow::saveRefusalIsShownAndWritesNothing()
     const QByteArray bytes = Fixture::read(path);
     open(path);
     field("livesField")->selectAll();
-    QTest::keyClicks(field("livesField"), u"0"_qs);
+    QTest::keyClicks(field("livesField"), u"0"_s);
     action("saveAction")->trigger();
 
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(path)));
-    QVERIFY(m_prompts->warnings.first().contains(u"lives"_qs));
-    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_qs);
+    QVERIFY(m_prompts->warnings.first().contains(u"lives"_s));
+    QCOMPARE(m_prompts->lastTitle, u"Orbandel Editor 0.2"_s);
     QCOMPARE(Fixture::read(path), bytes);
     QCOMPARE(texts(), (Texts{"0", "37", "2", "12"}));
 }
@@ -369,7 +369,7 @@ void TestWindow::busyPointerWhileFilesAreUsed()
     QCOMPARE(files.busyWhenOpened, (QList<bool>{true, true}));
     QVERIFY(!QApplication::overrideCursor());
 
-    open(m_dir->filePath(u"missing.zst"_qs));
+    open(m_dir->filePath(u"missing.zst"_s));
     QCOMPARE(files.busyWhenOpened, (QList<bool>{true, true, true}));
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY(!m_prompts->busyDuringMessage);
@@ -412,12 +412,12 @@ void TestWindow::drops()
     QFETCH(Texts, shown);
     QFETCH(bool, warned);
 
-    const QString earlier = m_dir->filePath(u"earlier.zs1"_qs);
+    const QString earlier = m_dir->filePath(u"earlier.zs1"_s);
     QVERIFY(Fixture::write(earlier, Fixture::saveState({10, 11, 1, 1, 13})));
     open(earlier);
     const QString state = makeFile({4, 37, 2, 2, 12});
     const QByteArray before = Fixture::read(state);
-    const QString missing = m_dir->filePath(u"gone.zs2"_qs);
+    const QString missing = m_dir->filePath(u"gone.zs2"_s);
 
     QMimeData data;
     switch (carried) {
@@ -436,7 +436,7 @@ void TestWindow::drops()
         data.setUrls({QUrl::fromLocalFile(state), QUrl::fromLocalFile(earlier)});
         break;
     case Carried::RemoteFile:
-        data.setUrls({QUrl(u"sftp://saves.example/level%201.zst"_qs)});
+        data.setUrls({QUrl(u"sftp://saves.example/level%201.zst"_s)});
         break;
     case Carried::Text:
         data.setText(state);
@@ -475,3 +475,5 @@ void TestWindow::drops()
 
 QTEST_MAIN(TestWindow)
 #include "tst_window.moc"
+
+using namespace Qt::StringLiterals;

@@ -23,19 +23,28 @@ TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libgli
 # into Mednafen's states. For the emulators built here from pinned sources
 # (../shared/emulators): the libretro cores' info files, which RetroArch
 # needs to allow states; SDL2 and OpenMP for Mesen 2's core and bsnes;
-# libpng for the standalone Snes9x.
+# libpng for the standalone Snes9x (named for the 64-bit time on Debian 13).
 EMULATOR_PACKAGES=(cc65 retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance mednafen socat xvfb xdotool gzip libretro-core-info libsdl2-2.0-0
-    libgomp1 libpng16-16 libx11-6 libxext6 zlib1g)
+    libgomp1 'libpng16-16t64|libpng16-16' libx11-6 libxext6 zlib1g)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
 # watched by xev for the start-up times, and the C library's locales for the
 # start-up in German.
 BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils locales)
 
-# What the checked builds need besides: clang with its sanitizer and
-# libFuzzer runtimes, and llvm-symbolizer for readable reports.
-CHECK_PACKAGES=(clang libclang-rt-14-dev llvm-14)
-SYMBOLIZER=/usr/lib/llvm-14/bin/llvm-symbolizer
+# need_check_packages: what the checked builds need besides: the release's
+# default clang, then the sanitizer and libFuzzer runtimes of that clang's
+# version, and its llvm-symbolizer for readable reports (SYMBOLIZER). Each
+# Debian release names them by its own version (14 on Debian 12, 19 on
+# Debian 13), which the installed clang tells.
+need_check_packages() {
+    need_packages clang
+    local llvm
+    llvm=$(readlink -f "$(command -v clang)")
+    llvm=${llvm%/bin/*}
+    need_packages "libclang-rt-${llvm##*/llvm-}-dev" "llvm-${llvm##*/llvm-}"
+    SYMBOLIZER=$llvm/bin/llvm-symbolizer
+}
 
 # What the Windows build needs (tools/build-windows): the mingw-w64 cross
 # compiler; the host's Qt tools (the translation tools among them) and
@@ -71,6 +80,14 @@ use_source_date_epoch() {
     export SOURCE_DATE_EPOCH
 }
 
+# say_where_it_failed NAME: a command that fails and so ends the script
+# (set -e) is named, with its line, before the script exits.
+say_where_it_failed() {
+    set -E
+    # shellcheck disable=SC2064  # the name now, the rest when it fails
+    trap "echo \"$1: failed (status \$?) at line \$LINENO: \$BASH_COMMAND\" >&2" ERR
+}
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
@@ -95,19 +112,42 @@ cache_root() {
 }
 
 # Installs whichever of the named packages are missing; asks the package
-# lists for nothing when all are there.
+# lists for nothing when all are there. "a|b" names a package that the
+# releases call by different names (libpng16-16t64 on Debian 13,
+# libpng16-16 on Debian 12): any of them installed will do, and otherwise
+# the first that apt offers is installed.
 need_packages() {
-    local missing=()
-    local package
+    local missing=() choices=()
+    local package name
     for package in "$@"; do
-        if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
-            missing+=("$package")
+        local found=
+        for name in ${package//|/ }; do
+            if dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null | grep -qx installed; then
+                found=1
+                break
+            fi
+        done
+        if [ -z "$found" ]; then
+            case $package in
+                *'|'*) choices+=("$package") ;;
+                *) missing+=("$package") ;;
+            esac
         fi
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
+    [ $((${#missing[@]} + ${#choices[@]})) -eq 0 ] && return 0
     # Another install may hold the package database for a while; wait for it.
     as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
+    for package in ${choices[@]+"${choices[@]}"}; do
+        local offered=
+        for name in ${package//|/ }; do
+            if apt-cache policy "$name" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+                offered=$name
+                break
+            fi
+        done
+        missing+=("${offered:-${package%%|*}}")
+    done
+    echo "Installing: ${missing[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
         --no-install-recommends "${missing[@]}"
 }
@@ -117,7 +157,9 @@ need_packages() {
 need_build_depends() {
     local dir=$1 unmet
     shift
-    unmet=$(cd "$dir" && dpkg-checkbuilddeps "$@" 2>&1 | sed -n 's/.*Unmet build dependencies: //p')
+    # dpkg-checkbuilddeps fails exactly when something is missing, which is
+    # what is asked here, not a failure.
+    unmet=$(cd "$dir" && { dpkg-checkbuilddeps "$@" 2>&1 || true; } | sed -n 's/.*Unmet build dependencies: //p')
     [ -n "$unmet" ] || return 0
     # Names only: the versions Debian 12 ships satisfy every bound.
     local names

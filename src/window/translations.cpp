@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTranslator>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The catalogs a call installed, so that the next call can take them out.
@@ -64,12 +66,12 @@ QString loadTranslations(const QStringList &languages)
     auto *own = new QTranslator(QCoreApplication::instance());
     QString matched;
     for (const QString &language : languages) {
-        if (!language.isEmpty() && own->load(u"orbandel_"_qs + language, u":/i18n"_qs)) {
+        if (!language.isEmpty() && own->load(u"orbandel_"_s + language, u":/i18n"_s)) {
             matched = language;
             break;
         }
     }
-    if (matched.isEmpty() && !own->load(u"orbandel_en"_qs, u":/i18n"_qs)) {
+    if (matched.isEmpty() && !own->load(u"orbandel_en"_s, u":/i18n"_s)) {
         delete own;
         return {};
     }
@@ -79,7 +81,7 @@ QString loadTranslations(const QStringList &languages)
     const QString language = own->language();
     if (!matched.isEmpty() && language != u"en") {
         auto *qt = new QTranslator(QCoreApplication::instance());
-        if (qt->load(u"qtbase_"_qs + matched, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        if (qt->load(u"qtbase_"_s + matched, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(qt);
             s_qt = qt;
         } else {

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace Core {
 
 namespace {
@@ -51,11 +53,11 @@ QString extendedLengthPath(const QString &path)
             return native;
         if (share < 0)
             share = native.size();
-        return u"\\\\?\\UNC\\"_qs + native.mid(2, share - 2) + cleanTail(native.mid(share));
+        return u"\\\\?\\UNC\\"_s + native.mid(2, share - 2) + cleanTail(native.mid(share));
     }
 
     if (native.size() >= 3 && isAsciiLetter(native[0]) && native[1] == u':' && native[2] == u'\\')
-        return u"\\\\?\\"_qs + native.left(2) + cleanTail(native.mid(2));
+        return u"\\\\?\\"_s + native.left(2) + cleanTail(native.mid(2));
 
     return native;
 }
