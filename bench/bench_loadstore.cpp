@@ -55,7 +55,6 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
 using namespace Core;
 
 namespace {

@@ -33,7 +33,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
 using namespace Core;
 using CounterTexts::Outcome;
 

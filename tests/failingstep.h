@@ -91,7 +91,7 @@ private:
     class Layer final : public Core::FileSystem
     {
     public:
-        Layer(FailingStep::Step step, int systemError) : step(step), systemError(systemError) {}
+        Layer(FailingStep::Step failing, int error) : step(failing), systemError(error) {}
         std::unique_ptr<Core::PositionedFile> newFile() const override
         {
             return std::make_unique<File>(step, systemError);

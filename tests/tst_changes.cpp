@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(ChangedAnswer)
 
 namespace {
@@ -281,5 +283,3 @@ void TestChanges::questionBox()
 
 QTEST_MAIN(TestChanges)
 #include "tst_changes.moc"
-
-using namespace Qt::StringLiterals;

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char AsEditor[] = "TST_COMMANDLINE_AS_EDITOR";
@@ -272,5 +274,3 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_commandline.moc"
-
-using namespace Qt::StringLiterals;

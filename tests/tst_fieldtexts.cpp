@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 
 using Core::Counter;
 
@@ -288,5 +289,3 @@ void TestFieldTexts::everyStoredByte()
 
 QTEST_MAIN(TestFieldTexts)
 #include "tst_fieldtexts.moc"
-
-using namespace Qt::StringLiterals;

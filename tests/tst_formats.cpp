@@ -13,6 +13,7 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
 using namespace Core;
 using namespace EmulatorStates;
 
@@ -699,5 +700,3 @@ void TestFormats::sizeBound()
 
 QTEST_GUILESS_MAIN(TestFormats)
 #include "tst_formats.moc"
-
-using namespace Qt::StringLiterals;

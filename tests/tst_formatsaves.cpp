@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
+using namespace Qt::StringLiterals;
 using namespace Core;
 using CounterTexts::Outcome;
 using namespace EmulatorStates;
@@ -315,5 +315,3 @@ void TestFormatSaves::failedReplaceKeepsFile()
 
 QTEST_GUILESS_MAIN(TestFormatSaves)
 #include "tst_formatsaves.moc"
-
-using namespace Qt::StringLiterals;

@@ -38,6 +38,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class Kind {
@@ -744,5 +746,3 @@ void TestHostile::save()
 
 QTEST_MAIN(TestHostile)
 #include "tst_hostile.moc"
-
-using namespace Qt::StringLiterals;

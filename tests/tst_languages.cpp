@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -254,5 +255,3 @@ void TestLanguages::germanCommandLine()
 
 QTEST_MAIN(TestLanguages)
 #include "tst_languages.moc"
-
-using namespace Qt::StringLiterals;

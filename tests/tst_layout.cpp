@@ -18,6 +18,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char AsWindow[] = "TST_LAYOUT_LANGUAGE";
@@ -196,5 +198,3 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_layout.moc"
-
-using namespace Qt::StringLiterals;

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace CounterTexts;
 
 namespace {
@@ -88,5 +89,3 @@ void TestLimits::limit()
 
 QTEST_GUILESS_MAIN(TestLimits)
 #include "tst_limits.moc"
-
-using namespace Qt::StringLiterals;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
 using namespace Core;
 
 namespace {
@@ -546,5 +547,3 @@ void TestLoadStore::longPathOpensAndSaves()
 
 QTEST_GUILESS_MAIN(TestLoadStore)
 #include "tst_loadstore.moc"
-
-using namespace Qt::StringLiterals;

@@ -23,6 +23,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 using Step = Core::FileSystem::Step;
 
 namespace {
@@ -319,5 +321,3 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_replacefile.moc"
-
-using namespace Qt::StringLiterals;

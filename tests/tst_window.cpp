@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The system's files, noting whether the busy pointer showed each time the
@@ -475,5 +477,3 @@ void TestWindow::drops()
 
 QTEST_MAIN(TestWindow)
 #include "tst_window.moc"
-
-using namespace Qt::StringLiterals;
