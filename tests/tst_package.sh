@@ -58,12 +58,14 @@ content_type() {
 }
 
 mkdir "$work/files"
-"$make_savestate" "$work/files/renamed.bin"
 printf 'Notes kept beside the save states.\n' > "$work/notes.txt"
 zstd -q "$work/notes.txt" -o "$work/files/notes.zst"
 
 echo "== apt-get install $deb"
 apt_get install "$deb" || { echo "FAIL: apt-get could not install $deb" >&2; exit 1; }
+# Made once the package is in: MAKE_SAVESTATE may have been built elsewhere,
+# and uses the Qt the package brings.
+"$make_savestate" "$work/files/renamed.bin"
 
 [ -x /usr/bin/orbandel-editor ] || fail "/usr/bin/orbandel-editor is not there"
 [ "$(content_type "$work/files/renamed.bin")" = "$type" ] \
