@@ -466,15 +466,15 @@ ra_load() {
 # slot 0, F7 loads it), its folder in MEDNAFEN_HOME. It names the state
 # <game>.<hash>.mc0 and loads only that name, so the edit is made in place.
 
-# md_start RUN MODULE COMPRESSED STEP. Once, on a machine under heavy load,
-# Mednafen's window did not appear although its video was up; a second
-# start is given before the test fails.
+# md_start RUN MODULE COMPRESSED STEP. On a machine under load, Mednafen's
+# window has twice failed to appear although its video was up, once on both
+# of two starts; three starts are given before the test fails.
 md_start() {
     local try
-    for try in 1 2; do
+    for try in 1 2 3; do
         md_spawn "$@"
-        within 20 md_window && return 0
-        echo "$config: Mednafen's window did not appear in 20 s (${4}, try $try); windows on the display:" >&2
+        within 30 md_window && return 0
+        echo "$config: Mednafen's window did not appear in 30 s (${4}, try $try); windows on the display:" >&2
         xdotool search --name '' getwindowname %@ >&2 2>/dev/null || true
         stop_last
     done
