@@ -3,7 +3,7 @@
 // the right size (nothing, for a plain file), pack beside zlib deflating it
 // alone at the same level, and locateWram on its own (its floor is nothing:
 // a known position costs no search).
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 #include "core/formats/formats.h"
 #include "zlibfloor.h"
 

@@ -27,7 +27,7 @@
 #include "textfields.h"
 #include "zlibfloor.h"
 
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 #include "core/formats/formats.h"
 
 #include <QDir>

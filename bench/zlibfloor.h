@@ -5,7 +5,7 @@
 // checks itself, so a floor is never slowed by checks of its own.
 #pragma once
 
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 
 #include <QByteArray>
 

@@ -14,7 +14,7 @@
 // repeats the rest over a file long enough to hold every counter, plus up
 // to 63 bytes, so the counters' bytes come from the input, and when its
 // second bit is set the file then begins with the signature.
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 #include "core/formats/formats.h"
 #include "fixture.h"
 #include "textfields.h"

@@ -3,7 +3,7 @@
 // why; content never exceeds the bound; a plain file comes back as it is;
 // and content that was unpacked packs into the same container again and
 // unpacks to the same content.
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 
 #include <QByteArray>
 #include <QString>

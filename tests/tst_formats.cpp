@@ -1,10 +1,11 @@
 // The container layer (gzip, RZIP, plain) and the save-state formats, on the
 // states the emulators themselves wrote (data/emulator-states/README.md) and
 // on small faults made from them here.
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 #include "emulatorstates.h"
 #include "core/formats/formats.h"
 #include "core/formats/wram.h"
+#include "core/counters.h"
 
 #include <QFile>
 #include <QTest>
@@ -118,47 +119,47 @@ void TestFormats::samples_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Compression>("compression");
     QTest::addColumn<qsizetype>("contentSize");
-    QTest::addColumn<Format>("format");
+    QTest::addColumn<QString>("emulator");
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("wramOffset");
 
     // Sizes and positions as the README measured them.
-    QTest::newRow("zsnes") << u"zsnes.zst"_s << Compression::None << qsizetype(276315) << Format::Zsnes << u"ZSNES"_s
+    QTest::newRow("zsnes") << u"zsnes.zst"_s << Compression::None << qsizetype(276315) << u"ZSNES"_s << u"ZSNES"_s
                            << qint64(3091);
-    QTest::newRow("snes9x gzip") << u"snes9x.000"_s << Compression::Gzip << qsizetype(1557631) << Format::Snes9x
+    QTest::newRow("snes9x gzip") << u"snes9x.000"_s << Compression::Gzip << qsizetype(1557631) << u"Snes9x"_s
                                  << u"Snes9x"_s << qint64(68503);
     QTest::newRow("retroarch bsnes accuracy plain")
         << u"retroarch-bsnes-accuracy-plain.state"_s << Compression::None << qsizetype(291760)
-        << Format::RetroArchBsnesAccuracy << u"RetroArch (bsnes-mercury accuracy)"_s << qint64(12979);
+        << u"RetroArch"_s << u"RetroArch (bsnes-mercury accuracy)"_s << qint64(12979);
     QTest::newRow("retroarch bsnes accuracy rzip")
         << u"retroarch-bsnes-accuracy-rzip.state"_s << Compression::Rzip << qsizetype(291760)
-        << Format::RetroArchBsnesAccuracy << u"RetroArch (bsnes-mercury accuracy)"_s << qint64(12979);
+        << u"RetroArch"_s << u"RetroArch (bsnes-mercury accuracy)"_s << qint64(12979);
     QTest::newRow("retroarch bsnes balanced plain")
         << u"retroarch-bsnes-balanced-plain.state"_s << Compression::None << qsizetype(377920)
-        << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_s << qint64(12979);
+        << u"RetroArch"_s << u"RetroArch (bsnes-mercury balanced)"_s << qint64(12979);
     QTest::newRow("retroarch bsnes balanced rzip")
         << u"retroarch-bsnes-balanced-rzip.state"_s << Compression::Rzip << qsizetype(377920)
-        << Format::RetroArchBsnesBalanced << u"RetroArch (bsnes-mercury balanced)"_s << qint64(12979);
+        << u"RetroArch"_s << u"RetroArch (bsnes-mercury balanced)"_s << qint64(12979);
     QTest::newRow("retroarch snes9x plain")
-        << u"retroarch-snes9x-plain.state"_s << Compression::None << qsizetype(823432) << Format::RetroArchSnes9x
+        << u"retroarch-snes9x-plain.state"_s << Compression::None << qsizetype(823432) << u"RetroArch"_s
         << u"RetroArch (Snes9x)"_s << qint64(68519);
     QTest::newRow("retroarch snes9x rzip")
-        << u"retroarch-snes9x-rzip.state"_s << Compression::Rzip << qsizetype(823432) << Format::RetroArchSnes9x
+        << u"retroarch-snes9x-rzip.state"_s << Compression::Rzip << qsizetype(823432) << u"RetroArch"_s
         << u"RetroArch (Snes9x)"_s << qint64(68519);
     QTest::newRow("retroarch bsnes 115 plain")
         << u"retroarch-bsnes115-plain.state"_s << Compression::None << qsizetype(284304)
-        << Format::RetroArchBsnes115 << u"RetroArch (bsnes)"_s << qint64(2708);
+        << u"RetroArch"_s << u"RetroArch (bsnes)"_s << qint64(2708);
     QTest::newRow("retroarch bsnes 115 rzip")
         << u"retroarch-bsnes115-rzip.state"_s << Compression::Rzip << qsizetype(284304)
-        << Format::RetroArchBsnes115 << u"RetroArch (bsnes)"_s << qint64(2708);
+        << u"RetroArch"_s << u"RetroArch (bsnes)"_s << qint64(2708);
     // The header kept, then the values decompressed: 318101 bytes, the
-    // work RAM 580 bytes into them.
-    QTest::newRow("mesen 2") << u"mesen2.mss"_s << Compression::Mesen << qsizetype(MesenHeaderSize + 318101)
-                             << Format::MesenSnes << u"Mesen 2 (SNES)"_s << qint64(MesenHeaderSize + 580);
+    // work RAM 580 bytes into them. The format compresses its own values.
+    QTest::newRow("mesen 2") << u"mesen2.mss"_s << Compression::None << qsizetype(MesenHeaderSize + 318101)
+                             << u"Mesen 2"_s << u"Mesen 2 (SNES)"_s << qint64(MesenHeaderSize + 580);
     QTest::newRow("mednafen snes gzip") << u"mednafen-snes.mc0"_s << Compression::Gzip << qsizetype(474469)
-                                        << Format::MednafenSnes << u"Mednafen (snes)"_s << qint64(172808);
+                                        << u"Mednafen"_s << u"Mednafen (snes)"_s << qint64(172808);
     QTest::newRow("mednafen snes_faust gzip")
-        << u"mednafen-snes_faust.mc0"_s << Compression::Gzip << qsizetype(443708) << Format::MednafenSnesFaust
+        << u"mednafen-snes_faust.mc0"_s << Compression::Gzip << qsizetype(443708) << u"Mednafen"_s
         << u"Mednafen (snes_faust)"_s << qint64(172281);
 }
 
@@ -167,7 +168,7 @@ void TestFormats::samples()
     QFETCH(QString, file);
     QFETCH(Compression, compression);
     QFETCH(qsizetype, contentSize);
-    QFETCH(Format, format);
+    QFETCH(QString, emulator);
     QFETCH(QString, name);
     QFETCH(qint64, wramOffset);
 
@@ -180,13 +181,13 @@ void TestFormats::samples()
 
     const Located located = locateWram(unpacked.content);
     QCOMPARE(located.error, QString());
-    QVERIFY(located.recognised);
-    QCOMPARE(located.format, format);
+    QVERIFY(located.recognised());
+    QCOMPARE(QString::fromLatin1(located.format->emulator), emulator);
     QCOMPARE(located.name, name);
     QCOMPARE(located.wramOffset, wramOffset);
     QCOMPARE(unpacked.content.mid(wramOffset, WramStart.size()), WramStart);
-    for (std::size_t i = 0; i < Wram::CounterAddresses.size(); ++i)
-        QCOMPARE(unpacked.content.at(wramOffset + Wram::CounterAddresses[i]), CartridgeCounters[i]);
+    for (std::size_t i = 0; i < CounterAddresses.size(); ++i)
+        QCOMPARE(unpacked.content.at(wramOffset + CounterAddresses[i]), CartridgeCounters[i]);
 }
 
 void TestFormats::changeAndPack_data()
@@ -266,13 +267,15 @@ void TestFormats::changeAndPack()
 
     // Packing what was read gives back a file of the same content; a plain
     // one is the very same file.
+    // A format that compresses its own values (Mesen 2's) keeps its header
+    // byte for byte, up to the values' flag.
     QByteArray same;
     QCOMPARE(pack(opened.content, container, &same), QString());
-    if (container.compression == Compression::None)
-        QCOMPARE(same, wrapped);
-    // Mesen 2's header is the file's, byte for byte, up to the values' flag.
-    if (container.compression == Compression::Mesen)
+    const SaveStateFormat *format = formatOf(content);
+    if (format && format->pack)
         QCOMPARE(same.first(MesenHeaderSize), wrapped.first(MesenHeaderSize));
+    else if (container.compression == Compression::None)
+        QCOMPARE(same, wrapped);
     QCOMPARE(unpack(same).content, content);
 
     const Located located = locateWram(content);
@@ -280,7 +283,7 @@ void TestFormats::changeAndPack()
     QByteArray changed = content;
     const std::array<char, 5> values{98, 99, 99, 4, 4};
     for (std::size_t i = 0; i < values.size(); ++i)
-        changed[located.wramOffset + Wram::CounterAddresses[i]] = values[i];
+        changed[located.wramOffset + CounterAddresses[i]] = values[i];
 
     QByteArray saved;
     QCOMPARE(pack(changed, container, &saved), QString());
@@ -299,7 +302,7 @@ void TestFormats::changeAndPack()
             differing.append(i);
     }
     QList<qint64> expected;
-    for (const qint64 address : Wram::CounterAddresses)
+    for (const qint64 address : CounterAddresses)
         expected.append(located.wramOffset + address);
     QCOMPARE(differing, expected);
 
@@ -440,9 +443,12 @@ void TestFormats::containerRefusals()
     QFETCH(QByteArray, file);
     QFETCH(QString, error);
 
+    // Refused while it is unpacked: by its compression, or by its format
+    // where that compresses its own values.
     const Unpacked unpacked = unpack(file);
     QCOMPARE(unpacked.error, error);
-    QVERIFY(unpacked.container.compression != Compression::None);
+    const SaveStateFormat *format = formatOf(file);
+    QVERIFY(unpacked.container.compression != Compression::None || (format && format->unpack));
 }
 
 void TestFormats::formatRefusals_data()
@@ -641,7 +647,7 @@ void TestFormats::formatRefusals()
 
     const Located located = locateWram(content);
     QCOMPARE(located.error, error);
-    QCOMPARE(located.recognised, recognised);
+    QCOMPARE(located.recognised(), recognised);
     QCOMPARE(located.wramOffset, qint64(-1));
     QVERIFY(!located.ok());
 }
@@ -669,7 +675,7 @@ void TestFormats::sizeBound_data()
     QTest::newRow("rzip declaring 4 GiB more") << rzipHuge << false;
     const QByteArray mesenHeader = sample(u"mesen2.mss"_s).first(MesenHeaderSize);
     QByteArray mesenAtBound;
-    pack(mesenHeader + QByteArray(MaximumContentSize - MesenHeaderSize, '\0'), Container{Compression::Mesen, 0, {}},
+    pack(mesenHeader + QByteArray(MaximumContentSize - MesenHeaderSize, '\0'), Container{},
          &mesenAtBound);
     QTest::newRow("mesen of 16 MiB") << mesenAtBound << true;
     QByteArray mesenBeyond = mesenAtBound;

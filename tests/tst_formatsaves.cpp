@@ -4,7 +4,7 @@
 // counter bytes of the decompressed content, and nothing else), how the file
 // stays packed, the question when another program changed the counters,
 // and what is refused.
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 #include "emulatorstates.h"
 #include "core/formats/formats.h"
 #include "textfields.h"
@@ -116,7 +116,7 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"retroarch-bsnes115-accurate-plain.state", "RetroArch (bsnes)", Compression::None},
         {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
         {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
-        {"mesen2.mss", "Mesen 2 (SNES)", Compression::Mesen},
+        {"mesen2.mss", "Mesen 2 (SNES)", Compression::None},
     };
     for (const auto &s : samples) {
         const QString name = QString::fromLatin1(s.name);

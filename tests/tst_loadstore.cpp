@@ -453,7 +453,11 @@ void TestLoadStore::failedStep_data()
     QTest::newRow("the read-back") << int(FailingStep::ReadBack)
                                    << u"The counters were saved, but reading them back failed.\n"
                                       "Cannot read file %1:\n"_s + reason;
-    QTest::newRow("the close") << int(FailingStep::Close) << u"Cannot save file %1:\n"_s + reason;
+    // Once the bytes are flushed and read back the save is done; a close
+    // that fails then is a read-back that failed, not a save.
+    QTest::newRow("the close") << int(FailingStep::Close)
+                               << u"The counters were saved, but reading them back failed.\n"
+                                  "Cannot read file %1:\n"_s + reason;
     m_failure = failure;
 }
 

@@ -221,7 +221,7 @@ void TestReplaceFile::failedStep()
     const StoppingLayer layer(Step(step), StoppingLayer::FailBefore, failure);
     const Core::FileSystem::Replaced outcome = layer.replaceFile(m_path, NewBytes);
     QCOMPARE(outcome.error, message + reasonFor(failure));
-    QCOMPARE(outcome.inPlace, replaced);
+    QCOMPARE(outcome.tookItsPlace, replaced);
     QCOMPARE(read(m_path), replaced ? NewBytes : OldBytes);
     QCOMPARE(entries(m_dir->path()), QStringList{u"slot.state"_s});
 }

@@ -5,10 +5,11 @@
 //
 //   unpack_savestate FILE OUT
 //
-// Prints "CONTAINER WRAM_OFFSET" (none, gzip, rzip CHUNK_SIZE, mesen); exits
+// Prints "CONTAINER WRAM_OFFSET" (none, gzip or rzip CHUNK_SIZE, then the
+// emulator's name where its format compresses its own values); exits
 // 1 with the layer's sentence when the file cannot be unpacked or its work
 // RAM found.
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 #include "core/formats/formats.h"
 
 #include <QFile>
@@ -45,8 +46,10 @@ int main(int argc, char *argv[])
     case Core::Compression::None: std::printf("none"); break;
     case Core::Compression::Gzip: std::printf("gzip"); break;
     case Core::Compression::Rzip: std::printf("rzip %u", unpacked.container.rzipChunkSize); break;
-    case Core::Compression::Mesen: std::printf("mesen"); break;
     }
+    // A format that compresses its own values (Mesen 2's) says so.
+    if (located.format->pack)
+        std::printf(" %s", located.format->emulator);
     std::printf(" %lld\n", static_cast<long long>(located.wramOffset));
     return 0;
 }

@@ -393,20 +393,8 @@ Try &quot;%1 --help&quot; for more.
         <translation>Die Adler-32-Prüfsumme des Speicherstands von Mesen 2 passt nicht zu seinen Werten; die Datei ist beschädigt.</translation>
     </message>
     <message>
-        <source>The Mesen 2 header to write is damaged.</source>
-        <translation>Der zu schreibende Mesen-2-Kopf ist beschädigt.</translation>
-    </message>
-    <message>
         <source>The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, bsnes and bsnes-mercury cores.</source>
         <translation>Der RetroArch-Speicherstand stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x, bsnes und bsnes-mercury.</translation>
-    </message>
-    <message>
-        <source>It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2.</source>
-        <translation>Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch, Mednafen oder Mesen 2.</translation>
-    </message>
-    <message>
-        <source>The Mesen 2 save state is of file format version %1; the editor knows version 4 only.</source>
-        <translation>Der Speicherstand von Mesen 2 hat die Dateiformat-Version %1; der Editor kennt nur Version 4.</translation>
     </message>
     <message>
         <source>The Mesen 2 save state&apos;s picture goes past the end of the state.</source>
@@ -440,26 +428,42 @@ Try &quot;%1 --help&quot; for more.
         <source>The %1 save state&apos;s work RAM is not %2 bytes long.</source>
         <translation>Der Arbeitsspeicher des Speicherstands von %1 ist nicht %2 Bytes lang.</translation>
     </message>
-</context>
-<context>
-    <name>OpenDialog</name>
     <message>
-        <source>Zsnes Save State Files (*.zs*)</source>
-        <extracomment>The file dialog&apos;s filters: the patterns in brackets stay as they are.</extracomment>
-        <translation>ZSNES-Speicherstände (*.zs*)</translation>
+        <source>It is not a save state of %1 or %2.</source>
+        <extracomment>%1 names emulators, separated by commas; %2 names the last one.</extracomment>
+        <translation>Das ist kein Speicherstand von %1 oder %2.</translation>
     </message>
     <message>
-        <source>Snes9x Save States (*.00?)</source>
-        <translation>Snes9x-Speicherstände (*.00?)</translation>
+        <source>Mednafen Save States (*.mc?)</source>
+        <translation>Mednafen-Speicherstände (*.mc?)</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state is of file format version %1; the editor knows version %2 only.</source>
+        <translation>Der Speicherstand von Mesen 2 hat die Dateiformat-Version %1; der Editor kennt nur Version %2.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 header to write is damaged: %1</source>
+        <translation>Der zu schreibende Mesen-2-Kopf ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>Mesen 2 Save States (*.mss)</source>
+        <translation>Mesen-2-Speicherstände (*.mss)</translation>
     </message>
     <message>
         <source>RetroArch Save States (*.state *.state? *.state.auto)</source>
         <translation>RetroArch-Speicherstände (*.state *.state? *.state.auto)</translation>
     </message>
     <message>
-        <source>Mednafen Save States (*.mc?)</source>
-        <translation>Mednafen-Speicherstände (*.mc?)</translation>
+        <source>Snes9x Save States (*.00?)</source>
+        <translation>Snes9x-Speicherstände (*.00?)</translation>
     </message>
+    <message>
+        <source>Zsnes Save State Files (*.zs*)</source>
+        <translation>ZSNES-Speicherstände (*.zs*)</translation>
+    </message>
+</context>
+<context>
+    <name>OpenDialog</name>
     <message>
         <source>All Save States (%1)</source>
         <translation>Alle Speicherstände (%1)</translation>
@@ -467,10 +471,6 @@ Try &quot;%1 --help&quot; for more.
     <message>
         <source>All Files (*)</source>
         <translation>Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Mesen 2 Save States (*.mss)</source>
-        <translation>Mesen-2-Speicherstände (*.mss)</translation>
     </message>
 </context>
 <context>

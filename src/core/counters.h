@@ -7,6 +7,8 @@
 // are kept one less than the game shows.
 #pragma once
 
+#include "core/formats/wram.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -25,7 +27,6 @@ using StoredCounters = std::array<quint8, CounterCount>;
 struct CounterRow {
     Counter counter;
     const char *name;    // in messages; translated in the context "Counters"
-    const char *caption; // the field's caption; translated in the context "EditorWindow"
     qint64 wramAddress;  // the byte that is read and written
     qint64 copyAddress;  // a copy written with it and never read, or -1
     int shownOffset;     // shown number = stored byte + shownOffset
@@ -34,14 +35,10 @@ struct CounterRow {
 
 // Indexed by Counter, and in the order the fields stand, top to bottom.
 inline constexpr std::array<CounterRow, CounterCount> Counters{{
-    {Counter::Lives, QT_TRANSLATE_NOOP("Counters", "lives"), QT_TRANSLATE_NOOP("EditorWindow", "Lives:"),
-     0x0DBE, -1, 1, 99},
-    {Counter::Coins, QT_TRANSLATE_NOOP("Counters", "coins"), QT_TRANSLATE_NOOP("EditorWindow", "Coins:"),
-     0x0DBF, -1, 0, 99},
-    {Counter::DragonCoins, QT_TRANSLATE_NOOP("Counters", "dragon coins"),
-     QT_TRANSLATE_NOOP("EditorWindow", "Dragon Coins:"), 0x1420, 0x1422, 0, 4},
-    {Counter::Stars, QT_TRANSLATE_NOOP("Counters", "stars"), QT_TRANSLATE_NOOP("EditorWindow", "Stars:"),
-     0x0F48, -1, 0, 99},
+    {Counter::Lives, QT_TRANSLATE_NOOP("Counters", "lives"), 0x0DBE, -1, 1, 99},
+    {Counter::Coins, QT_TRANSLATE_NOOP("Counters", "coins"), 0x0DBF, -1, 0, 99},
+    {Counter::DragonCoins, QT_TRANSLATE_NOOP("Counters", "dragon coins"), 0x1420, 0x1422, 0, 4},
+    {Counter::Stars, QT_TRANSLATE_NOOP("Counters", "stars"), 0x0F48, -1, 0, 99},
 }};
 
 constexpr const CounterRow &rowOf(Counter counter)
@@ -84,14 +81,16 @@ inline constexpr qint64 NeededWram = [] {
     return end;
 }();
 
-// How many characters a person may type into a field: the digits of its maximum.
-constexpr int inputLength(int maximum)
-{
-    int digits = 1;
-    for (; maximum >= 10; maximum /= 10)
-        ++digits;
-    return digits;
-}
+// Every counter byte's address, copies included, in the order of the addresses.
+inline constexpr std::array<qint64, CounterByteCount> CounterAddresses = [] {
+    std::array<qint64, CounterByteCount> addresses{};
+    for (std::size_t i = 0; i < CounterBytes.size(); ++i)
+        addresses[i] = CounterBytes[i].wramAddress;
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}();
+
+static_assert(NeededWram == Wram::NeededSize, "the formats take a state to hold the WRAM up to the last counter");
 
 static_assert([] {
     for (std::size_t i = 0; i < Counters.size(); ++i) {

@@ -48,7 +48,8 @@ public:
 
     // The file that a store writes to: the last one that loaded. Empty until then.
     const QString &path() const { return m_path; }
-    // The name of the open file's format, as messages show it.
+    // The name of the open file's format as its content says it, e.g.
+    // "RetroArch (bsnes-mercury balanced)".
     const QString &format() const { return m_format; }
 
     // The counters last read from the open file: by a load, by a store's

@@ -32,18 +32,19 @@ constexpr int ClientHeight = 2640;
 
 struct FieldLayout {
     Counter counter;
+    const char *caption; // translated in the context "EditorWindow"
     const char *fieldName;
     const char *labelName;
     int labelDrop;   // the caption's top below its field's
 };
 
-// Which field shows which counter, top to bottom; the captions, limits and
-// input lengths come from the counter table.
+// Which field shows which counter, top to bottom, under which caption; the
+// limits come from the counter table, and the input lengths from the limits.
 constexpr std::array<FieldLayout, Core::CounterCount> Rows{{
-    {Counter::Lives,       "livesField",       "livesLabel",       40},
-    {Counter::Coins,       "coinsField",       "coinsLabel",       60},
-    {Counter::DragonCoins, "dragonCoinsField", "dragonCoinsLabel", 60},
-    {Counter::Stars,       "starsField",       "starsLabel",       60},
+    {Counter::Lives,       QT_TRANSLATE_NOOP("EditorWindow", "Lives:"),        "livesField",       "livesLabel",       40},
+    {Counter::Coins,       QT_TRANSLATE_NOOP("EditorWindow", "Coins:"),        "coinsField",       "coinsLabel",       60},
+    {Counter::DragonCoins, QT_TRANSLATE_NOOP("EditorWindow", "Dragon Coins:"), "dragonCoinsField", "dragonCoinsLabel", 60},
+    {Counter::Stars,       QT_TRANSLATE_NOOP("EditorWindow", "Stars:"),        "starsField",       "starsLabel",       60},
 }};
 constexpr int LabelLeft = 120;
 constexpr int LabelGap = 60;        // the least room between a caption and its field
@@ -141,12 +142,12 @@ void EditorWindow::createControls()
 
     for (const FieldLayout &row : Rows) {
         const Core::CounterRow &counter = Core::rowOf(row.counter);
-        auto *label = new QLabel(tr(counter.caption), client);
+        auto *label = new QLabel(tr(row.caption), client);
         label->setObjectName(QLatin1String(row.labelName));
 
         auto *field = new QLineEdit(client);
         field->setObjectName(QLatin1String(row.fieldName));
-        field->setValidator(new InputLength(Core::inputLength(counter.maximum), field));
+        field->setValidator(new InputLength(inputLength(counter.maximum), field));
         // A drop anywhere on the window is a file to open, never text for a field.
         field->setAcceptDrops(false);
         label->setBuddy(field);

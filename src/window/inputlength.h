@@ -18,3 +18,12 @@ public:
 private:
     int m_length;
 };
+
+// How many characters a person may type into a field: the digits of its maximum.
+constexpr int inputLength(int maximum)
+{
+    int digits = 1;
+    for (; maximum >= 10; maximum /= 10)
+        ++digits;
+    return digits;
+}

@@ -1,5 +1,8 @@
 #include "prompts.h"
 
+#include "core/formats/formats.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -58,21 +61,17 @@ ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, 
 
 QString OpenDialog::filter()
 {
-    // Only "*" and "?": Windows' own dialog knows no other wildcards.
-    const QString emulators[]{
-        //: The file dialog's filters: the patterns in brackets stay as they are.
-        tr("Zsnes Save State Files (*.zs*)"),
-        tr("Snes9x Save States (*.00?)"),
-        tr("RetroArch Save States (*.state *.state? *.state.auto)"),
-        tr("Mednafen Save States (*.mc?)"),
-        tr("Mesen 2 Save States (*.mss)"),
-    };
+    // Each emulator's own filter, as its entry in the list of formats gives it.
+    QStringList emulators;
+    for (const Core::SaveStateFormat *format : Core::saveStateFormats()) {
+        if (format->fileTypes)
+            emulators << QCoreApplication::translate("Formats", format->fileTypes);
+    }
     QStringList patterns;
     for (const QString &filter : emulators)
         patterns << filter.section(u'(', -1).chopped(1);
     QStringList filters{tr("All Save States (%1)").arg(patterns.join(u' '))};
-    for (const QString &filter : emulators)
-        filters << filter;
+    filters << emulators;
     filters << tr("All Files (*)");
     return filters.join(u";;");
 }

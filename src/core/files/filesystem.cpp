@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
 
 namespace Core {
 
@@ -53,7 +52,7 @@ FileSystem::Replaced FileSystem::replaceFile(const QString &path, const QByteArr
 {
     // QSaveFile would make a file that is not there; a store never does.
     if (!QFileInfo::exists(path))
-        return {stepFailed(Step::Create, Replacement::systemError(ENOENT))};
+        return {stepFailed(Step::Create, Replacement::noSuchFile())};
 
     // Until commit() the old file is untouched, and the temporary file goes
     // when `file` does.

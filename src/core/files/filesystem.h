@@ -32,7 +32,7 @@ public:
 
     struct Replaced {
         QString error;        // which step failed and why; empty on success
-        bool inPlace = false; // the new file took the old one's place
+        bool tookItsPlace = false; // the new file took the old one's place
     };
     // Replaces the existing file `path` with `bytes` (see replacement.h). A
     // step before Rename that fails leaves the file as it was and no

@@ -22,6 +22,9 @@ namespace Core::Replacement {
 // the system error `code` (errno, or a Windows error code).
 QString systemError(int code);
 
+// The system's own words for a file that is not there.
+QString noSuchFile();
+
 // The platform's part of the steps: each gives an empty text on success,
 // otherwise why it failed.
 QString keepOwner(QSaveFile &file, const QString &original);

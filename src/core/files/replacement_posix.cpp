@@ -18,6 +18,11 @@ QString systemError(int code)
     return PositionedFile::systemError(code);
 }
 
+QString noSuchFile()
+{
+    return systemError(ENOENT);
+}
+
 QString keepOwner(QSaveFile &file, const QString &original)
 {
     struct stat info {};

@@ -16,6 +16,11 @@ QString systemError(int code)
     return PositionedFile::systemError(code);
 }
 
+QString noSuchFile()
+{
+    return systemError(ERROR_FILE_NOT_FOUND);
+}
+
 QString keepOwner(QSaveFile &, const QString &)
 {
     return {};

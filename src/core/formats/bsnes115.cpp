@@ -1,6 +1,6 @@
 #include "core/formats/bsnes115.h"
 
-#include "core/formats/wram.h"
+#include "core/formats/bytes.h"
 
 #include <QCoreApplication>
 
@@ -31,12 +31,6 @@ constexpr qint64 GameSram = 2048;
 // with bsnes 115.1's core (tests/emulators/ makes them again).
 constexpr std::array<qint64, 2> SizeWithoutRam{287612, 282231};
 
-quint32 readLe32(QByteArrayView data, qsizetype at)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(data.data() + at);
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-
 // The version text: digits and dots, at least one of each, then zeros.
 QByteArrayView versionText(QByteArrayView state)
 {
@@ -55,14 +49,9 @@ QString shownVersion(QByteArrayView text)
     return QString::fromLatin1(text.data(), text.size());
 }
 
-Located refused(const QString &error, Format format = Format::Unknown)
+QString name()
 {
-    Located located;
-    located.format = format;
-    located.name = QStringLiteral("RetroArch (bsnes)");
-    located.error = error;
-    located.recognised = true;
-    return located;
+    return QStringLiteral("RetroArch (bsnes)");
 }
 
 } // namespace
@@ -74,37 +63,31 @@ bool isBsnes115(QByteArrayView state)
 
 Located locate(QByteArrayView state, qint64 base)
 {
-    const QString name = QStringLiteral("RetroArch (bsnes)");
+    const QString name = Bsnes115::name();
     if (state.size() < CartridgeRamAt)
-        return refused(QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(name));
+        return refused(name, cutOff(name));
     const QByteArrayView version = versionText(state);
     if (version != Version)
-        return refused(QCoreApplication::translate(
-                           "Formats", "The bsnes save state has serializer version %1; the editor knows %2 only.")
-                           .arg(shownVersion(version), shownVersion(Version)));
-    if (readLe32(state, 4) != quint64(state.size()))
+        return refused(name, QCoreApplication::translate(
+                                 "Formats", "The bsnes save state has serializer version %1; the editor knows %2 only.")
+                                 .arg(shownVersion(version), shownVersion(Version)));
+    if (Bytes::readLe32(state, 4) != quint64(state.size()))
         return refused(
-            QCoreApplication::translate("Formats", "The %1 save state's header gives another size than the state has.")
+            name, QCoreApplication::translate("Formats", "The %1 save state's header gives another size than the state has.")
                 .arg(name));
     const auto synchronized = static_cast<unsigned char>(state[SynchronizedAt]);
     const auto fastPpu = static_cast<unsigned char>(state[FastPpuAt]);
-    if (synchronized > 1 || fastPpu > 1 || readLe32(state, RandomAt) > 2)
-        return refused(QCoreApplication::translate("Formats", "The %1 save state's header is damaged.").arg(name));
+    if (synchronized > 1 || fastPpu > 1 || Bytes::readLe32(state, RandomAt) > 2)
+        return refused(name, damagedHeader(name));
     // No field gives the cartridge's RAM size; the state's size says it, and
     // it must be the game's.
     if (state.size() - SizeWithoutRam[fastPpu] != GameSram)
         return refused(
-            QCoreApplication::translate(
-                "Formats", "The %1 save state's size does not fit a cartridge with the game's %2 KiB of SRAM.")
-                .arg(name)
-                .arg(GameSram / 1024),
-            Format::RetroArchBsnes115);
-    Located located;
-    located.format = Format::RetroArchBsnes115;
-    located.name = name;
-    located.wramOffset = base + CartridgeRamAt + GameSram + CpuBeforeWram;
-    located.recognised = true;
-    return located;
+            name, QCoreApplication::translate(
+                      "Formats", "The %1 save state's size does not fit a cartridge with the game's %2 KiB of SRAM.")
+                      .arg(name)
+                      .arg(GameSram / 1024));
+    return found(name, base + CartridgeRamAt + GameSram + CpuBeforeWram);
 }
 
 } // namespace Core::Bsnes115

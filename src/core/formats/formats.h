@@ -1,73 +1,104 @@
 #pragma once
 
+#include "core/formats/compression.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-// The save-state formats the editor knows, each recognised by its content
-// (never by the file's name), after the container layer (container.h) has
-// decompressed it. Each says where the console's work RAM lies (wram.h).
+#include <span>
+
+// The save-state formats the editor knows: one entry an emulator, each in
+// a file of its own beside this one, and the list of them in formats.cpp.
+// A format is recognised by its content (never by the file's name), after
+// the compression layer (compression.h) has decompressed it. Its entry says
+// everything the editor knows of it: its signature, how it packs its own
+// content, where the console's work RAM lies (wram.h), how a save writes it,
+// and how the desktop and the Open dialog name its files.
 namespace Core {
 
-enum class Format {
-    Unknown,
-    Zsnes,
-    Snes9x, // Snes9x's own snapshot, also what older RetroArch writes for its Snes9x core
-    RetroArchSnes9x,
-    RetroArchBsnesAccuracy,
-    RetroArchBsnesBalanced,
-    RetroArchBsnesPerformance,
-    RetroArchBsnes115, // RetroArch's bsnes core: bsnes 115.1's own serializer
-    MednafenSnes,
-    MednafenSnesFaust,
-    MesenSnes, // Mesen 2's .mss, of the SNES
-};
+struct SaveStateFormat;
 
 struct Located
 {
-    Format format = Format::Unknown;
+    // The entry whose signature the content carries, even when it is then
+    // refused; nothing when no entry's does.
+    const SaveStateFormat *format = nullptr;
     // The format's name as a user knows it, e.g. "RetroArch (bsnes-mercury
     // Balanced)"; set once the emulator is known, even when refused.
     QString name;
     // Where WRAM address 0 lies in the content; -1 when refused. The
-    // content holds at least Wram::NeededSize bytes from here (ZSNES) or
-    // all Wram::Size bytes (every other format).
+    // content holds at least Wram::NeededSize bytes from here (a format
+    // written in place) or all Wram::Size bytes (every other format).
     qint64 wramOffset = -1;
     // A sentence saying what is wrong; empty on success.
     QString error;
+
     // The content carries the signature of a format the editor knows, even
     // when it is then refused as damaged or of a kind the editor does not know.
-    bool recognised = false;
-
+    bool recognised() const { return format != nullptr; }
     bool ok() const { return error.isEmpty() && wramOffset >= 0; }
 };
+
+// What an entry's locate() gives back: the WRAM found, or why not.
+Located found(const QString &name, qint64 wramOffset);
+Located refused(const QString &name, const QString &error);
+
+// What the formats say alike of a state of theirs named `name`: it is cut
+// off; its header is damaged; it holds bytes after its last block that the
+// editor cannot explain; its block `block` goes past its end.
+QString cutOff(const QString &name);
+QString damagedHeader(const QString &name);
+QString unexplained(const QString &name);
+QString pastEnd(const QString &name, QByteArrayView block);
 
 // How a state of a format is written back.
 enum class Writing {
     // An uncompressed file is changed where its counter bytes stand, and
     // only those bytes are ever read or written: its WRAM lies at a fixed
-    // place after the signature.
+    // place after the signature. A compressed one is written whole.
     InPlace,
     // The content, decompressed, is changed in the counters' bytes and the
     // file is replaced whole, packed as before.
     Whole,
 };
 
-// One entry of the list of formats: what a load and a store need of it.
+// One entry of the list: an emulator's save states.
 struct SaveStateFormat
 {
-    const char *name;         // the emulator, as messages name it
-    QByteArrayView signature; // what the content begins with
-    Writing writing;
-    // The least content a state of it holds. A state written in place is
-    // refused, before anything else is read, when it is shorter.
-    qint64 minimumSize;
-    // Where the WRAM lies in a state written in place, which nothing but
-    // its signature and its counters is read of; -1 for the others.
-    qint64 fixedWram;
+    // The emulator, as messages, the Open dialog and the package's texts name it.
+    const char *emulator;
+    // What the content begins with, once decompressed.
+    QByteArrayView signature;
+    // The Open dialog's filter for its files, translated in the context
+    // "Formats": a description, then the patterns in brackets, which hold
+    // only "*" and "?" (Windows' own dialog knows no other wildcards).
+    // Null for a second entry of the same emulator.
+    const char *fileTypes;
+    // The file type the desktop knows its files by (data/*.mime.xml), and
+    // the extensions the Windows installer offers the editor for; null for
+    // a second entry of the same emulator.
+    const char *mimeType;
+    const char *extensions; // separated by spaces, without their dots
     // Where the WRAM lies in the whole content, which begins with the
     // signature; the sentence saying why, where it cannot be found.
     Located (*locate)(QByteArrayView content);
+    Writing writing = Writing::Whole;
+    // For a format written in place: where its WRAM lies, which nothing but
+    // the signature and the counters is read of, and the least file that
+    // reaches the last counter. A shorter file is refused before anything
+    // else is read.
+    qint64 fixedWram = -1;
+    qint64 minimumSize = 0;
+    // For a format that compresses parts of its content itself: its file's
+    // bytes made into the content that locate() reads, and back. Each gives
+    // a sentence saying what is wrong, or an empty string.
+    QString (*unpack)(const QByteArray &bytes, QByteArray *content) = nullptr;
+    QString (*pack)(const QByteArray &content, QByteArray *bytes) = nullptr;
 };
+
+// Every format the editor knows, in the order their signatures are tried.
+std::span<const SaveStateFormat *const> saveStateFormats();
 
 // How many bytes tell any format's signature, and any container's magic: a
 // file's first bytes, the longest signature's length.
@@ -76,12 +107,33 @@ inline constexpr qsizetype SignatureRoom = 21;
 // The format whose signature `content` begins with; nothing when none does.
 const SaveStateFormat *formatOf(QByteArrayView content);
 
-// The least content a state of any format holds.
+// The least uncompressed file that is a state of any format: the least of
+// the formats written in place, since every other holds the whole WRAM.
 qint64 smallestState();
 
-// Where the WRAM lies in decompressed content, by the format its signature
+// A file's content as the formats read it: decompressed, then unpacked by
+// the format whose signature it carries where that format packs its own.
+struct Unpacked
+{
+    QByteArray content;
+    Container container;
+    QString error; // a sentence saying what is wrong; empty on success
+
+    bool ok() const { return error.isEmpty(); }
+};
+Unpacked unpack(const QByteArray &file);
+
+// Packs content into a file as unpack() found it: by its format, where that
+// packs its own, then compressed as the container says. Returns an error
+// sentence, or an empty string on success.
+QString pack(const QByteArray &content, const Container &container, QByteArray *file);
+
+// Where the WRAM lies in unpacked content, by the format its signature
 // names; a sentence when it is no state of a known format, or one the
 // editor cannot explain.
 Located locateWram(QByteArrayView content);
+
+// "It is not a save state of ZSNES, …, or Mesen 2.": the emulators of the list.
+QString notASaveState();
 
 } // namespace Core

@@ -1,56 +1,56 @@
 #include "core/formats/mesen.h"
 
+#include "core/formats/bytes.h"
+#include "core/formats/formats.h"
 #include "core/formats/wram.h"
 
 #include <QCoreApplication>
 
-namespace Core::Mesen {
+namespace Core {
 
 namespace {
 
-constexpr QByteArrayView WramEntry = "memoryManager.workRam";
+using Bytes::readLe32;
+using namespace Mesen;
 
-quint32 readLe32(QByteArrayView data, qsizetype at)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(data.data() + at);
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
+constexpr QByteArrayView WramEntry = "memoryManager.workRam";
 
 QString name()
 {
     return QStringLiteral("Mesen 2");
 }
 
-QString cutOff()
+QString snesName()
 {
-    return QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(name());
+    return QStringLiteral("Mesen 2 (SNES)");
 }
 
-Located refused(const QString &error, Format format = Format::Unknown)
+struct Header
 {
-    Located located;
-    located.format = format;
-    located.name = format == Format::MesenSnes ? QStringLiteral("Mesen 2 (SNES)") : name();
-    located.error = error;
-    located.recognised = true;
-    return located;
-}
+    quint32 formatVersion = 0;
+    quint32 console = 0;
+    // Where the header ends, after the game's name: in a file the flag and
+    // the sizes follow, in content the values.
+    qsizetype size = -1;
+};
 
-} // namespace
-
+// Reads the header of a file or of its content (both begin alike), checking
+// every length against the bytes there; returns a sentence saying what is
+// wrong, or an empty string.
 QString readHeader(QByteArrayView data, Header *header)
 {
     // The signature and three versions, then the picture's four numbers
     // and the size of its compressed data.
     constexpr qsizetype fixed = 3 + 4 + 4 + 4 + 4 * 4 + 4;
     if (!data.startsWith(Signature) || data.size() < fixed)
-        return cutOff();
+        return cutOff(name());
     header->formatVersion = readLe32(data, 7);
     header->console = readLe32(data, 11);
     if (header->formatVersion != FormatVersion)
         return QCoreApplication::translate(
-                   "Formats", "The Mesen 2 save state is of file format version %1; the editor knows version 4 only.")
-            .arg(header->formatVersion);
+                   "Formats", "The Mesen 2 save state is of file format version %1; the editor knows version %2 only.")
+            .arg(header->formatVersion)
+            .arg(FormatVersion);
     qsizetype at = fixed;
     const quint32 picture = readLe32(data, at - 4);
     if (quint64(data.size() - at) < picture)
@@ -58,7 +58,7 @@ QString readHeader(QByteArrayView data, Header *header)
                                            "The Mesen 2 save state's picture goes past the end of the state.");
     at += qsizetype(picture);
     if (data.size() - at < 4)
-        return cutOff();
+        return cutOff(name());
     const quint32 gameName = readLe32(data, at);
     at += 4;
     if (quint64(data.size() - at) < gameName)
@@ -69,16 +69,75 @@ QString readHeader(QByteArrayView data, Header *header)
     return {};
 }
 
+// The header is kept as it is; after it the flag (1, compressed) and the
+// values' two sizes, then the values as one zlib stream that must fill the
+// rest of the file and inflate to exactly the size given.
+QString unpack(const QByteArray &file, QByteArray *content)
+{
+    Header header;
+    if (QString error = readHeader(file, &header); !error.isEmpty())
+        return error;
+    if (file.size() - header.size < ValuesHeaderSize)
+        return cutOff(name());
+    if (file[header.size] != '\x01')
+        return QCoreApplication::translate(
+            "Formats", "The Mesen 2 save state's values are not compressed as the editor knows them.");
+    const quint32 originalSize = readLe32(file, header.size + 1);
+    const quint32 compressedSize = readLe32(file, header.size + 5);
+    if (qint64(header.size) + originalSize > MaximumContentSize)
+        return tooLarge();
+    const QByteArrayView values = QByteArrayView(file).sliced(header.size + ValuesHeaderSize);
+    if (quint64(values.size()) != compressedSize)
+        return quint64(values.size()) < compressedSize
+            ? cutOff(name())
+            : QCoreApplication::translate("Formats",
+                                          "The file goes on after the compressed size its Mesen 2 header gives.");
+    content->reserve(header.size + qsizetype(originalSize) + 1);
+    content->append(file.constData(), header.size);
+    return inflateZlib(
+        values, qsizetype(originalSize), content,
+        {cutOff(name()), QCoreApplication::translate("Formats", "The Mesen 2 save state's compressed values are damaged."),
+         QCoreApplication::translate("Formats",
+                                     "The Mesen 2 save state's values decompress to more than the size its header gives."),
+         QCoreApplication::translate("Formats",
+                                     "The Mesen 2 save state's values decompress to less than the size its header gives."),
+         QCoreApplication::translate("Formats",
+                                     "The Mesen 2 save state goes on after the end of its compressed values."),
+         QCoreApplication::translate(
+             "Formats", "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.")});
+}
+
+// The header as the content keeps it, the flag and both sizes written anew,
+// and the values compressed again.
+QString pack(const QByteArray &content, QByteArray *file)
+{
+    Header header;
+    if (QString why = readHeader(content, &header); !why.isEmpty())
+        return QCoreApplication::translate("Formats", "The Mesen 2 header to write is damaged: %1").arg(why);
+    const QByteArrayView values = QByteArrayView(content).sliced(header.size);
+    file->reserve(header.size + ValuesHeaderSize + zlibBound(values.size()));
+    file->append(content.constData(), header.size);
+    file->append('\x01');
+    Bytes::appendLe32(file, quint32(values.size()));
+    const qsizetype sizeField = file->size();
+    Bytes::appendLe32(file, 0);
+    if (!deflateZlib(values, file)) {
+        file->clear();
+        return QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
+    }
+    Bytes::putLe32(file, sizeField, quint32(file->size() - sizeField - 4));
+    return {};
+}
+
 Located locate(QByteArrayView content)
 {
     Header header;
     if (const QString error = readHeader(content, &header); !error.isEmpty())
-        return refused(error);
+        return refused(name(), error);
     if (header.console != SnesConsole)
-        return refused(QCoreApplication::translate(
-            "Formats",
-            "It is a Mesen 2 save state of another console; the editor knows its states of the SNES only."));
-    const QString snes = QStringLiteral("Mesen 2 (SNES)");
+        return refused(name(), QCoreApplication::translate("Formats", "It is a Mesen 2 save state of another console; "
+                                                                      "the editor knows its states of the SNES only."));
+    const QString snes = snesName();
     // The values, decompressed, fill the rest of the content.
     const QByteArrayView values = content.sliced(header.size);
     qsizetype count = 0;
@@ -87,18 +146,16 @@ Located locate(QByteArrayView content)
     for (qsizetype at = 0; at < values.size();) {
         const qsizetype end = values.indexOf('\0', at);
         if (end <= at || values.size() - (end + 1) < 4)
-            return refused(QCoreApplication::translate(
-                               "Formats", "The %1 save state's values hold bytes that the editor cannot explain.")
-                               .arg(snes),
-                           Format::MesenSnes);
+            return refused(snes, QCoreApplication::translate(
+                                     "Formats", "The %1 save state's values hold bytes that the editor cannot explain.")
+                                     .arg(snes));
         const QByteArrayView entry = values.sliced(at, end - at);
         const quint32 size = readLe32(values, end + 1);
         at = end + 1 + 4;
         if (quint64(values.size() - at) < size)
-            return refused(QCoreApplication::translate(
-                               "Formats", "The %1 save state is damaged: a value goes past the end of the values.")
-                               .arg(snes),
-                           Format::MesenSnes);
+            return refused(snes, QCoreApplication::translate(
+                                     "Formats", "The %1 save state is damaged: a value goes past the end of the values.")
+                                     .arg(snes));
         if (entry == WramEntry) {
             ++count;
             wram = header.size + at;
@@ -107,24 +164,34 @@ Located locate(QByteArrayView content)
         at += qsizetype(size);
     }
     if (count != 1)
-        return refused(
-            count == 0
-                ? QCoreApplication::translate("Formats", "The %1 save state holds no work RAM.").arg(snes)
-                : QCoreApplication::translate("Formats", "The %1 save state holds the work RAM more than once.")
-                      .arg(snes),
-            Format::MesenSnes);
+        return refused(snes, count == 0
+                                 ? QCoreApplication::translate("Formats", "The %1 save state holds no work RAM.").arg(snes)
+                                 : QCoreApplication::translate("Formats",
+                                                               "The %1 save state holds the work RAM more than once.")
+                                       .arg(snes));
     if (wramSize != Wram::Size)
-        return refused(
-            QCoreApplication::translate("Formats", "The %1 save state's work RAM is not %2 bytes long.")
-                .arg(snes)
-                .arg(Wram::Size),
-            Format::MesenSnes);
-    Located located;
-    located.format = Format::MesenSnes;
-    located.name = snes;
-    located.wramOffset = wram;
-    located.recognised = true;
-    return located;
+        return refused(snes, QCoreApplication::translate("Formats", "The %1 save state's work RAM is not %2 bytes long.")
+                                 .arg(snes)
+                                 .arg(Wram::Size));
+    return found(snes, wram);
 }
 
-} // namespace Core::Mesen
+} // namespace
+
+namespace Formats {
+
+extern const SaveStateFormat Mesen;
+const SaveStateFormat Mesen{
+    .emulator = "Mesen 2",
+    .signature = Core::Mesen::Signature,
+    .fileTypes = QT_TRANSLATE_NOOP("Formats", "Mesen 2 Save States (*.mss)"),
+    .mimeType = "application/x-mesen-savestate",
+    .extensions = "mss",
+    .locate = locate,
+    .unpack = unpack,
+    .pack = pack,
+};
+
+} // namespace Formats
+
+} // namespace Core

@@ -8,18 +8,14 @@
 // compressed), the values' size decompressed and compressed (u32 each), and
 // the compressed values.
 //
-// The container layer (container.h) unpacks such a file into its content:
-// the header as it is, up to the game's name, followed by the values
-// decompressed (so a change to the values changes nothing else in the
-// content); and packs it again by writing the flag and both sizes anew
-// before the values compressed again. The format layer (formats.h) then
-// finds the work RAM by its entry's name.
+// Its entry unpacks such a file into its content: the header as it is, up
+// to the game's name, followed by the values decompressed (so a change to
+// the values changes nothing else in the content); and packs it again by
+// writing the flag and both sizes anew before the values compressed again.
+// The WRAM is the data of the entry memoryManager.workRam.
 #pragma once
 
-#include "core/formats/formats.h"
-
 #include <QByteArrayView>
-#include <QString>
 
 namespace Core::Mesen {
 
@@ -28,23 +24,5 @@ inline constexpr quint32 FormatVersion = 4;
 inline constexpr quint32 SnesConsole = 0;
 // The flag and the two sizes between the header and the values, in a file.
 inline constexpr qsizetype ValuesHeaderSize = 1 + 4 + 4;
-
-struct Header
-{
-    quint32 formatVersion = 0;
-    quint32 console = 0;
-    // Where the header ends, after the game's name: in a file the flag and
-    // the sizes follow, in content the values.
-    qsizetype size = -1;
-};
-
-// Reads the header of a file or of its content (both begin alike), checking
-// every length against the bytes there; returns a sentence saying what is
-// wrong, or an empty string.
-QString readHeader(QByteArrayView data, Header *header);
-
-// Where the work RAM lies in the content of a Mesen 2 state: the data of the
-// entry memoryManager.workRam. Called for content that begins with Signature.
-Located locate(QByteArrayView content);
 
 } // namespace Core::Mesen

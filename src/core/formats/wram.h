@@ -1,11 +1,6 @@
 #pragma once
 
-#include "core/counters.h"
-
 #include <QtGlobal>
-
-#include <algorithm>
-#include <array>
 
 // The console's work RAM (WRAM), as every emulator keeps it: 128 KiB, and
 // the game's counter bytes at the same addresses in all of them
@@ -15,17 +10,9 @@ namespace Core::Wram {
 
 inline constexpr qint64 Size = 131072;
 
-// Every counter byte's address, copies included, in the order of the addresses.
-inline constexpr std::array<qint64, CounterByteCount> CounterAddresses = [] {
-    std::array<qint64, CounterByteCount> addresses{};
-    for (std::size_t i = 0; i < CounterBytes.size(); ++i)
-        addresses[i] = CounterBytes[i].wramAddress;
-    std::sort(addresses.begin(), addresses.end());
-    return addresses;
-}();
-
 // How much of the WRAM a state must hold for the editor: up to the last
-// counter. Only ZSNES states may end there; every other format holds all of it.
-inline constexpr qint64 NeededSize = NeededWram;
+// counter byte (core/counters.h checks that it is). Only a state written in
+// place may end there; every other format holds all of it.
+inline constexpr qint64 NeededSize = 0x1423;
 
 } // namespace Core::Wram

@@ -1,6 +1,6 @@
-#include "core/formats/container.h"
+#include "core/formats/compression.h"
 
-#include "core/formats/mesen.h"
+#include "core/formats/bytes.h"
 
 #include <QCoreApplication>
 
@@ -28,41 +28,11 @@ enum GzipFlag : unsigned char {
     Freserved = 0xe0
 };
 
-QString tooLarge()
-{
-    return QCoreApplication::translate("Formats",
-                                       "The file decompresses to more than %1 MiB; a save state is far smaller.")
-        .arg(MaximumContentMiB);
-}
-
-quint32 readLe32(const char *p)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(p);
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-
-quint64 readLe64(const char *p)
-{
-    return quint64(readLe32(p)) | quint64(readLe32(p + 4)) << 32;
-}
-
-quint32 readBe32(const char *p)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(p);
-    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]);
-}
-
-void appendLe32(QByteArray *out, quint32 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out->append(char(value >> shift & 0xff));
-}
-
-void appendLe64(QByteArray *out, quint64 value)
-{
-    appendLe32(out, quint32(value));
-    appendLe32(out, quint32(value >> 32));
-}
+using Bytes::appendLe32;
+using Bytes::appendLe64;
+using Bytes::readBe32;
+using Bytes::readLe32;
+using Bytes::readLe64;
 
 // zlib counts in uInt; these feed it in slices that fit.
 constexpr qsizetype MaximumSlice = qsizetype(1) << 30;
@@ -246,9 +216,38 @@ qsizetype gzipHeaderLength(QByteArrayView file)
     return at;
 }
 
-Unpacked unpackGzip(const QByteArray &file)
+QString noMemoryToDecompress()
 {
-    Unpacked unpacked;
+    return QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
+}
+
+QString noMemoryToCompress()
+{
+    return QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
+}
+
+// What went wrong in a deflate stream, in the container's own words; empty
+// when it ended as it should.
+QString faultOf(Inflated::Result result, const ZlibTexts &texts)
+{
+    switch (result) {
+    case Inflated::Ended:
+        return {};
+    case Inflated::CutOff:
+        return texts.cutOff;
+    case Inflated::Damaged:
+        return texts.damaged;
+    case Inflated::TooLarge:
+        return texts.moreThanGiven;
+    case Inflated::NoMemory:
+        return noMemoryToDecompress();
+    }
+    return texts.damaged;
+}
+
+Decompressed decompressGzip(const QByteArray &file)
+{
+    Decompressed unpacked;
     unpacked.container.compression = Compression::Gzip;
     const qsizetype headerLength = gzipHeaderLength(file);
     if (headerLength < 0) {
@@ -259,37 +258,29 @@ Unpacked unpackGzip(const QByteArray &file)
     // The trailer's size field, when the file is whole, sizes the output at
     // once; but no more than deflate could make of the file's bytes.
     const qsizetype sizeHint
-        = file.size() >= headerLength + GzipTrailerSize ? qsizetype(readLe32(file.constData() + file.size() - 4)) : 0;
+        = file.size() >= headerLength + GzipTrailerSize ? qsizetype(readLe32(file, file.size() - 4)) : 0;
     const Inflated inflated = inflateRaw(QByteArrayView(file).sliced(headerLength), MaximumContentSize,
                                          std::min({sizeHint, MaximumContentSize, mostInflatedFrom(file.size())}),
                                          Checksum::Crc32, &unpacked.content);
-    switch (inflated.result) {
-    case Inflated::Ended:
-        break;
-    case Inflated::CutOff:
-        unpacked.error = QCoreApplication::translate("Formats", "The gzip data is cut off before its end.");
+    const QString cutOff = QCoreApplication::translate("Formats", "The gzip data is cut off before its end.");
+    ZlibTexts texts;
+    texts.cutOff = cutOff;
+    texts.damaged = QCoreApplication::translate("Formats", "The gzip data is damaged.");
+    texts.moreThanGiven = tooLarge();
+    unpacked.error = faultOf(inflated.result, texts);
+    if (!unpacked.error.isEmpty())
         return unpacked;
-    case Inflated::Damaged:
-        unpacked.error = QCoreApplication::translate("Formats", "The gzip data is damaged.");
-        return unpacked;
-    case Inflated::TooLarge:
-        unpacked.error = tooLarge();
-        return unpacked;
-    case Inflated::NoMemory:
-        unpacked.error = QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
-        return unpacked;
-    }
     const qsizetype trailer = headerLength + inflated.consumed;
     if (file.size() - trailer < GzipTrailerSize) {
-        unpacked.error = QCoreApplication::translate("Formats", "The gzip data is cut off before its end.");
+        unpacked.error = cutOff;
         return unpacked;
     }
-    if (readLe32(file.constData() + trailer) != inflated.checksum) {
+    if (readLe32(file, trailer) != inflated.checksum) {
         unpacked.error = QCoreApplication::translate(
             "Formats", "The gzip data's CRC-32 checksum does not match its content; the file is damaged.");
         return unpacked;
     }
-    if (readLe32(file.constData() + trailer + 4) != quint32(unpacked.content.size())) {
+    if (readLe32(file, trailer + 4) != quint32(unpacked.content.size())) {
         unpacked.error = QCoreApplication::translate(
             "Formats", "The gzip data's recorded size does not match its content; the file is damaged.");
         return unpacked;
@@ -303,16 +294,16 @@ Unpacked unpackGzip(const QByteArray &file)
     return unpacked;
 }
 
-Unpacked unpackRzip(const QByteArray &file)
+Decompressed decompressRzip(const QByteArray &file)
 {
-    Unpacked unpacked;
+    Decompressed unpacked;
     unpacked.container.compression = Compression::Rzip;
     if (file.size() < RzipHeaderSize) {
         unpacked.error = QCoreApplication::translate("Formats", "The RZIP header is cut off.");
         return unpacked;
     }
-    const quint32 chunkSize = readLe32(file.constData() + 8);
-    const quint64 totalSize = readLe64(file.constData() + 12);
+    const quint32 chunkSize = readLe32(file, 8);
+    const quint64 totalSize = readLe64(file, 12);
     unpacked.container.rzipChunkSize = chunkSize;
     if (chunkSize == 0) {
         unpacked.error = QCoreApplication::translate("Formats", "The RZIP header gives a chunk size of 0.");
@@ -326,65 +317,29 @@ Unpacked unpackRzip(const QByteArray &file)
     // holds more than it should; that byte is reserved too, or the last
     // chunk would move the whole content to a larger block.
     unpacked.content.reserve(std::min(qsizetype(totalSize), mostInflatedFrom(file.size())) + 1);
+    const ZlibTexts chunkTexts{
+        QCoreApplication::translate("Formats", "An RZIP chunk is cut off before its end."),
+        QCoreApplication::translate("Formats", "An RZIP chunk is damaged."),
+        QCoreApplication::translate("Formats", "An RZIP chunk holds more than the chunk size its header gives."),
+        QCoreApplication::translate("Formats", "An RZIP chunk holds less than the chunk size its header gives."),
+        QCoreApplication::translate("Formats", "An RZIP chunk goes on after the end of its zlib data."),
+        QCoreApplication::translate("Formats",
+                                    "An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged."),
+    };
     qsizetype at = RzipHeaderSize;
     while (unpacked.content.size() < qsizetype(totalSize)) {
         const qsizetype expected = std::min<qsizetype>(chunkSize, qsizetype(totalSize) - unpacked.content.size());
-        if (file.size() - at < 4) {
+        if (file.size() - at < 4 || file.size() - (at + 4) < qsizetype(readLe32(file, at))) {
             unpacked.error = QCoreApplication::translate("Formats", "The RZIP data is cut off before its end.");
             return unpacked;
         }
-        const qsizetype stored = readLe32(file.constData() + at);
+        const qsizetype stored = readLe32(file, at);
         at += 4;
-        if (file.size() - at < stored) {
-            unpacked.error = QCoreApplication::translate("Formats", "The RZIP data is cut off before its end.");
-            return unpacked;
-        }
         const QByteArrayView chunk(file.constData() + at, stored);
         at += stored;
-        // A zlib stream: a two-byte header (deflate, no preset dictionary,
-        // its check bits right), the deflate data, then Adler-32 big-endian.
-        if (chunk.size() < 2 + 4 || (chunk[0] & 0x0f) != Z_DEFLATED || (chunk[1] & 0x20)
-            || (static_cast<unsigned char>(chunk[0]) * 256 + static_cast<unsigned char>(chunk[1])) % 31 != 0) {
-            unpacked.error = QCoreApplication::translate("Formats", "An RZIP chunk is damaged.");
+        unpacked.error = inflateZlib(chunk, expected, &unpacked.content, chunkTexts);
+        if (!unpacked.error.isEmpty())
             return unpacked;
-        }
-        const qsizetype chunkStart = unpacked.content.size();
-        const Inflated inflated = inflateRaw(chunk.sliced(2), expected, expected, Checksum::Adler32, &unpacked.content);
-        switch (inflated.result) {
-        case Inflated::Ended:
-            break;
-        case Inflated::CutOff:
-            unpacked.error = QCoreApplication::translate("Formats", "An RZIP chunk is cut off before its end.");
-            return unpacked;
-        case Inflated::Damaged:
-            unpacked.error = QCoreApplication::translate("Formats", "An RZIP chunk is damaged.");
-            return unpacked;
-        case Inflated::TooLarge:
-            unpacked.error = QCoreApplication::translate(
-                "Formats", "An RZIP chunk holds more than the chunk size its header gives.");
-            return unpacked;
-        case Inflated::NoMemory:
-            unpacked.error
-                = QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
-            return unpacked;
-        }
-        if (unpacked.content.size() - chunkStart != expected) {
-            unpacked.error = QCoreApplication::translate(
-                "Formats", "An RZIP chunk holds less than the chunk size its header gives.");
-            return unpacked;
-        }
-        const qsizetype checksum = 2 + inflated.consumed;
-        if (chunk.size() - checksum != 4) {
-            unpacked.error = chunk.size() - checksum < 4
-                ? QCoreApplication::translate("Formats", "An RZIP chunk is cut off before its end.")
-                : QCoreApplication::translate("Formats", "An RZIP chunk goes on after the end of its zlib data.");
-            return unpacked;
-        }
-        if (readBe32(chunk.data() + checksum) != inflated.checksum) {
-            unpacked.error = QCoreApplication::translate(
-                "Formats", "An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged.");
-            return unpacked;
-        }
     }
     if (at != file.size()) {
         unpacked.error
@@ -394,117 +349,45 @@ Unpacked unpackRzip(const QByteArray &file)
     return unpacked;
 }
 
-// Mesen 2's state: the header is kept as it is; after it the flag (1,
-// compressed) and the values' two sizes, then the values as one zlib stream
-// that must fill the rest of the file and inflate to exactly the size given.
-Unpacked unpackMesen(const QByteArray &file)
+} // namespace
+
+QString tooLarge()
 {
-    Unpacked unpacked;
-    unpacked.container.compression = Compression::Mesen;
-    Mesen::Header header;
-    if (QString error = Mesen::readHeader(file, &header); !error.isEmpty()) {
-        unpacked.error = error;
-        return unpacked;
-    }
-    const QString cutOff
-        = QCoreApplication::translate("Formats", "The %1 save state is cut off.").arg(QStringLiteral("Mesen 2"));
-    if (file.size() - header.size < Mesen::ValuesHeaderSize) {
-        unpacked.error = cutOff;
-        return unpacked;
-    }
-    if (file[header.size] != '\x01') {
-        unpacked.error = QCoreApplication::translate(
-            "Formats", "The Mesen 2 save state's values are not compressed as the editor knows them.");
-        return unpacked;
-    }
-    const quint32 originalSize = readLe32(file.constData() + header.size + 1);
-    const quint32 compressedSize = readLe32(file.constData() + header.size + 5);
-    if (qint64(header.size) + originalSize > MaximumContentSize) {
-        unpacked.error = tooLarge();
-        return unpacked;
-    }
-    const QByteArrayView values = QByteArrayView(file).sliced(header.size + Mesen::ValuesHeaderSize);
-    if (quint64(values.size()) != compressedSize) {
-        unpacked.error = quint64(values.size()) < compressedSize
-            ? cutOff
-            : QCoreApplication::translate("Formats",
-                                          "The file goes on after the compressed size its Mesen 2 header gives.");
-        return unpacked;
-    }
-    const QString damaged
-        = QCoreApplication::translate("Formats", "The Mesen 2 save state's compressed values are damaged.");
-    if (values.size() < 2 + 4 || (values[0] & 0x0f) != Z_DEFLATED || (values[1] & 0x20)
-        || (static_cast<unsigned char>(values[0]) * 256 + static_cast<unsigned char>(values[1])) % 31 != 0) {
-        unpacked.error = damaged;
-        return unpacked;
-    }
-    const qsizetype expected = qsizetype(originalSize);
-    unpacked.content.reserve(header.size + expected + 1);
-    unpacked.content.append(file.constData(), header.size);
-    const Inflated inflated = inflateRaw(values.sliced(2), expected, expected, Checksum::Adler32, &unpacked.content);
-    switch (inflated.result) {
-    case Inflated::Ended:
-        break;
-    case Inflated::CutOff:
-        unpacked.error = cutOff;
-        return unpacked;
-    case Inflated::Damaged:
-        unpacked.error = damaged;
-        return unpacked;
-    case Inflated::TooLarge:
-        unpacked.error = QCoreApplication::translate(
-            "Formats", "The Mesen 2 save state's values decompress to more than the size its header gives.");
-        return unpacked;
-    case Inflated::NoMemory:
-        unpacked.error = QCoreApplication::translate("Formats", "There is not enough memory to decompress the file.");
-        return unpacked;
-    }
-    if (unpacked.content.size() - header.size != expected) {
-        unpacked.error = QCoreApplication::translate(
-            "Formats", "The Mesen 2 save state's values decompress to less than the size its header gives.");
-        return unpacked;
-    }
-    const qsizetype checksum = 2 + inflated.consumed;
-    if (values.size() - checksum != 4) {
-        unpacked.error = values.size() - checksum < 4
-            ? cutOff
-            : QCoreApplication::translate("Formats",
-                                          "The Mesen 2 save state goes on after the end of its compressed values.");
-        return unpacked;
-    }
-    if (readBe32(values.data() + checksum) != inflated.checksum) {
-        unpacked.error = QCoreApplication::translate(
-            "Formats", "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.");
-        return unpacked;
-    }
-    return unpacked;
+    return QCoreApplication::translate("Formats",
+                                       "The file decompresses to more than %1 MiB; a save state is far smaller.")
+        .arg(MaximumContentMiB);
 }
 
-// The header as the content keeps it, the flag and both sizes written anew,
-// and the values compressed again.
-QString packMesen(const QByteArray &content, QByteArray *file)
+QString inflateZlib(QByteArrayView stream, qsizetype expected, QByteArray *out, const ZlibTexts &texts)
 {
-    Mesen::Header header;
-    if (!Mesen::readHeader(content, &header).isEmpty())
-        return QCoreApplication::translate("Formats", "The Mesen 2 header to write is damaged.");
-    const QByteArrayView values = QByteArrayView(content).sliced(header.size);
-    file->reserve(header.size + Mesen::ValuesHeaderSize + qsizetype(compressBound(uLong(values.size()))));
-    file->append(content.constData(), header.size);
-    file->append('\x01');
-    appendLe32(file, quint32(values.size()));
-    const qsizetype sizeField = file->size();
-    appendLe32(file, 0);
-    if (!deflateInto(values, false, file)) {
-        file->clear();
-        return QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
-    }
-    const quint32 stored = quint32(file->size() - sizeField - 4);
-    for (int i = 0; i < 4; ++i)
-        (*file)[sizeField + i] = char(stored >> (8 * i) & 0xff);
+    // A two-byte header (deflate, no preset dictionary, its check bits
+    // right), the deflate data, then Adler-32 big-endian.
+    if (stream.size() < 2 + 4 || (stream[0] & 0x0f) != Z_DEFLATED || (stream[1] & 0x20)
+        || (static_cast<unsigned char>(stream[0]) * 256 + static_cast<unsigned char>(stream[1])) % 31 != 0)
+        return texts.damaged;
+    const qsizetype start = out->size();
+    const Inflated inflated = inflateRaw(stream.sliced(2), expected, expected, Checksum::Adler32, out);
+    if (QString fault = faultOf(inflated.result, texts); !fault.isEmpty())
+        return fault;
+    if (out->size() - start != expected)
+        return texts.lessThanGiven;
+    const qsizetype checksum = 2 + inflated.consumed;
+    if (stream.size() - checksum != 4)
+        return stream.size() - checksum < 4 ? texts.cutOff : texts.goesOn;
+    if (readBe32(stream, checksum) != inflated.checksum)
+        return texts.checksum;
     return {};
 }
 
-} // namespace
+bool deflateZlib(QByteArrayView data, QByteArray *out)
+{
+    return deflateInto(data, false, out);
+}
+
+qsizetype zlibBound(qsizetype size)
+{
+    return qsizetype(compressBound(uLong(size)));
+}
 
 Compression compressionOf(QByteArrayView fileStart)
 {
@@ -512,43 +395,34 @@ Compression compressionOf(QByteArrayView fileStart)
         return Compression::Gzip;
     if (fileStart.startsWith(QByteArrayView(RzipMagic, sizeof RzipMagic)))
         return Compression::Rzip;
-    if (fileStart.startsWith(Mesen::Signature))
-        return Compression::Mesen;
     return Compression::None;
 }
 
-Unpacked unpack(const QByteArray &file)
+Decompressed decompress(const QByteArray &file)
 {
     switch (compressionOf(file)) {
     case Compression::Gzip:
-        return unpackGzip(file);
+        return decompressGzip(file);
     case Compression::Rzip:
-        return unpackRzip(file);
-    case Compression::Mesen:
-        return unpackMesen(file);
+        return decompressRzip(file);
     case Compression::None:
         break;
     }
-    Unpacked unpacked;
+    Decompressed unpacked;
     unpacked.content = file;
     return unpacked;
 }
 
-QString pack(const QByteArray &content, const Container &container, QByteArray *file)
+QString compress(const QByteArray &content, const Container &container, QByteArray *file)
 {
     file->clear();
     if (container.compression == Compression::None) {
         *file = content;
         return {};
     }
-    // What unpack would refuse is never written.
+    // What decompress would refuse is never written.
     if (content.size() > MaximumContentSize)
-        return QCoreApplication::translate(
-                   "Formats", "The save state would be larger than %1 MiB, which the editor does not write.")
-            .arg(MaximumContentMiB);
-    if (container.compression == Compression::Mesen)
-        return packMesen(content, file);
-    const QString noMemory = QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
+        return tooLargeToWrite();
     if (container.compression == Compression::Gzip) {
         if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()
             || !container.gzipHeader.startsWith(QByteArrayView(GzipMagic, sizeof GzipMagic)))
@@ -561,7 +435,7 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
         file->append(container.gzipHeader);
         if (!deflateInto(content, true, file)) {
             file->clear();
-            return noMemory;
+            return noMemoryToCompress();
         }
         appendLe32(file, crc32Of(content));
         appendLe32(file, quint32(content.size()));
@@ -577,20 +451,24 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
     file->append(RzipMagic, sizeof RzipMagic);
     appendLe32(file, container.rzipChunkSize);
     appendLe64(file, quint64(content.size()));
-    for (qsizetype at = 0; at < content.size(); at += qsizetype(container.rzipChunkSize)) {
-        const QByteArrayView chunk
-            = QByteArrayView(content).sliced(at, std::min<qsizetype>(container.rzipChunkSize, content.size() - at));
+    for (qsizetype at = 0; at < content.size(); at += chunkSize) {
+        const QByteArrayView chunk = QByteArrayView(content).sliced(at, std::min(chunkSize, content.size() - at));
         const qsizetype sizeField = file->size();
         appendLe32(file, 0);
         if (!deflateInto(chunk, false, file)) {
             file->clear();
-            return noMemory;
+            return noMemoryToCompress();
         }
-        const quint32 stored = quint32(file->size() - sizeField - 4);
-        for (int i = 0; i < 4; ++i)
-            (*file)[sizeField + i] = char(stored >> (8 * i) & 0xff);
+        Bytes::putLe32(file, sizeField, quint32(file->size() - sizeField - 4));
     }
     return {};
+}
+
+QString tooLargeToWrite()
+{
+    return QCoreApplication::translate("Formats",
+                                       "The save state would be larger than %1 MiB, which the editor does not write.")
+        .arg(MaximumContentMiB);
 }
 
 } // namespace Core

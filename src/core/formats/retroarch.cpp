@@ -1,0 +1,130 @@
+// The save states of RetroArch: "RASTATE", a version byte (1), then blocks
+// to "END ": a four-character name, the data's length (u32), and the data
+// padded to eight bytes. The block MEM holds the core's own state, which
+// older versions of RetroArch wrote alone. Its cores are the table below.
+#include "core/formats/bsnes115.h"
+#include "core/formats/bsnesmercury.h"
+#include "core/formats/bytes.h"
+#include "core/formats/formats.h"
+#include "core/formats/snes9x.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+
+namespace Core {
+
+namespace {
+
+constexpr QByteArrayView Signature = "RASTATE";
+
+// A core whose state the editor knows, by what the state begins with.
+struct RetroArchCore
+{
+    bool (*is)(QByteArrayView state);
+    // Where the WRAM lies in content whose bytes from `base` on are the state.
+    Located (*locate)(QByteArrayView state, qint64 base);
+};
+
+// bsnes 115.1's serializer and bsnes-mercury's begin alike; 115.1's is told
+// by its version text, so it is asked first.
+constexpr std::array<RetroArchCore, 3> Cores{{
+    {[](QByteArrayView state) { return state.startsWith(Snes9x::Signature); },
+     [](QByteArrayView state, qint64 base) { return Snes9x::locate(state, base, QStringLiteral("RetroArch (Snes9x)")); }},
+    {Bsnes115::isBsnes115, Bsnes115::locate},
+    {[](QByteArrayView state) { return state.startsWith(BsnesMercury::Signature); }, BsnesMercury::locate},
+}};
+
+Located locateCoreState(QByteArrayView state, qint64 base)
+{
+    const auto core = std::find_if(Cores.begin(), Cores.end(), [&](const RetroArchCore &c) { return c.is(state); });
+    if (core == Cores.end())
+        return refused(QStringLiteral("RetroArch"),
+                       QCoreApplication::translate(
+                           "Formats",
+                           "The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, "
+                           "bsnes and bsnes-mercury cores."));
+    return core->locate(state, base);
+}
+
+Located locate(QByteArrayView content)
+{
+    const QString name = QStringLiteral("RetroArch");
+    if (content.size() < 8)
+        return refused(name, cutOff(name));
+    if (content[7] != '\x01')
+        return refused(name, QCoreApplication::translate(
+                                 "Formats", "The RetroArch save state is of version %1, which the editor does not know.")
+                                 .arg(int(static_cast<unsigned char>(content[7]))));
+    qsizetype memCount = 0;
+    QByteArrayView mem;
+    qint64 memAt = -1;
+    bool ended = false;
+    qsizetype at = 8;
+    while (at < content.size()) {
+        if (content.size() - at < 8)
+            return refused(name, cutOff(name));
+        const QByteArrayView id = content.sliced(at, 4);
+        if (!Bytes::isPrintable(id))
+            return refused(name, unexplained(name));
+        // Each block's data is padded to a multiple of eight bytes.
+        const qint64 length = Bytes::readLe32(content, at + 4);
+        const qint64 padded = (length + 7) / 8 * 8;
+        at += 8;
+        if (content.size() - at < padded)
+            return refused(name, pastEnd(name, id));
+        if (id == "MEM ") {
+            ++memCount;
+            mem = content.sliced(at, length);
+            memAt = at;
+        }
+        at += padded;
+        if (id == "END ") {
+            ended = true;
+            break;
+        }
+    }
+    if (!ended)
+        return refused(name, cutOff(name));
+    if (at != content.size())
+        return refused(name, unexplained(name));
+    if (memCount != 1)
+        return refused(name, memCount == 0 ? QCoreApplication::translate(
+                                                 "Formats",
+                                                 "The RetroArch save state has no MEM block, which holds the core's state.")
+                                           : QCoreApplication::translate(
+                                                 "Formats", "The RetroArch save state has more than one MEM block."));
+    return locateCoreState(mem, memAt);
+}
+
+} // namespace
+
+namespace Formats {
+
+extern const SaveStateFormat RetroArch, RetroArchCoreAlone;
+const SaveStateFormat RetroArch{
+    .emulator = "RetroArch",
+    .signature = Signature,
+    .fileTypes = QT_TRANSLATE_NOOP("Formats", "RetroArch Save States (*.state *.state? *.state.auto)"),
+    .mimeType = "application/x-retroarch-savestate",
+    // Windows goes by the last extension: name.state.auto is an .auto file.
+    .extensions = "state state1 state2 state3 state4 state5 state6 state7 state8 state9 auto",
+    .locate = locate,
+};
+
+// Older RetroArch versions write the core's state alone. A Snes9x core's
+// is a Snes9x snapshot, which the Snes9x entry takes; the bsnes cores' all
+// begin with "BST1".
+const SaveStateFormat RetroArchCoreAlone{
+    .emulator = "RetroArch",
+    .signature = BsnesMercury::Signature,
+    .fileTypes = nullptr,
+    .mimeType = nullptr,
+    .extensions = nullptr,
+    .locate = [](QByteArrayView content) { return locateCoreState(content, 0); },
+};
+
+} // namespace Formats
+
+} // namespace Core

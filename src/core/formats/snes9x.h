@@ -1,0 +1,21 @@
+// The snapshots of Snes9x: its own save states, also what RetroArch's
+// Snes9x core keeps inside a RetroArch state.
+//
+// A snapshot is "#!s9xsnp:", four digits of version and a newline, then
+// blocks to its last byte: a three-character name, a colon, six digits of
+// length, a colon, and the block's bytes. The block RAM is the WRAM.
+#pragma once
+
+#include "core/formats/formats.h"
+
+#include <QByteArrayView>
+
+namespace Core::Snes9x {
+
+inline constexpr QByteArrayView Signature = "#!s9xsnp:";
+
+// Where the block RAM lies in content whose bytes from `base` on are the
+// snapshot, `snapshot`; `name` is the format's name for messages.
+Located locate(QByteArrayView snapshot, qint64 base, const QString &name);
+
+} // namespace Core::Snes9x

@@ -1,0 +1,206 @@
+#include "core/openedstate.h"
+
+#include "core/formats/formats.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+namespace Core {
+
+namespace {
+
+QString tooShort(qint64 size, qint64 least)
+{
+    // Shorter than a save state, so the count fits an int.
+    return QCoreApplication::translate("SaveState", "The file is %n byte(s) long; a save state has at least %1 bytes.",
+                                       nullptr, int(size))
+        .arg(least);
+}
+
+// An uncompressed state of a format written in place: only its signature
+// and its counter bytes are ever read, and a store writes those bytes where
+// they stand, through the file that was opened.
+class ChangedWhereTheyStand final : public OpenedState
+{
+public:
+    ChangedWhereTheyStand(const QString &name, qint64 wramOffset, PositionedFile &file)
+        : OpenedState(name), m_wramOffset(wramOffset), m_file(file)
+    {
+    }
+
+    CountersRead counters() override
+    {
+        StoredCounters counters{};
+        for (const CounterRow &row : Counters) {
+            const std::optional<quint8> byte = m_file.readByte(m_wramOffset + row.wramAddress);
+            if (!byte)
+                return {std::nullopt, m_file.errorString()};
+            counters[std::size_t(row.counter)] = *byte;
+        }
+        return {counters, {}};
+    }
+
+    CountersWritten write(const StoredCounters &wanted) override
+    {
+        for (std::size_t i = 0; i < CounterBytes.size(); ++i) {
+            const CounterByte &byte = CounterBytes[i];
+            if (!m_file.writeByte(m_wramOffset + byte.wramAddress, wanted[std::size_t(byte.counter)])) {
+                const QString why = m_file.errorString();
+                return {QCoreApplication::translate("SaveState", "%1\nOnly %n of the %2 bytes were written.", nullptr,
+                                                    int(i))
+                            .arg(why)
+                            .arg(CounterBytes.size()),
+                        counters().counters};
+            }
+        }
+        // Saved means on disk: a flush that fails is a save that failed.
+        if (!m_file.flush()) {
+            const QString why = m_file.errorString();
+            return {QCoreApplication::translate("SaveState",
+                                                "%1\nThe bytes were written but may not have reached the disk.")
+                        .arg(why),
+                    counters().counters};
+        }
+        return {};
+    }
+
+    // Through the same descriptor the bytes were written by. They are on
+    // disk by now: a close that fails then fails the read-back, not the save.
+    CountersRead readBack() override
+    {
+        CountersRead read = counters();
+        if (const QString why = close(); read.ok() && !why.isEmpty())
+            read.error = why;
+        return read;
+    }
+
+    QString close() override { return m_file.close() ? QString() : m_file.errorString(); }
+
+private:
+    qint64 m_wramOffset;
+    PositionedFile &m_file;
+};
+
+// A state read whole and unpacked: a store changes the counters in its
+// content, packs it as it was, and replaces the file whole, the old file
+// staying as it was until the new one takes its place.
+class ReplacedWhole final : public OpenedState
+{
+public:
+    ReplacedWhole(const Located &located, Unpacked unpacked, PositionedFile &file, const QString &path,
+                  FileSystem &files)
+        : OpenedState(located.name),
+          m_wramOffset(located.wramOffset),
+          m_unpacked(std::move(unpacked)),
+          m_file(file),
+          m_path(path),
+          m_files(files)
+    {
+    }
+
+    CountersRead counters() override
+    {
+        StoredCounters counters{};
+        for (const CounterRow &row : Counters)
+            counters[std::size_t(row.counter)] = quint8(m_unpacked.content.at(qsizetype(m_wramOffset + row.wramAddress)));
+        return {counters, {}};
+    }
+
+    CountersWritten write(const StoredCounters &wanted) override
+    {
+        if (QString why = close(); !why.isEmpty())
+            return {why, {}};
+        for (const CounterByte &byte : CounterBytes)
+            m_unpacked.content[qsizetype(m_wramOffset + byte.wramAddress)] = char(wanted[std::size_t(byte.counter)]);
+        QByteArray packed;
+        if (QString why = pack(m_unpacked.content, m_unpacked.container, &packed); !why.isEmpty())
+            return {why, {}};
+        m_unpacked.content.clear();
+        const FileSystem::Replaced replaced = m_files.replaceFile(m_path, packed);
+        // Past the rename the new file is in place, though perhaps not yet
+        // for good: its counters are this program's own.
+        if (!replaced.error.isEmpty())
+            return {replaced.error, replaced.tookItsPlace ? std::optional(wanted) : std::nullopt};
+        return {};
+    }
+
+    // The new file, opened again and read as a load reads it.
+    CountersRead readBack() override
+    {
+        const std::unique_ptr<PositionedFile> again = m_files.newFile();
+        if (QString why = again->open(m_path, PositionedFile::Mode::Read); !why.isEmpty())
+            return {std::nullopt, why};
+        const Opening reopened = openState(*again, m_path, m_files);
+        if (!reopened.error.isEmpty())
+            return {std::nullopt, reopened.error};
+        if (reopened.state->formatName() != formatName())
+            return {std::nullopt,
+                    QCoreApplication::translate("SaveState", "It is no longer the same kind of save state.")};
+        const CountersRead read = reopened.state->counters();
+        reopened.state->close();
+        return read;
+    }
+
+    QString close() override
+    {
+        if (!m_closed && !m_file.close())
+            return m_file.errorString();
+        m_closed = true;
+        return {};
+    }
+
+private:
+    qint64 m_wramOffset;
+    Unpacked m_unpacked;
+    PositionedFile &m_file;
+    bool m_closed = false;
+    QString m_path;
+    FileSystem &m_files;
+};
+
+Opening refusedWith(const QString &why)
+{
+    return {why, nullptr};
+}
+
+} // namespace
+
+Opening openState(PositionedFile &file, const QString &path, FileSystem &files)
+{
+    std::array<char, SignatureRoom> start{};
+    const qint64 head = std::min<qint64>(file.size(), qint64(start.size()));
+    if (!file.read(0, start.data(), head))
+        return refusedWith(file.errorString());
+    const QByteArrayView startBytes(start.data(), head);
+    const SaveStateFormat *format = formatOf(startBytes);
+    // No uncompressed state of any format is this short. A format that
+    // compresses its own content says itself when it is cut off.
+    const bool plain = compressionOf(startBytes) == Compression::None && !(format && format->unpack);
+    if (plain && file.size() < smallestState())
+        return refusedWith(tooShort(file.size(), smallestState()));
+    if (plain && format && format->writing == Writing::InPlace) {
+        if (file.size() < format->minimumSize)
+            return refusedWith(tooShort(file.size(), format->minimumSize));
+        return {{}, std::make_unique<ChangedWhereTheyStand>(QString::fromLatin1(format->emulator), format->fixedWram,
+                                                             file)};
+    }
+    if (file.size() > MaximumContentSize)
+        return refusedWith(QCoreApplication::translate("SaveState",
+                                                       "The file is larger than %1 MiB; a save state is far smaller.")
+                               .arg(MaximumContentMiB));
+
+    QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+    if (!file.read(0, bytes.data(), file.size()))
+        return refusedWith(file.errorString());
+    Unpacked unpacked = unpack(bytes);
+    bytes.clear();
+    if (!unpacked.ok())
+        return refusedWith(unpacked.error);
+    const Located located = locateWram(unpacked.content);
+    if (!located.ok())
+        return refusedWith(located.error);
+    return {{}, std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files)};
+}
+
+} // namespace Core

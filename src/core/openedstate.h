@@ -1,0 +1,73 @@
+// A save state opened for a load or a store, in the way its format is
+// written: its counter bytes changed where they stand in the open file, or
+// its content changed and the file replaced whole. SaveState uses either
+// through this one interface: read the counters, write them, read them back.
+#pragma once
+
+#include "core/counters.h"
+#include "core/files/filesystem.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace Core {
+
+struct SaveStateFormat;
+
+// Counters read from the file, or why they could not be: a full sentence
+// without the file's name. Both may be set when they were read and then
+// something else failed.
+struct CountersRead {
+    std::optional<StoredCounters> counters;
+    QString error;
+
+    bool ok() const { return counters && error.isEmpty(); }
+};
+
+struct CountersWritten {
+    QString error; // empty when the counters are on disk
+    // After a failure: what the file holds now where that is known, so that
+    // a later store does not take this program's own bytes for another's.
+    std::optional<StoredCounters> fileHolds;
+};
+
+class OpenedState
+{
+public:
+    virtual ~OpenedState() = default;
+
+    // The format's name as the content says it, e.g. "RetroArch (bsnes)".
+    const QString &formatName() const { return m_formatName; }
+
+    // The counters as the file holds them now.
+    virtual CountersRead counters() = 0;
+    // Writes `counters` and puts them on disk. The old file stays whole
+    // until the new bytes are all there, or only the counters' bytes change.
+    virtual CountersWritten write(const StoredCounters &counters) = 0;
+    // After a write: the counters as the file holds them, read from the file
+    // itself; the file is closed after.
+    virtual CountersRead readBack() = 0;
+    // Ends the use of the open file; why it failed, or an empty string.
+    virtual QString close() = 0;
+
+protected:
+    explicit OpenedState(const QString &formatName) : m_formatName(formatName) {}
+
+private:
+    QString m_formatName;
+};
+
+struct Opening {
+    QString error; // why the file is no save state this program edits
+    std::unique_ptr<OpenedState> state;
+};
+
+// Looks at the open file `file` (the save state at `path`): its first bytes
+// say whether it is compressed and, if not, which format it is. A format
+// written in place is read no further; any other file is read whole and
+// unpacked. `file` must stay open, and outlive what this gives.
+Opening openState(PositionedFile &file, const QString &path, FileSystem &files);
+
+} // namespace Core
