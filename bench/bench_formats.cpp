@@ -61,8 +61,9 @@ void unpackFloor(benchmark::State &state, const char *name)
     const Unpacked unpacked = unpack(file);
     for (auto _ : state) {
         QByteArray out(unpacked.content.size(), Qt::Uninitialized);
-        if (unpacked.container.compression != Compression::None)
-            ZlibFloor::inflateInto(file, unpacked.container.compression, out.data(), out.size());
+        if (const ZlibFloor::Container container = ZlibFloor::containerOf(unpacked);
+            container.packing != ZlibFloor::Packing::None)
+            ZlibFloor::inflateInto(file, container.packing, out.data(), out.size());
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * unpacked.content.size());
@@ -93,8 +94,9 @@ void packFloor(benchmark::State &state, const char *name)
     const Unpacked unpacked = unpack(sample(name));
     for (auto _ : state) {
         QByteArray file;
-        if (unpacked.container.compression != Compression::None)
-            ZlibFloor::deflateInto(unpacked.content, unpacked.container, &file);
+        if (const ZlibFloor::Container container = ZlibFloor::containerOf(unpacked);
+            container.packing != ZlibFloor::Packing::None)
+            ZlibFloor::deflateInto(unpacked.content, container, &file);
         benchmark::DoNotOptimize(file.constData());
     }
     state.SetBytesProcessed(state.iterations() * unpacked.content.size());

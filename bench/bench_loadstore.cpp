@@ -247,8 +247,8 @@ struct FormatSample {
     QString original;
     QString storeCopy;
     QString floorCopy;
-    bool inPlace = false; // a ZSNES state
-    Container container;  // how the floor packs it again
+    bool inPlace = false;           // changed where its counters stand
+    ZlibFloor::Container container; // how the floor packs it again
     qsizetype contentSize = 0;
 };
 
@@ -297,8 +297,9 @@ public:
             sample.original = m_dir.filePath(name);
             sample.storeCopy = m_dir.filePath(u"store/"_s + name);
             sample.floorCopy = m_dir.filePath(u"floor/"_s + name);
-            sample.inPlace = locateWram(unpacked.content).format == Format::Zsnes;
-            sample.container = unpacked.container;
+            sample.inPlace = locateWram(unpacked.content).format->writing == Writing::InPlace
+                && unpacked.container.compression == Compression::None;
+            sample.container = ZlibFloor::containerOf(unpacked);
             sample.contentSize = unpacked.content.size();
             for (const QString &path : {sample.original, sample.storeCopy, sample.floorCopy}) {
                 if (!Fixture::write(path, bytes))
@@ -357,11 +358,11 @@ bool readWhole(const char *name, QByteArray *into)
 }
 
 // Reads and decompresses a state, and finds its WRAM: a load's whole job.
-bool readState(const char *name, Compression compression, Whole *whole, qint64 *wram)
+bool readState(const char *name, ZlibFloor::Packing compression, Whole *whole, qint64 *wram)
 {
     if (!readWhole(name, &whole->file))
         return false;
-    if (compression == Compression::None) {
+    if (compression == ZlibFloor::Packing::None) {
         whole->content = std::move(whole->file);
     } else {
         whole->content = QByteArray(ZlibFloor::contentSize(whole->file, compression), Qt::Uninitialized);
@@ -387,7 +388,7 @@ void floorLoad(benchmark::State &state, const FormatSample &sample)
     for (auto _ : state) {
         Whole whole;
         qint64 wram = -1;
-        if (!readState(name.constData(), sample.container.compression, &whole, &wram)) {
+        if (!readState(name.constData(), sample.container.packing, &whole, &wram)) {
             state.SkipWithError("the floor could not read the state");
             return;
         }
@@ -421,7 +422,7 @@ void floorStore(benchmark::State &state, const FormatSample &sample)
     const QByteArray name = QFile::encodeName(sample.floorCopy);
     const QByteArray temporary = name + ".new";
     const QByteArray folder = QFile::encodeName(QFileInfo(sample.floorCopy).absolutePath());
-    const Compression compression = sample.container.compression;
+    const ZlibFloor::Packing compression = sample.container.packing;
     std::optional<std::array<quint8, CounterBytes.size()>> expected;
     std::uint64_t iteration = 0;
     const auto fail = [&](const char *why) { state.SkipWithError(why); };

@@ -5,7 +5,7 @@
 // checks itself, so a floor is never slowed by checks of its own.
 #pragma once
 
-#include "core/formats/compression.h"
+#include "core/formats/formats.h"
 
 #include <QByteArray>
 
@@ -14,6 +14,28 @@
 #include <algorithm>
 
 namespace ZlibFloor {
+
+// How a state's bytes are packed around its content, as the floor packs them.
+enum class Packing { None, Gzip, Rzip, Mesen };
+struct Container {
+    Packing packing = Packing::None;
+    quint32 rzipChunkSize = 0;
+};
+
+// The packing of a state as the formats layer unpacked it: its compression,
+// or Mesen 2's own values.
+inline Container containerOf(const Core::Unpacked &unpacked)
+{
+    switch (unpacked.container.packing) {
+    case Packing::Gzip:
+        return {Packing::Gzip, 0};
+    case Packing::Rzip:
+        return {Packing::Rzip, unpacked.container.rzipChunkSize};
+    case Packing::None:
+        break;
+    }
+    return {unpacked.content.startsWith("MSS") ? Packing::Mesen : Packing::None, 0};
+}
 
 inline quint32 le32(const char *p)
 {
@@ -43,18 +65,18 @@ inline qsizetype mesenHeaderSize(const QByteArray &file)
 
 // The content's size as the container records it: gzip's trailer, the RZIP
 // header, Mesen 2's header and its values' size, or the file itself.
-inline qsizetype contentSize(const QByteArray &file, Core::Compression compression)
+inline qsizetype contentSize(const QByteArray &file, Packing compression)
 {
     switch (compression) {
-    case Core::Compression::Mesen: {
+    case Packing::Mesen: {
         const qsizetype header = mesenHeaderSize(file);
         return header + qsizetype(le32(file.constData() + header + 1));
     }
-    case Core::Compression::Gzip:
+    case Packing::Gzip:
         return file.size() >= 18 ? qsizetype(le32(file.constData() + file.size() - 4)) : 0;
-    case Core::Compression::Rzip:
+    case Packing::Rzip:
         return file.size() >= 20 ? qsizetype(le64(file.constData() + 12)) : 0;
-    case Core::Compression::None:
+    case Packing::None:
         break;
     }
     return file.size();
@@ -63,9 +85,9 @@ inline qsizetype contentSize(const QByteArray &file, Core::Compression compressi
 // Inflates `file` into `out`, which has room for exactly the content: gzip
 // in zlib's own gzip mode (it checks the CRC-32 and the size), RZIP with
 // uncompress per chunk (it checks each Adler-32). False when zlib refuses.
-inline bool inflateInto(const QByteArray &file, Core::Compression compression, char *out, qsizetype size)
+inline bool inflateInto(const QByteArray &file, Packing compression, char *out, qsizetype size)
 {
-    if (compression == Core::Compression::Gzip) {
+    if (compression == Packing::Gzip) {
         z_stream stream{};
         if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
             return false;
@@ -77,7 +99,7 @@ inline bool inflateInto(const QByteArray &file, Core::Compression compression, c
         inflateEnd(&stream);
         return status == Z_STREAM_END;
     }
-    if (compression == Core::Compression::Rzip) {
+    if (compression == Packing::Rzip) {
         const quint32 chunkSize = le32(file.constData() + 8);
         qsizetype at = 20;
         for (qsizetype done = 0; done < size; done += chunkSize) {
@@ -93,7 +115,7 @@ inline bool inflateInto(const QByteArray &file, Core::Compression compression, c
         }
         return true;
     }
-    if (compression == Core::Compression::Mesen) {
+    if (compression == Packing::Mesen) {
         const qsizetype header = mesenHeaderSize(file);
         std::copy_n(file.constData(), header, out);
         uLongf produced = uLongf(size - header);
@@ -108,13 +130,13 @@ inline bool inflateInto(const QByteArray &file, Core::Compression compression, c
 // Deflates `content` as the container packs it into `out`: one gzip member
 // in zlib's gzip mode (its own minimal header), RZIP's header and one zlib
 // stream per chunk, or Mesen 2's header, flag, sizes and one zlib stream. A plain container is the content itself.
-inline bool deflateInto(const QByteArray &content, const Core::Container &container, QByteArray *out)
+inline bool deflateInto(const QByteArray &content, const Container &container, QByteArray *out)
 {
-    if (container.compression == Core::Compression::None) {
+    if (container.packing == Packing::None) {
         *out = content;
         return true;
     }
-    if (container.compression == Core::Compression::Gzip) {
+    if (container.packing == Packing::Gzip) {
         z_stream stream{};
         if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return false;
@@ -128,7 +150,7 @@ inline bool deflateInto(const QByteArray &content, const Core::Container &contai
         deflateEnd(&stream);
         return status == Z_STREAM_END;
     }
-    if (container.compression == Core::Compression::Mesen) {
+    if (container.packing == Packing::Mesen) {
         const qsizetype header = mesenHeaderSize(content);
         const qsizetype values = content.size() - header;
         out->resize(header + 9 + qsizetype(compressBound(uLong(values))));

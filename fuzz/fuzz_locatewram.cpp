@@ -1,10 +1,11 @@
 // locateWram on content of any bytes, covering each format's parser. Nothing
 // crashes or reads out of bounds; a refusal always says why; content without
 // a known signature gets the one message that names the emulators; found
-// WRAM lies inside the content (all of it, or for ZSNES up to the last
-// counter); and changing the five counter bytes never moves it.
+// WRAM lies inside the content (all of it, or up to the last counter for a
+// format written in place); and changing the five counter bytes never moves it.
 #include "core/formats/formats.h"
 #include "core/formats/wram.h"
+#include "core/counters.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,17 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!located.ok()) {
         check(!located.error.isEmpty(), "a refusal without a reason");
         check(located.wramOffset == -1, "a refusal with a WRAM position");
-        check(located.recognised
-                  || located.error == QStringLiteral("It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."),
-              "an unknown file with another message", located.error);
+        check(located.recognised() || located.error == notASaveState(), "an unknown file with another message",
+              located.error);
         return 0;
     }
-    check(located.recognised && located.format != Format::Unknown && !located.name.isEmpty(),
-          "WRAM found in a format without a name");
-    const qint64 held = located.format == Format::Zsnes ? Wram::NeededSize : Wram::Size;
+    check(located.recognised() && !located.name.isEmpty(), "WRAM found in a format without a name");
+    const qint64 held = located.format->writing == Writing::InPlace ? Wram::NeededSize : Wram::Size;
     check(located.wramOffset >= 0 && located.wramOffset + held <= content.size(), "WRAM beyond the content");
 
-    for (const qint64 address : Wram::CounterAddresses)
+    for (const qint64 address : CounterAddresses)
         content[located.wramOffset + address] = char(~content[located.wramOffset + address]);
     const Located changed = locateWram(content);
     check(changed.ok() && changed.format == located.format && changed.wramOffset == located.wramOffset,

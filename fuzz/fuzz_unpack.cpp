@@ -1,9 +1,11 @@
-// unpack on files of any bytes: gzip, RZIP and Mesen 2's states (by their
-// magic numbers) and plain files. Nothing crashes or reads out of bounds; a refusal always says
-// why; content never exceeds the bound; a plain file comes back as it is;
-// and content that was unpacked packs into the same container again and
-// unpacks to the same content.
+// unpack on files of any bytes: gzip and RZIP (by their magic numbers),
+// Mesen 2's states (whose format compresses its own values) and plain
+// files. Nothing crashes or reads out of bounds; a refusal always says why;
+// content never exceeds the bound; a plain file comes back as it is; and
+// content that was unpacked packs into the same container again and unpacks
+// to the same content.
 #include "core/formats/compression.h"
+#include "core/formats/formats.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(unpacked.container.compression == compressionOf(file), "the container is not the one its magic says");
     if (!unpacked.ok())
         return 0;
-    if (unpacked.container.compression == Compression::None) {
+    const SaveStateFormat *format = formatOf(file);
+    if (unpacked.container.compression == Compression::None && !(format && format->unpack)) {
         check(unpacked.content == file, "a plain file came back changed");
         return 0;
     }

@@ -1,4 +1,4 @@
-// The container layer (gzip, RZIP, plain) and the save-state formats, on the
+// The compression layer (gzip, RZIP, plain) and the save-state formats, on the
 // states the emulators themselves wrote (data/emulator-states/README.md) and
 // on small faults made from them here.
 #include "core/formats/compression.h"
@@ -112,6 +112,8 @@ private slots:
     void formatRefusals();
     void sizeBound_data();
     void sizeBound();
+    void packRefusals_data();
+    void packRefusals();
 };
 
 void TestFormats::samples_data()
@@ -702,6 +704,43 @@ void TestFormats::sizeBound()
     QCOMPARE(pack(QByteArray(MaximumContentSize + 1, '\0'), unpacked.container, &packed),
              u"The save state would be larger than 16 MiB, which the editor does not write."_s);
     QVERIFY(packed.isEmpty());
+}
+
+// What cannot be packed as asked is refused with the reason, and nothing is
+// made of it.
+void TestFormats::packRefusals_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Container>("container");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray mesen = contentOf(u"mesen2.mss"_s);
+    QByteArray version = mesen;
+    putLe32(version, 7, 3);
+    QTest::newRow("mesen 2 header of version 3")
+        << version << Container{}
+        << u"The Mesen 2 header to write is damaged: The Mesen 2 save state is of file format version 3; the "
+           "editor knows version 4 only."_s;
+    QTest::newRow("mesen 2 header cut off")
+        << mesen.first(100) << Container{}
+        << u"The Mesen 2 header to write is damaged: The Mesen 2 save state's picture goes past the end of the "
+           "state."_s;
+    const QByteArray content = contentOf(u"snes9x.000"_s);
+    QTest::newRow("gzip header cut off") << content << Container{Compression::Gzip, 0, QByteArray::fromHex("1f8b08")}
+                                         << u"The gzip header to write is damaged."_s;
+    QTest::newRow("rzip chunks of 0 bytes") << content << Container{Compression::Rzip, 0, {}}
+                                            << u"The RZIP chunk size to write is 0."_s;
+}
+
+void TestFormats::packRefusals()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Container, container);
+    QFETCH(QString, error);
+
+    QByteArray file = "left over";
+    QCOMPARE(pack(content, container, &file), error);
+    QVERIFY(file.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFormats)

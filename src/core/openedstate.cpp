@@ -103,7 +103,8 @@ public:
     {
         StoredCounters counters{};
         for (const CounterRow &row : Counters)
-            counters[std::size_t(row.counter)] = quint8(m_unpacked.content.at(qsizetype(m_wramOffset + row.wramAddress)));
+            counters[std::size_t(row.counter)]
+                = quint8(m_unpacked.content.at(qsizetype(m_wramOffset + row.wramAddress)));
         return {counters, {}};
     }
 

@@ -73,7 +73,8 @@ Located locate(QByteArrayView state, qint64 base)
                                  .arg(shownVersion(version), shownVersion(Version)));
     if (Bytes::readLe32(state, 4) != quint64(state.size()))
         return refused(
-            name, QCoreApplication::translate("Formats", "The %1 save state's header gives another size than the state has.")
+            name,
+            QCoreApplication::translate("Formats", "The %1 save state's header gives another size than the state has.")
                 .arg(name));
     const auto synchronized = static_cast<unsigned char>(state[SynchronizedAt]);
     const auto fastPpu = static_cast<unsigned char>(state[FastPpuAt]);

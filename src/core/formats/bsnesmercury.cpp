@@ -45,11 +45,10 @@ Located locate(QByteArrayView state, qint64 base)
         return refused(name, cutOff(name));
     const quint32 version = Bytes::readLe32(state, 4);
     if (version != SerializerVersion)
-        return refused(
-            name, QCoreApplication::translate(
-                      "Formats", "The bsnes-mercury save state has serializer version %1; the editor knows version %2 only.")
-                      .arg(version)
-                      .arg(SerializerVersion));
+        return refused(name, QCoreApplication::translate("Formats", "The bsnes-mercury save state has serializer "
+                                                                    "version %1; the editor knows version %2 only.")
+                                 .arg(version)
+                                 .arg(SerializerVersion));
     const QByteArrayView hash = state.sliced(8, 64);
     if (!std::all_of(hash.begin(), hash.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
         return refused(name, damagedHeader(name));
@@ -66,11 +65,10 @@ Located locate(QByteArrayView state, qint64 base)
                                  .arg(Bytes::shown(profile)));
     const QString knownName = QString::fromLatin1(known->name);
     if (state.size() != known->stateSize)
-        return refused(knownName,
-                       QCoreApplication::translate(
-                           "Formats", "The %1 save state's size does not fit a cartridge with the game's %2 KiB of SRAM.")
-                           .arg(knownName)
-                           .arg(GameSram / 1024));
+        return refused(knownName, QCoreApplication::translate("Formats", "The %1 save state's size does not fit a "
+                                                                         "cartridge with the game's %2 KiB of SRAM.")
+                                      .arg(knownName)
+                                      .arg(GameSram / 1024));
     return found(knownName, base + Wram + GameSram);
 }
 

@@ -323,8 +323,8 @@ Decompressed decompressRzip(const QByteArray &file)
         QCoreApplication::translate("Formats", "An RZIP chunk holds more than the chunk size its header gives."),
         QCoreApplication::translate("Formats", "An RZIP chunk holds less than the chunk size its header gives."),
         QCoreApplication::translate("Formats", "An RZIP chunk goes on after the end of its zlib data."),
-        QCoreApplication::translate("Formats",
-                                    "An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged."),
+        QCoreApplication::translate(
+            "Formats", "An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged."),
     };
     qsizetype at = RzipHeaderSize;
     while (unpacked.content.size() < qsizetype(totalSize)) {

@@ -94,17 +94,18 @@ QString unpack(const QByteArray &file, QByteArray *content)
                                           "The file goes on after the compressed size its Mesen 2 header gives.");
     content->reserve(header.size + qsizetype(originalSize) + 1);
     content->append(file.constData(), header.size);
-    return inflateZlib(
-        values, qsizetype(originalSize), content,
-        {cutOff(name()), QCoreApplication::translate("Formats", "The Mesen 2 save state's compressed values are damaged."),
-         QCoreApplication::translate("Formats",
-                                     "The Mesen 2 save state's values decompress to more than the size its header gives."),
-         QCoreApplication::translate("Formats",
-                                     "The Mesen 2 save state's values decompress to less than the size its header gives."),
-         QCoreApplication::translate("Formats",
-                                     "The Mesen 2 save state goes on after the end of its compressed values."),
-         QCoreApplication::translate(
-             "Formats", "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.")});
+    ZlibTexts texts;
+    texts.cutOff = cutOff(name());
+    texts.damaged = QCoreApplication::translate("Formats", "The Mesen 2 save state's compressed values are damaged.");
+    texts.moreThanGiven = QCoreApplication::translate(
+        "Formats", "The Mesen 2 save state's values decompress to more than the size its header gives.");
+    texts.lessThanGiven = QCoreApplication::translate(
+        "Formats", "The Mesen 2 save state's values decompress to less than the size its header gives.");
+    texts.goesOn = QCoreApplication::translate(
+        "Formats", "The Mesen 2 save state goes on after the end of its compressed values.");
+    texts.checksum = QCoreApplication::translate(
+        "Formats", "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.");
+    return inflateZlib(values, qsizetype(originalSize), content, texts);
 }
 
 // The header as the content keeps it, the flag and both sizes written anew,
@@ -153,8 +154,8 @@ Located locate(QByteArrayView content)
         const quint32 size = readLe32(values, end + 1);
         at = end + 1 + 4;
         if (quint64(values.size() - at) < size)
-            return refused(snes, QCoreApplication::translate(
-                                     "Formats", "The %1 save state is damaged: a value goes past the end of the values.")
+            return refused(snes, QCoreApplication::translate("Formats", "The %1 save state is damaged: a value goes "
+                                                                        "past the end of the values.")
                                      .arg(snes));
         if (entry == WramEntry) {
             ++count;
@@ -164,15 +165,16 @@ Located locate(QByteArrayView content)
         at += qsizetype(size);
     }
     if (count != 1)
-        return refused(snes, count == 0
-                                 ? QCoreApplication::translate("Formats", "The %1 save state holds no work RAM.").arg(snes)
-                                 : QCoreApplication::translate("Formats",
-                                                               "The %1 save state holds the work RAM more than once.")
-                                       .arg(snes));
+        return refused(snes,
+                       (count == 0 ? QCoreApplication::translate("Formats", "The %1 save state holds no work RAM.")
+                                   : QCoreApplication::translate(
+                                       "Formats", "The %1 save state holds the work RAM more than once."))
+                           .arg(snes));
     if (wramSize != Wram::Size)
-        return refused(snes, QCoreApplication::translate("Formats", "The %1 save state's work RAM is not %2 bytes long.")
-                                 .arg(snes)
-                                 .arg(Wram::Size));
+        return refused(snes,
+                       QCoreApplication::translate("Formats", "The %1 save state's work RAM is not %2 bytes long.")
+                           .arg(snes)
+                           .arg(Wram::Size));
     return found(snes, wram);
 }
 

@@ -31,7 +31,9 @@ struct RetroArchCore
 // by its version text, so it is asked first.
 constexpr std::array<RetroArchCore, 3> Cores{{
     {[](QByteArrayView state) { return state.startsWith(Snes9x::Signature); },
-     [](QByteArrayView state, qint64 base) { return Snes9x::locate(state, base, QStringLiteral("RetroArch (Snes9x)")); }},
+     [](QByteArrayView state, qint64 base) {
+         return Snes9x::locate(state, base, QStringLiteral("RetroArch (Snes9x)"));
+     }},
     {Bsnes115::isBsnes115, Bsnes115::locate},
     {[](QByteArrayView state) { return state.startsWith(BsnesMercury::Signature); }, BsnesMercury::locate},
 }};
@@ -54,8 +56,8 @@ Located locate(QByteArrayView content)
     if (content.size() < 8)
         return refused(name, cutOff(name));
     if (content[7] != '\x01')
-        return refused(name, QCoreApplication::translate(
-                                 "Formats", "The RetroArch save state is of version %1, which the editor does not know.")
+        return refused(name, QCoreApplication::translate("Formats", "The RetroArch save state is of version %1, "
+                                                               "which the editor does not know.")
                                  .arg(int(static_cast<unsigned char>(content[7]))));
     qsizetype memCount = 0;
     QByteArrayView mem;
@@ -90,11 +92,11 @@ Located locate(QByteArrayView content)
     if (at != content.size())
         return refused(name, unexplained(name));
     if (memCount != 1)
-        return refused(name, memCount == 0 ? QCoreApplication::translate(
-                                                 "Formats",
-                                                 "The RetroArch save state has no MEM block, which holds the core's state.")
-                                           : QCoreApplication::translate(
-                                                 "Formats", "The RetroArch save state has more than one MEM block."));
+        return refused(name, memCount == 0
+                                 ? QCoreApplication::translate("Formats", "The RetroArch save state has no MEM block, "
+                                                                          "which holds the core's state.")
+                                 : QCoreApplication::translate(
+                                     "Formats", "The RetroArch save state has more than one MEM block."));
     return locateCoreState(mem, memAt);
 }
 

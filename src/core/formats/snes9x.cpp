@@ -48,8 +48,8 @@ Located locate(QByteArrayView content, qint64 base, const QString &name)
     if (ramCount == 0)
         return refused(name, QCoreApplication::translate("Formats", "The %1 save state has no RAM block.").arg(name));
     if (ramCount > 1)
-        return refused(name,
-                       QCoreApplication::translate("Formats", "The %1 save state has more than one RAM block.").arg(name));
+        return refused(
+            name, QCoreApplication::translate("Formats", "The %1 save state has more than one RAM block.").arg(name));
     return found(name, base + ram);
 }
 
