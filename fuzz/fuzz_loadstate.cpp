@@ -124,7 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Outcome loaded = loadState(path, editor.document, editor);
     check(readFile(path) == bytes, "a load changed the file");
 
-    if (bytes.size() < Zsnes::MinimumFileSize && compressionOf(bytes) == Compression::None) {
+    // Short and uncompressed, unless its format compresses its own values.
+    const SaveStateFormat *format = formatOf(bytes);
+    if (bytes.size() < Zsnes::MinimumFileSize && compressionOf(bytes) == Compression::None
+        && !(format && format->unpack)) {
         const QString expected = QStringLiteral("Cannot read file %1:\nThe file is %2 %3 long; a save state has at "
                                                 "least 8246 bytes.")
                                      .arg(QDir::toNativeSeparators(path))
