@@ -38,7 +38,7 @@ apt_get update
 apt_get install --no-install-recommends "${both[@]}" "${both[@]/%/:i386}" >"$log/setup" 2>&1 \
     || { tail -n 30 "$log/setup"; fail "the i386 libraries do not install"; exit 1; }
 for name in "${both[@]}"; do
-    states=$(dpkg-query -W -f='${db:Status-Status} ${Architecture}\n' "$name" | LC_ALL=C sort | tr '\n' ' ')
+    states=$(dpkg-query -W -f='${db:Status-Status} ${Architecture}\n' "$name" 2>&1 | LC_ALL=C sort | tr '\n' ' ') || true
     [ "$states" = "installed amd64 installed i386 " ] || fail "$name is not installed for both architectures: $states"
 done
 [ "$failed" -eq 0 ] || exit 1
