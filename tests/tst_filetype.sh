@@ -131,8 +131,9 @@ for type in $zsnes $retroarch $snes9x $mednafen $mesen; do
 done
 for type in application/zstd application/gzip application/x-compressed-tar application/octet-stream text/plain \
     text/vnd.senx.warpscript; do
-    if gio mime "$type" | grep -q "$id.desktop"; then
-        fail "the editor is offered for $type: $(gio mime "$type")"
+    offered=$(gio mime "$type")
+    if grep -q "$id.desktop" <<<"$offered"; then
+        fail "the editor is offered for $type: $offered"
     else
         echo "ok: the editor is not offered for $type"
     fi

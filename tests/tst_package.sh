@@ -23,7 +23,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "FAIL: $0 installs and purges a package: run it as root" >&2
     exit 1
 fi
-if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
+if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" = installed ]; then
     echo "FAIL: $package is installed already; this test would purge it. Purge it first: apt-get purge $package" >&2
     exit 1
 fi
@@ -37,7 +37,7 @@ apt_get() {
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -o Dpkg::Use-Pty=0 -y -qq "$@"
 }
 cleanup() {
-    if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
+    if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" = installed ]; then
         apt_get purge "$package" >/dev/null || true
     fi
     rm -rf "$work"
@@ -91,7 +91,7 @@ for path in /usr/bin/orbandel-editor "/usr/share/applications/$id.desktop" \
 done
 left=$(content_type "$work/files/renamed.bin")
 [ "$left" != "$type" ] || fail "GIO still knows $type after the purge"
-gio mime "$type" 2>/dev/null | grep -q "$id" && fail "gio still names the editor for $type after the purge"
+grep -q "$id" <<<"$(gio mime "$type" 2>/dev/null)" && fail "gio still names the editor for $type after the purge"
 
 [ "$failed" -eq 0 ] && echo "The package installs, works and purges cleanly"
 exit "$failed"

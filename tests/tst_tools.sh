@@ -8,6 +8,8 @@
 #   - tools/run-editor builds the editor alone and hands it its arguments;
 #   - each Debian release's packages: a package named differently by the
 #     releases, and the sanitizer runtime of the installed clang's version;
+#   - packages installed for two architectures (amd64 and i386), or for i386
+#     alone, and apt-cache's answers read whole, under pipefail;
 #   - the release's build dependencies, when some are missing, are installed
 #     and the script goes on (dpkg-checkbuilddeps fails then, under pipefail).
 #
@@ -64,42 +66,37 @@ check "a user without XDG_CACHE_HOME keeps it in ~/.cache" \
 check "tools/build-windows takes its cache from there" grep -q 'QT_CACHE_ROOT=${ORBANDEL_CACHE:-$(cache_root)}' \
     "$root/tools/build-windows"
 
-# tools/run-editor in a copy of the tools, with every package there, a cmake
-# that notes how it is called, and an editor that notes its arguments.
-mkdir -p "$work/clone/build/src/window" "$work/bin"
-cp -r "$root/tools" "$work/clone/"
-cat >"$work/bin/dpkg-query" <<'STUB'
-#!/bin/sh
-printf installed
-STUB
-cat >"$work/bin/cmake" <<STUB
-#!/bin/sh
-echo "cmake \$*" >>"$work/cmake.log"
-STUB
-cat >"$work/clone/build/src/window/orbandel-editor" <<STUB
-#!/bin/sh
-for argument in "\$@"; do echo "\$argument"; done >"$work/arguments"
-STUB
-chmod +x "$work/bin/"* "$work/clone/build/src/window/orbandel-editor"
-PATH="$work/bin:$PATH" "$work/clone/tools/run-editor" slot.zst "level 2.zs1" >"$work/out" 2>&1
-check "tools/run-editor hands the editor its arguments" \
-    [ "$(cat "$work/arguments" 2>/dev/null)" = "$(printf 'slot.zst\nlevel 2.zs1')" ]
-check "tools/run-editor builds the editor alone: $(grep -- --build "$work/cmake.log")" \
-    [ "$(grep -- --build "$work/cmake.log")" = "cmake --build $work/clone/build --parallel 2 --target orbandel-editor" ]
-# Stand-ins for Debian's package tools: dpkg-query knows what is in
-# installed.txt, apt-cache offers what is in offered.txt, apt-get notes what
-# it is asked to install, dpkg-checkbuilddeps reports unmet.txt and fails,
+# Stand-ins for Debian's package tools. dpkg-query knows what
+# installed.txt holds (NAME:ARCH lines) and prints its format for each
+# architecture of a name, as the real one does; dpkg's own architecture is
+# amd64. apt-cache offers what is in offered.txt, and goes on with a long
+# version table, as the real one answers for a package with many versions:
+# a reader that stops at the candidate ends it with SIGPIPE. apt-get notes
+# what it is asked to do, dpkg-checkbuilddeps reports unmet.txt and fails,
 # as the real one does when something is missing.
 mkdir "$work/apt"
-cat >"$work/apt/dpkg-query" <<STUB
-#!/bin/sh
-for last; do :; done
-grep -qx "\$last" "$work/installed.txt" && printf installed
+cat >"$work/apt/dpkg-query" <<'STUB'
+#!/usr/bin/env bash
+format=${2#-f=} found=
+while IFS=: read -r name arch; do
+    [ "$3" = "$name" ] || [ "$3" = "$name:$arch" ] || continue
+    found=1
+    line=${format//'${db:Status-Status}'/installed}
+    printf '%b' "${line//'${Architecture}'/$arch}"
+done <"${0%/*}/../installed.txt"
+[ -n "$found" ] || { echo "dpkg-query: no packages found matching $3" >&2; exit 1; }
 STUB
-cat >"$work/apt/apt-cache" <<STUB
+cat >"$work/apt/dpkg" <<'STUB'
 #!/bin/sh
-echo "\$2:"
-if grep -qx "\$2" "$work/offered.txt"; then echo "  Candidate: 1.0"; else echo "  Candidate: (none)"; fi
+[ "$1" = --print-architecture ] && echo amd64
+STUB
+cat >"$work/apt/apt-cache" <<'STUB'
+#!/bin/sh
+echo "$2:"
+echo "  Installed: (none)"
+if grep -qx "$2" "${0%/*}/../offered.txt"; then echo "  Candidate: 1.0-1"; else echo "  Candidate: (none)"; fi
+echo "  Version table:"
+seq -f '     1.0-%g 500' 20000
 STUB
 cat >"$work/apt/apt-get" <<STUB
 #!/bin/sh
@@ -114,34 +111,66 @@ ln -s "$work/llvm-19/bin/clang" "$work/apt/clang"
 mkdir -p "$work/llvm-19/bin"
 printf '#!/bin/sh\n' >"$work/llvm-19/bin/clang"
 chmod +x "$work/apt/"* "$work/llvm-19/bin/clang"
-as_packager() { # as_packager CODE: CODE as root, with the stand-ins
+
+# tools/run-editor in a copy of the tools, with the editor's packages
+# installed, a cmake that notes how it is called, and an editor that notes
+# its arguments.
+mkdir -p "$work/clone/build/src/window" "$work/bin"
+cp -r "$root/tools" "$work/clone/"
+bash -c 'source "$1/tools/common.sh" && printf "%s:amd64\n" "${EDITOR_PACKAGES[@]}"' x "$root" >"$work/installed.txt"
+cat >"$work/bin/cmake" <<STUB
+#!/bin/sh
+echo "cmake \$*" >>"$work/cmake.log"
+STUB
+cat >"$work/clone/build/src/window/orbandel-editor" <<STUB
+#!/bin/sh
+for argument in "\$@"; do echo "\$argument"; done >"$work/arguments"
+STUB
+chmod +x "$work/bin/"* "$work/clone/build/src/window/orbandel-editor"
+rm -f "$work/apt.log"
+PATH="$work/bin:$work/apt:$PATH" "$work/clone/tools/run-editor" slot.zst "level 2.zs1" >"$work/out" 2>&1
+check "tools/run-editor hands the editor its arguments" \
+    [ "$(cat "$work/arguments" 2>/dev/null)" = "$(printf 'slot.zst\nlevel 2.zs1')" ]
+check "tools/run-editor builds the editor alone: $(grep -- --build "$work/cmake.log")" \
+    [ "$(grep -- --build "$work/cmake.log")" = "cmake --build $work/clone/build --parallel 2 --target orbandel-editor" ]
+check "tools/run-editor installs nothing when the editor's packages are there" [ ! -e "$work/apt.log" ]
+
+as_packager() { # as_packager CODE [ARGUMENT...]: CODE as root, with the stand-ins ($3 the first ARGUMENT)
     PATH="$work/apt:$PATH" bash -c '
         set -euo pipefail
         source "$1/tools/common.sh"
         id() { if [ "$1" = -u ]; then echo 0; else command id "$@"; fi; }
-        eval "$2"' as_packager "$root" "$1" >"$work/out" 2>&1
+        eval "$2"' as_packager "$root" "$@" >"$work/out" 2>&1
 }
 installed_by() { # the packages the last run installed, one line
     sed -n 's/.*--no-install-recommends //p' "$work/apt.log" 2>/dev/null | tr '\n' ' ' | sed 's/ $//'
 }
 
-printf 'libpng16-16t64\nlibpng16-16\nclang\n' >"$work/offered.txt"
-for case in "Debian 13:libpng16-16t64:libpng16-16t64" "Debian 12:libpng16-16:libpng16-16" \
-    "neither offered::libpng16-16t64"; do
-    IFS=: read -r name offered expected <<<"$case"
-    : >"$work/installed.txt"
+# need_packages: what is installed (NAME:ARCH), what apt offers, the
+# packages asked for, and what is installed then ("nothing": apt is not
+# even asked).
+while IFS=';' read -r what installed offered packages expected; do
+    tr ' ' '\n' <<<"$installed" >"$work/installed.txt"
+    tr ' ' '\n' <<<"$offered" >"$work/offered.txt"
     rm -f "$work/apt.log"
-    printf '%s\nclang\n' "$offered" >"$work/offered.txt"
-    as_packager 'need_packages "libpng16-16t64|libpng16-16"' || true
-    check "$name: a package of two names installs as $expected (installed: $(installed_by))" \
-        [ "$(installed_by)" = "$expected" ]
-done
-rm -f "$work/apt.log"
-echo libpng16-16 >"$work/installed.txt"
-as_packager 'need_packages "libpng16-16t64|libpng16-16"'
-check "a package of two names, installed by one of them, asks apt for nothing" [ ! -e "$work/apt.log" ]
+    status=0
+    # shellcheck disable=SC2016  # $3 is as_packager's
+    as_packager 'need_packages $3' "$packages" || status=$?
+    actual=$(installed_by)
+    [ -e "$work/apt.log" ] || actual=nothing
+    check "$what: need_packages $packages installs $expected (installs: $actual, status $status)" \
+        [ "$actual, status $status" = "$expected, status 0" ]
+done <<'ROWS'
+Debian 13;;libpng16-16t64;libpng16-16t64|libpng16-16;libpng16-16t64
+Debian 12;;libpng16-16;libpng16-16t64|libpng16-16;libpng16-16
+neither name offered;;;libpng16-16t64|libpng16-16;libpng16-16t64
+installed by its second name;libpng16-16:amd64;libpng16-16;libpng16-16t64|libpng16-16;nothing
+installed for amd64 and i386;libpng16-16:amd64 libpng16-16:i386 zlib1g:amd64 zlib1g:i386 libx11-6:amd64 libx11-6:i386;libpng16-16;libpng16-16t64|libpng16-16 zlib1g libx11-6;nothing
+installed for i386 alone;libpng16-16:i386 zlib1g:i386 libx11-6:amd64;libpng16-16;libpng16-16t64|libpng16-16 zlib1g libx11-6;zlib1g libpng16-16
+installed for all architectures;fonts-liberation:all;;fonts-liberation;nothing
+ROWS
 
-echo clang >"$work/installed.txt"
+echo clang:amd64 >"$work/installed.txt"
 rm -f "$work/apt.log"
 as_packager 'need_check_packages && echo "symbolizer $SYMBOLIZER"' || true
 check "clang 19 brings the sanitizer runtime and symbolizer of version 19 (installed: $(installed_by))" \

@@ -118,11 +118,12 @@ cache_root() {
 # the first that apt offers is installed.
 need_packages() {
     local missing=() choices=()
-    local package name
+    local package name native
+    native=$(dpkg --print-architecture)
     for package in "$@"; do
         local found=
         for name in ${package//|/ }; do
-            if dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null | grep -qx installed; then
+            if package_installed "$name" "$native"; then
                 found=1
                 break
             fi
@@ -137,10 +138,15 @@ need_packages() {
     [ $((${#missing[@]} + ${#choices[@]})) -eq 0 ] && return 0
     # Another install may hold the package database for a while; wait for it.
     as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
+    # apt-cache's whole answer first, then the candidate in it: a reader
+    # that stopped at the candidate would end apt-cache with SIGPIPE, and
+    # pipefail would take that for no candidate.
+    local policy candidate='Candidate: [^(]'
     for package in ${choices[@]+"${choices[@]}"}; do
         local offered=
         for name in ${package//|/ }; do
-            if apt-cache policy "$name" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+            policy=$(apt-cache policy "$name" 2>/dev/null) || policy=
+            if [[ $policy =~ $candidate ]]; then
                 offered=$name
                 break
             fi
@@ -150,6 +156,17 @@ need_packages() {
     echo "Installing: ${missing[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
         --no-install-recommends "${missing[@]}"
+}
+
+# package_installed NAME ARCH: NAME is installed for ARCH, the machine's
+# own architecture, or for all. dpkg-query answers with a line for each
+# architecture it knows NAME for: a machine that has i386 enabled beside
+# amd64 often has a library installed for both, or for i386 alone, which
+# does not serve the programs of its own architecture.
+package_installed() {
+    local statuses
+    statuses=$(dpkg-query -W -f='${db:Status-Status} ${Architecture}\n' "$1" 2>/dev/null) || return 1
+    grep -qx -e "installed $2" -e "installed all" <<<"$statuses"
 }
 
 # need_build_depends DIR [-PPROFILE]: installs what DIR's debian/control

@@ -79,7 +79,8 @@ ARPNOMODIFY|1
 ARPPRODUCTICON|OrbandelEditor.ico
 ARPURLINFOABOUT|https://orbandel-editor.example/
 EOF
-    awk -F '\t' '$1 == "OrbandelEditor.ico"' "$installers/Icon.idt" | grep -q . || wrong+=("no icon OrbandelEditor.ico")
+    awk -F '\t' '$1 == "OrbandelEditor.ico" { found = 1 } END { exit !found }' "$installers/Icon.idt" \
+        || wrong+=("no icon OrbandelEditor.ico")
     local sizes
     sizes=$(/usr/bin/python3 "$ROOT/tests/icon_sizes.py" "$installers/Icon/Icon.OrbandelEditor.ico" 2>&1 | tr '\n' ' ')
     [ "$sizes" = "$icon_sizes " ] || wrong+=("the Icon table's icon holds $sizes, not $icon_sizes")
@@ -112,14 +113,16 @@ EOF
         key=$(awk -F '\t' -v c="Zs${n}Default" '$1 == c { print $6 }' "$installers/Component.idt")
         [ "$component" = "NOT ZS${n}OWNER OR ZS${n}OWNER = \"$progid\"|$key" ] \
             || wrong+=("component Zs${n}Default: condition and key path '$component'")
-        awk -F '\t' -v k="$key" -v e=".zs$n" -v p="$progid" '$1 == k && $3 == "Software\\Classes\\" e && $5 == p' \
-            "$installers/Registry.idt" | grep -q . || wrong+=("component Zs${n}Default does not write .zs$n's default")
+        awk -F '\t' -v k="$key" -v e=".zs$n" -v p="$progid" \
+            '$1 == k && $3 == "Software\\Classes\\" e && $5 == p { found = 1 } END { exit !found }' \
+            "$installers/Registry.idt" || wrong+=("component Zs${n}Default does not write .zs$n's default")
         grep -qx "ZS${n}OWNER"$'\t'"Zs${n}Owner" "$installers/AppSearch.idt" || wrong+=("no search for ZS${n}OWNER")
         grep -qx "Zs${n}Owner"$'\t0\t'".zs$n"$'\t\t18' "$installers/RegLocator.idt" \
             || wrong+=("the search Zs${n}Owner does not read .zs$n's default: $(grep "^Zs${n}Owner" "$installers/RegLocator.idt")")
     done
-    awk -F '\t' '$2 == "ProgramMenuFolder" && $3 == "Orbandel Editor" && $5 == "[#OrbandelEditorExe]" && $9 == "OrbandelEditor.ico"' \
-        "$installers/Shortcut.idt" | grep -q . || wrong+=("no Start Menu shortcut \"Orbandel Editor\" to the exe with the icon")
+    awk -F '\t' '$2 == "ProgramMenuFolder" && $3 == "Orbandel Editor" && $5 == "[#OrbandelEditorExe]" &&
+            $9 == "OrbandelEditor.ico" { found = 1 } END { exit !found }' \
+        "$installers/Shortcut.idt" || wrong+=("no Start Menu shortcut \"Orbandel Editor\" to the exe with the icon")
     # The files of the portable folder, no more and no fewer (by name; their
     # folders are checked after the install).
     local files package_files
@@ -188,7 +191,8 @@ msiexec() {
 # Where Windows Installer put the Start Menu of this install, from its log.
 start_menu() {
     local folder
-    folder=$(sed -n 's/^Property(S): ProgramMenuFolder = C:\\\(.*\)$/\1/p' "$1" | tr -d '\r' | head -n 1)
+    folder=$(sed -n 's/^Property(S): ProgramMenuFolder = C:\\\(.*\)$/\1/p' "$1" | tr -d '\r')
+    folder=${folder%%$'\n'*}
     printf '%s/drive_c/%s\n' "$WINEPREFIX" "$(printf '%s' "$folder" | tr '\\' /)"
 }
 
@@ -254,7 +258,7 @@ installed_as_expected() {
     shortcut="$(start_menu "$2")/Orbandel Editor.lnk"
     if [ ! -f "$shortcut" ]; then
         wrong+=("no shortcut at $shortcut")
-    elif ! strings "$shortcut" | grep -qF "$exe"; then
+    elif ! grep -qF "$exe" <<<"$(strings "$shortcut")"; then
         wrong+=("the shortcut does not start $exe")
     fi
     [ ${#wrong[@]} -eq 0 ] || { printf '%s\n' "${wrong[@]}"; return 1; }

@@ -287,11 +287,13 @@ ra_port=
 ra_run=
 
 free_udp_port() {
-    local port hex
+    local port hex used
     for _ in $(seq 200); do
         port=$((20000 + RANDOM % 30000))
         hex=$(printf '%04X' "$port")
-        if ! awk '{ print $2 }' /proc/net/udp /proc/net/udp6 2>/dev/null | grep -q ":$hex$"; then
+        # (A machine without IPv6 has no /proc/net/udp6: awk fails, after udp.)
+        used=$(awk '{ print $2 }' /proc/net/udp /proc/net/udp6 2>/dev/null) || true
+        if ! grep -q ":$hex$" <<<"$used"; then
             echo "$port"
             return 0
         fi
@@ -517,7 +519,9 @@ md_key() {
 }
 
 md_state() {
-    compgen -G "$md_run/mednafen/mcs/*.mc0" | head -n 1
+    local states
+    states=$(compgen -G "$md_run/mednafen/mcs/*.mc0") || return 1
+    echo "${states%%$'\n'*}"
 }
 
 md_new_state() { # a state written since the key, whole
@@ -527,7 +531,8 @@ md_new_state() { # a state written since the key, whole
 
 # The state holds the WRAM of a cartridge that has set its counters.
 md_state_settled() {
-    gzip -dcf "$(md_state)" 2>/dev/null | od -An -v -tx1 | tr -d ' \n' | grep -q "$marker"
+    local hex
+    hex=$(gzip -dcf "$(md_state)" 2>/dev/null | od -An -v -tx1 | tr -d ' \n') && [[ $hex == *"$marker"* ]]
 }
 
 # md_make RUN MODULE COMPRESSED: leaves the state in RUN/mednafen/mcs.
@@ -554,7 +559,8 @@ md_make() {
 # the mark.
 md_srm() {
     local srm
-    srm=$(compgen -G "$md_run/mednafen/sav/*.srm" | head -n 1) || true
+    srm=$(compgen -G "$md_run/mednafen/sav/*.srm") || true
+    srm=${srm%%$'\n'*}
     SRAM=()
     [ -n "$srm" ] && [ -s "$srm" ] && SRAM=($(hex_at "$srm" 0 7))
     return 0
@@ -632,7 +638,8 @@ holds_marker() {
     elif [ "$(container "$1")" = "RetroArch RZIP" ]; then
         return 0
     fi
-    od -An -v -tx1 "$content" | tr -d ' \n' | grep -q "$marker"
+    local hex
+    hex=$(od -An -v -tx1 "$content" | tr -d ' \n') && [[ $hex == *"$marker"* ]]
 }
 
 # ra_shared_make RUN CORE COMPRESSED READS: READS is "ram" where WRAM can be
@@ -761,7 +768,8 @@ s9_quit() {
 }
 
 s9_state_settled() {
-    gzip -dcf "$1" 2>/dev/null | od -An -v -tx1 | tr -d ' \n' | grep -q "$marker"
+    local hex
+    hex=$(gzip -dcf "$1" 2>/dev/null | od -An -v -tx1 | tr -d ' \n') && [[ $hex == *"$marker"* ]]
 }
 
 # s9_make RUN COMPRESSED: leaves the state in RUN/home/.snes9x/savestate.
@@ -880,7 +888,7 @@ ran=0
 summary=()
 for line in "${CONFIGS[@]}"; do
     read -r name emulator core compressed core_options <<<"$line"
-    if [ ${#wanted[@]} -gt 0 ] && ! printf '%s\n' "${wanted[@]}" | grep -qxF "$name"; then
+    if [ ${#wanted[@]} -gt 0 ] && ! grep -qxF "$name" <<<"$(printf '%s\n' "${wanted[@]}")"; then
         continue
     fi
     config="$name"
