@@ -26,12 +26,12 @@ struct Container {
 // or Mesen 2's own values.
 inline Container containerOf(const Core::Unpacked &unpacked)
 {
-    switch (unpacked.container.packing) {
-    case Packing::Gzip:
+    switch (unpacked.container.compression) {
+    case Core::Compression::Gzip:
         return {Packing::Gzip, 0};
-    case Packing::Rzip:
+    case Core::Compression::Rzip:
         return {Packing::Rzip, unpacked.container.rzipChunkSize};
-    case Packing::None:
+    case Core::Compression::None:
         break;
     }
     return {unpacked.content.startsWith("MSS") ? Packing::Mesen : Packing::None, 0};
