@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -79,6 +80,22 @@ QByteArray local(const QString &path)
 #endif
 
 const QString NotFound = notFoundText();
+
+// A row that needs what this machine cannot give (a device, a mount) is
+// skipped with the reason, and the other rows go on. In CI (CI=true) the
+// machine is made to give it all: there the same reason fails the row.
+bool inCI()
+{
+    return qgetenv("CI") == "true";
+}
+
+#define SKIP_UNLESS_CI(reason)                                                          \
+    do {                                                                                \
+        if (inCI())                                                                     \
+            QFAIL(qPrintable(u"CI=true, where every row must run; this one cannot: "_s \
+                             + (reason)));                                              \
+        QSKIP(qPrintable(reason));                                                      \
+    } while (false)
 
 #ifdef Q_OS_WIN
 const QString AccessDenied = systemText(ERROR_ACCESS_DENIED);
@@ -239,11 +256,20 @@ public:
         ::close(status[0]);
         static const char *const steps[] = {"unshare", "make mounts private", "mount tmpfs", "write the file",
                                             "remount read-only"};
+        static_assert(std::size(steps) == StepCount);
         if (got != sizeof report)
             m_error = QStringLiteral("the helper process ended early");
         else if (report[0] >= 0)
             m_error = QStringLiteral("%1: %2").arg(QLatin1String(steps[report[0]]), QLatin1String(std::strerror(report[1])));
-        m_refused = got == sizeof report && report[0] >= 0 && (report[1] == EPERM || report[1] == EACCES);
+        // A mount namespace of this test's own, with its mounts private, is
+        // what the machine gives or not: unshare() needs the right to, and
+        // making the mounts private needs "/" to be a mount point, which it
+        // is not in a plain chroot. Past that, only a refusal is the
+        // machine's; anything else is a fault.
+        m_unavailable = got == sizeof report && report[0] >= 0
+            && (report[0] <= MakePrivate || report[1] == EPERM || report[1] == EACCES);
+        if (m_unavailable && report[0] == MakePrivate && report[1] == EINVAL)
+            m_error += u" (\"/\" is not a mount point, as in a plain chroot)"_s;
         m_folder = QStringLiteral("/proc/%1/root%2").arg(m_child).arg(mountPoint);
     }
 
@@ -259,15 +285,19 @@ public:
     ReadOnlyMount &operator=(const ReadOnlyMount &) = delete;
 
     QString error() const { return m_error; }
-    bool refused() const { return m_refused; }
+    // Whether the error is the machine's: no mount namespace, or no right to mount.
+    bool unavailable() const { return m_unavailable; }
     // The mount as this process sees it.
     QString folder() const { return m_folder; }
 
 private:
+    // The child's steps, in order; the child reports the one that failed.
+    enum Step : int { Unshare, MakePrivate, MountTmpfs, WriteFile, RemountReadOnly, StepCount };
+
     [[noreturn]] static void runChild(const char *point, const char *file, const QByteArray &bytes, int status,
                                       int hold)
     {
-        int step = 0;
+        int step = Unshare;
         const auto fail = [&] {
             const int report[2] = {step, errno};
             [[maybe_unused]] const ssize_t n = ::write(status, report, sizeof report);
@@ -275,13 +305,13 @@ private:
         };
         if (::unshare(CLONE_NEWNS) != 0)
             fail();
-        ++step;
+        step = MakePrivate;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             fail();
-        ++step;
+        step = MountTmpfs;
         if (::mount("orbandel-test", point, "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0755") != 0)
             fail();
-        ++step;
+        step = WriteFile;
         const int fd = ::open(file, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
             fail();
@@ -293,7 +323,7 @@ private:
         }
         if (::close(fd) != 0)
             fail();
-        ++step;
+        step = RemountReadOnly;
         if (::mount(nullptr, point, nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
             fail();
         const int report[2] = {-1, 0};
@@ -307,7 +337,7 @@ private:
     pid_t m_child = -1;
     int m_hold = -1;
     QString m_error;
-    bool m_refused = false;
+    bool m_unavailable = false;
     QString m_folder;
 };
 #endif
@@ -488,8 +518,8 @@ QString TestHostile::make(Kind kind, qint64 size, const QString &name, [[maybe_u
         const QString point = m_dir->filePath(u"read-only"_s);
         QDir().mkpath(point);
         m_mount = std::make_unique<ReadOnlyMount>(point, name, Fixture::saveState(HostileCounters));
-        if (m_mount->refused())
-            skip = u"a read-only mount is not permitted here: "_s + m_mount->error();
+        if (m_mount->unavailable())
+            skip = u"cannot make a read-only mount here: "_s + m_mount->error();
         else if (!m_mount->error().isEmpty())
             qFatal("cannot make a read-only mount: %s", qPrintable(m_mount->error()));
         m_folder = m_mount->folder();
@@ -571,7 +601,7 @@ void TestHostile::open()
     QString skip;
     const QString path = make(kind, size, name, skip);
     if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+        SKIP_UNLESS_CI(skip);
     const QStringList before = describe(m_folder);
     const qint64 readBefore = bytesReadSoFar();
     hold(kind, path);
@@ -658,7 +688,7 @@ void TestHostile::save()
     QString skip;
     const QString path = make(afterOpen ? Kind::File : kind, afterOpen ? Fixture::RealisticSize : size, name, skip);
     if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+        SKIP_UNLESS_CI(skip);
     trigger("openAction", path);
     QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
     QCOMPARE(texts(), HostileShown);
@@ -676,7 +706,7 @@ void TestHostile::save()
         } else {
             QCOMPARE(make(kind, size, name, skip), path);
             if (!skip.isEmpty())
-                QSKIP(qPrintable(skip));
+                SKIP_UNLESS_CI(skip);
         }
     }
 #ifdef Q_OS_WIN

@@ -11,7 +11,10 @@
 #   - packages installed for two architectures (amd64 and i386), or for i386
 #     alone, and apt-cache's answers read whole, under pipefail;
 #   - the release's build dependencies, when some are missing, are installed
-#     and the script goes on (dpkg-checkbuilddeps fails then, under pipefail).
+#     and the script goes on (dpkg-checkbuilddeps fails then, under pipefail);
+#   - the test against the real emulators in a clone without
+#     ../shared/emulators: what needs it is skipped with the reason, but
+#     not under CI=true.
 #
 #   tests/tst_tools.sh
 set -uo pipefail
@@ -193,5 +196,28 @@ status=0
 as_packager 'say_where_it_failed demo; false' || status=$?
 check "a failing step is named: $(cat "$work/out")" grep -q "^demo: failed (status 1) at line .*: false" "$work/out"
 check "and the script fails" [ "$status" -ne 0 ]
+
+# The test against the real emulators where ../shared/emulators is empty,
+# asked for two configurations that need a file from there (so no emulator
+# starts): each is skipped with a line naming its file, the second after the
+# first, and CTest is told (77). Under CI=true the same lines, then a failure.
+mkdir "$work/no-emulators"
+emulators() { # emulators [VARIABLE=VALUE...]: the run's status; its output in $work/out
+    local status=0
+    env -u CI "$@" SHARED_EMULATORS="$work/no-emulators" UNPACK_SAVESTATE=/bin/true \
+        "$root/tests/emulators/tst_emulators.sh" /bin/true snes9x-plain mesen2 >"$work/out" 2>&1 || status=$?
+    echo "$status"
+}
+skip_lines() {
+    grep -q "^SKIP: snes9x-plain: $work/no-emulators/snes9x is missing" "$work/out" \
+        && grep -q "^SKIP: mesen2: $work/no-emulators/MesenCore.so is missing" "$work/out"
+}
+status=$(emulators)
+check "emulators missing from the shared folder: status 77, CTest's skip (status $status)" [ "$status" -eq 77 ]
+check "and a SKIP line names each missing file: $(grep -c '^SKIP' "$work/out") lines" skip_lines
+status=$(emulators CI=true)
+check "under CI=true the same skips fail the run (status $status)" [ "$status" -eq 1 ]
+check "and still name each missing file: $(grep -c '^SKIP' "$work/out") lines" skip_lines
+check "and say why it failed" grep -q "^FAIL: CI=true, where every configuration must run: 2 were skipped" "$work/out"
 
 exit "$failed"

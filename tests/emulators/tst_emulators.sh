@@ -13,7 +13,11 @@
 # ../shared/emulators beside the project's folder, or in the folder that
 # SHARED_EMULATORS names; Mesen 2's core is driven by mesen_driver (built
 # with the tests; MESEN_DRIVER names it, else it is looked for beside EDIT).
-# A configuration that needs them fails when they are missing.
+# A configuration that needs one that is missing is skipped, with a SKIP line
+# naming the missing file, and the others run; when any was skipped the
+# script ends with status 77, which CTest counts as skipped (SKIP_RETURN_CODE).
+# With CI=true nothing may be skipped: the same lines are written, and the
+# script fails once the others have run.
 #
 # Each edited state is compared with the one the emulator wrote, both
 # unpacked by unpack_savestate (built with the tests; UNPACK_SAVESTATE names
@@ -117,7 +121,7 @@ for dir in /usr/lib/*/libretro /usr/lib/libretro; do
 done
 [ -n "$cores" ] || { echo "FAIL: the bsnes-mercury libretro cores are missing" >&2; exit 1; }
 # The emulators built from pinned sources, beside the project's folder.
-shared=${SHARED_EMULATORS:-$here/../../../shared/emulators}
+shared=$(realpath -m "${SHARED_EMULATORS:-$here/../../../shared/emulators}")
 mesen_driver=${MESEN_DRIVER:-}
 unpack=${UNPACK_SAVESTATE:-}
 if [ -n "$edit" ]; then
@@ -129,12 +133,18 @@ if [ -n "$edit" ]; then
         exit 1
     }
 fi
-# need_shared FILE...: each of FILE in the shared folder, or the test fails.
+# need_shared FILE...: whether each FILE is in the shared folder. The first
+# that is not is named in a SKIP line and kept in `skipped`.
+skipped=()
 need_shared() {
     local file
     for file in "$@"; do
-        [ -e "$shared/$file" ] || fail "$shared/$file is missing: the emulators built from pinned sources" \
-            "belong in ../shared/emulators beside the project's folder, or in the folder SHARED_EMULATORS names"
+        if [ ! -e "$shared/$file" ]; then
+            echo "SKIP: $config: $shared/$file is missing: the emulators built from pinned sources" \
+                "belong in ../shared/emulators beside the project's folder, or in the folder SHARED_EMULATORS names"
+            skipped+=("$config: $shared/$file is missing")
+            return 1
+        fi
     done
 }
 if [ -n "$edit" ] && [ ! -x "$edit" ]; then
@@ -892,19 +902,19 @@ for line in "${CONFIGS[@]}"; do
         continue
     fi
     config="$name"
-    run=$work/$name
-    mkdir -p "$run"
-    cp "$work/cart.sfc" "$run/cart.sfc"
     case $emulator in
-        retroarch-srm) need_shared bsnes_libretro.so ;;
-        retroarch-ram) need_shared snes9x_libretro.so ;;
-        snes9x) need_shared snes9x ;;
+        retroarch-srm) need_shared bsnes_libretro.so || continue ;;
+        retroarch-ram) need_shared snes9x_libretro.so || continue ;;
+        snes9x) need_shared snes9x || continue ;;
         mesen)
-            need_shared MesenCore.so
+            need_shared MesenCore.so || continue
             [ -x "$mesen_driver" ] || fail "mesen_driver is not at $mesen_driver (MESEN_DRIVER names it;" \
                 "the build makes it beside edit_savestate)"
             ;;
     esac
+    run=$work/$name
+    mkdir -p "$run"
+    cp "$work/cart.sfc" "$run/cart.sfc"
     if { [ "$emulator" = mednafen ] || [ "$emulator" = snes9x ]; } && [ -z "$xvfb" ]; then
         start_xvfb "$work" || { xvfb=${XVFB_PID:-}; fail "Xvfb did not start"; }
         xvfb=$XVFB_PID
@@ -974,10 +984,18 @@ for line in "${CONFIGS[@]}"; do
     ran=$((ran + 1))
 done
 config=
-[ "$ran" -gt 0 ] || fail "no configuration is named ${wanted[*]}"
+[ $((ran + ${#skipped[@]})) -gt 0 ] || fail "no configuration is named ${wanted[*]}"
 
-echo "States made ($ran configurations, $((SECONDS - started)) s):"
-printf '  %s\n' "${summary[@]}"
-if [ -n "$make_dir" ]; then
-    printf '%s\n' "${summary[@]}" >"$make_dir/summary.txt"
+if [ "$ran" -gt 0 ]; then
+    echo "States made ($ran configurations, $((SECONDS - started)) s):"
+    printf '  %s\n' "${summary[@]}"
+    if [ -n "$make_dir" ]; then
+        printf '%s\n' "${summary[@]}" >"$make_dir/summary.txt"
+    fi
+fi
+if [ ${#skipped[@]} -gt 0 ]; then
+    echo "Skipped (${#skipped[@]} configurations), for want of what they need:"
+    printf '  %s\n' "${skipped[@]}"
+    [ "${CI:-}" != true ] || fail "CI=true, where every configuration must run: ${#skipped[@]} were skipped"
+    exit 77
 fi
