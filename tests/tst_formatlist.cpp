@@ -44,16 +44,6 @@ QSet<QString> mimeTypes()
     return types;
 }
 
-QStringList emulators()
-{
-    QStringList names;
-    for (const SaveStateFormat *format : saveStateFormats()) {
-        if (!names.contains(QLatin1String(format->emulator)))
-            names << QString::fromLatin1(format->emulator);
-    }
-    return names;
-}
-
 } // namespace
 
 class TestFormatList : public QObject
@@ -171,7 +161,7 @@ void TestFormatList::packageTexts()
     QFETCH(QString, text);
 
     const QString flowing = text.simplified();
-    for (const QString &emulator : emulators())
+    for (const QString &emulator : Core::emulators())
         QVERIFY2(flowing.contains(emulator), qPrintable(emulator + u" is not named"_s));
 }
 

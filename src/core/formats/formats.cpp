@@ -3,7 +3,6 @@
 #include "core/formats/bytes.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -134,17 +133,23 @@ Located locateWram(QByteArrayView content)
     return located;
 }
 
+QStringList emulators()
+{
+    QStringList names;
+    for (const SaveStateFormat *format : List) {
+        if (!names.contains(QLatin1String(format->emulator)))
+            names << QString::fromLatin1(format->emulator);
+    }
+    return names;
+}
+
 QString notASaveState()
 {
-    QStringList emulators;
-    for (const SaveStateFormat *format : List) {
-        if (!emulators.contains(QLatin1String(format->emulator)))
-            emulators << QString::fromLatin1(format->emulator);
-    }
-    const QString last = emulators.takeLast();
+    QStringList names = emulators();
+    const QString last = names.takeLast();
     //: %1 names emulators, separated by commas; %2 names the last one.
     return QCoreApplication::translate("Formats", "It is not a save state of %1 or %2.")
-        .arg(emulators.join(QStringLiteral(", ")), last);
+        .arg(names.join(QStringLiteral(", ")), last);
 }
 
 } // namespace Core

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -132,6 +133,9 @@ QString pack(const QByteArray &content, const Container &container, QByteArray *
 // names; a sentence when it is no state of a known format, or one the
 // editor cannot explain.
 Located locateWram(QByteArrayView content);
+
+// The emulators of the list, each once, in the list's order.
+QStringList emulators();
 
 // "It is not a save state of ZSNES, …, or Mesen 2.": the emulators of the list.
 QString notASaveState();
