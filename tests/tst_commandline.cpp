@@ -24,11 +24,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char AsEditor[] = "TST_COMMANDLINE_AS_EDITOR";
+const char SettingsFolder[] = "TST_COMMANDLINE_SETTINGS";
 
 // The program's part: runs the editor as main() does, and once the file is
 // opened prints the window's state, a line each, and ends.
 int runAsEditor(int argc, char *argv[])
 {
+    keepSettingsIn(qEnvironmentVariable(SettingsFolder));
     FakePrompts prompts;
     EditorHooks hooks;
     hooks.prompts = &prompts;
@@ -215,6 +217,7 @@ void TestCommandLine::start()
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(AsEditor), u"1"_s);
+    environment.insert(QString::fromLatin1(SettingsFolder), m_dir->filePath(u"settings"_s));
     // No platform to be had unless the arguments name one: the answers that
     // end the program must need none, and a window needs the offscreen one.
     const bool namesPlatform = arguments.contains(u"-platform"_s) || arguments.contains(u"--platform"_s);

@@ -150,10 +150,10 @@ void TestFormats::samples_data()
         << u"RetroArch (Snes9x)"_s << qint64(68519);
     QTest::newRow("retroarch bsnes 115 plain")
         << u"retroarch-bsnes115-plain.state"_s << Compression::None << qsizetype(284304)
-        << u"RetroArch"_s << u"RetroArch (bsnes)"_s << qint64(2708);
+        << u"RetroArch"_s << u"RetroArch (bsnes 115.1)"_s << qint64(2708);
     QTest::newRow("retroarch bsnes 115 rzip")
         << u"retroarch-bsnes115-rzip.state"_s << Compression::Rzip << qsizetype(284304)
-        << u"RetroArch"_s << u"RetroArch (bsnes)"_s << qint64(2708);
+        << u"RetroArch"_s << u"RetroArch (bsnes 115.1)"_s << qint64(2708);
     // The header kept, then the values decompressed: 318101 bytes, the
     // work RAM 580 bytes into them. The format compresses its own values.
     QTest::newRow("mesen 2") << u"mesen2.mss"_s << Compression::None << qsizetype(MesenHeaderSize + 318101)

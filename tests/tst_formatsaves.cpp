@@ -96,6 +96,8 @@ void TestFormatSaves::saveChangesFiveBytes_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("compression");
+    // How the window names it.
+    QTest::addColumn<QString>("compressionName");
 
     const struct {
         const char *name;
@@ -111,9 +113,9 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"retroarch-bsnes-balanced-plain.state", "RetroArch (bsnes-mercury balanced)", Compression::None},
         {"retroarch-bsnes-balanced-rzip.state", "RetroArch (bsnes-mercury balanced)", Compression::Rzip},
         {"retroarch-bsnes-performance-rzip.state", "RetroArch (bsnes-mercury performance)", Compression::Rzip},
-        {"retroarch-bsnes115-plain.state", "RetroArch (bsnes)", Compression::None},
-        {"retroarch-bsnes115-rzip.state", "RetroArch (bsnes)", Compression::Rzip},
-        {"retroarch-bsnes115-accurate-plain.state", "RetroArch (bsnes)", Compression::None},
+        {"retroarch-bsnes115-plain.state", "RetroArch (bsnes 115.1)", Compression::None},
+        {"retroarch-bsnes115-rzip.state", "RetroArch (bsnes 115.1)", Compression::Rzip},
+        {"retroarch-bsnes115-accurate-plain.state", "RetroArch (bsnes 115.1)", Compression::None},
         {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
         {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
         {"mesen2.mss", "Mesen 2 (SNES)", Compression::None},
@@ -121,11 +123,16 @@ void TestFormatSaves::saveChangesFiveBytes_data()
     for (const auto &s : samples) {
         const QString name = QString::fromLatin1(s.name);
         const QByteArray file = sample(name);
-        QTest::addRow("%s", s.name) << name << file << QString::fromLatin1(s.format) << int(s.compression);
+        // Mesen 2 packs its own values.
+        const QString own = name.endsWith(u".mss"_s) ? u"zlib"_s : QString();
+        const QString named = s.compression == Compression::Gzip ? u"gzip"_s
+            : s.compression == Compression::Rzip                  ? u"RZIP"_s
+                                                                  : own;
+        QTest::addRow("%s", s.name) << name << file << QString::fromLatin1(s.format) << int(s.compression) << named;
         // The emulators write these uncompressed too, when told to.
         if (s.compression == Compression::Gzip) {
-            QTest::addRow("%s, uncompressed", s.name)
-                << name << unpack(file).content << QString::fromLatin1(s.format) << int(Compression::None);
+            QTest::addRow("%s, uncompressed", s.name) << name << unpack(file).content << QString::fromLatin1(s.format)
+                                                      << int(Compression::None) << QString();
         }
     }
 }
@@ -136,6 +143,7 @@ void TestFormatSaves::saveChangesFiveBytes()
     QFETCH(QByteArray, file);
     QFETCH(QString, format);
     QFETCH(int, compression);
+    QFETCH(QString, compressionName);
 
     const QString path = m_dir->filePath(name);
     QVERIFY(write(path, file));
@@ -144,6 +152,7 @@ void TestFormatSaves::saveChangesFiveBytes()
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(fields.shown(), CartridgeTexts);
     QCOMPARE(fields.document.format(), format);
+    QCOMPARE(fields.document.compression(), compressionName);
 
     fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
     const Outcome stored = storeState(path, fields.document, fields);

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -135,7 +136,8 @@ void TestLanguages::germanWindow()
             items << item->text();
         menus << top->text() + u": "_s + items.join(u", "_s);
     }
-    QCOMPARE(menus, (QStringList{u"&Datei: &Öffnen, &Speichern, , &Beenden"_s, u"&Hilfe: Ü&ber"_s}));
+    QCOMPARE(menus, (QStringList{u"&Datei: &Öffnen, &Zuletzt geöffnet, &Speichern, , &Beenden"_s,
+                                 u"&Hilfe: Ü&ber"_s}));
 
     QStringList captions;
     for (const char *name : {"livesField", "coinsField", "dragonCoinsField", "starsField"}) {
@@ -160,6 +162,17 @@ void TestLanguages::germanWindow()
                          "ZSNES-Speicherstände (*.zs*);;Snes9x-Speicherstände (*.00?);;"
                          "RetroArch-Speicherstände (*.state *.state? *.state.auto);;Mednafen-Speicherstände (*.mc?);;"
                          "Mesen-2-Speicherstände (*.mss);;Alle Dateien (*)"_s});
+
+    // What was recognised, and the file then offered again.
+    const QString path = m_dir->filePath(u"Spielstand 1.zst"_s);
+    QVERIFY(Fixture::write(path, Fixture::saveState()));
+    m_window->openFile(path);
+    QCOMPARE(m_window->findChild<QLabel *>(u"formatStatus"_s)->text(), u"ZSNES, nicht komprimiert"_s);
+    emit m_window->findChild<QMenu *>(u"fileMenu"_s)->aboutToShow();
+    QStringList recent;
+    for (const QAction *item : m_window->findChild<QMenu *>(u"recentMenu"_s)->actions())
+        recent << item->text();
+    QCOMPARE(recent, (QStringList{u"&1 Spielstand 1.zst"_s, QString(), u"Liste &leeren"_s}));
 }
 
 // What Open and Save refuse, in German, naming the file.

@@ -30,6 +30,8 @@ const char AsWindow[] = "TST_LAYOUT_LANGUAGE";
 int describeWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QTemporaryDir settings;
+    keepSettingsIn(settings.path());
     loadTranslations({qEnvironmentVariable(AsWindow)});
     FakePrompts prompts;
     EditorWindow window(prompts);

@@ -1,6 +1,7 @@
 // The window driven through its real menu actions and keys, with a stand-in
 // for the modal dialogs.
 #include "windowundertest.h"
+#include "emulatorstates.h"
 #include "fixture.h"
 
 #include <QAction>
@@ -9,9 +10,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -67,7 +71,16 @@ private slots:
     void drops_data();
     void drops();
 
+    void statusNamesTheFormat_data();
+    void statusNamesTheFormat();
+    void openRecent();
+    void openRecentSurvivesDamagedSettings_data();
+    void openRecentSurvivesDamagedSettings();
+
 private:
+    // File > Open Recent as it shows when the File menu opens: its files'
+    // texts, and whether it can be opened.
+    QStringList recentMenu() const;
     QString makeFile(const Fixture::Stored &stored);
     void open(const QString &path);
 
@@ -147,8 +160,9 @@ void TestWindow::menus_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("File") << "&File" << QStringList{"openAction &Open Ctrl+O", "saveAction &Save Ctrl+S",
-                                                    "exitSeparator  ", "exitAction &Exit "};
+    QTest::newRow("File") << "&File" << QStringList{"openAction &Open Ctrl+O", "openRecentAction Open &Recent ",
+                                                    "saveAction &Save Ctrl+S", "exitSeparator  ",
+                                                    "exitAction &Exit "};
     QTest::newRow("Help") << "&Help" << QStringList{"aboutAction &About "};
 }
 
@@ -473,6 +487,204 @@ void TestWindow::drops()
     if (warned)
         QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
     QCOMPARE(Fixture::read(state), before);
+}
+
+void TestWindow::statusNamesTheFormat_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("status");
+
+    const QByteArray plain = Fixture::saveState();
+    QTest::newRow("plain") << plain << u"ZSNES, not compressed"_s;
+    QTest::newRow("gzip") << EmulatorStates::gzipWithZlib(plain) << u"ZSNES, compressed (gzip)"_s;
+}
+
+void TestWindow::statusNamesTheFormat()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, status);
+
+    const auto *label = m_window->findChild<QLabel *>(u"formatStatus"_s);
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString());
+    const QString path = m_dir->filePath(u"slot.zst"_s);
+    QVERIFY(Fixture::write(path, file));
+    open(path);
+    QCOMPARE(label->text(), status);
+    QVERIFY(label->isVisible());
+    QVERIFY(m_window->statusBar()->isAncestorOf(label));
+
+    // A file that cannot be opened leaves the open one named.
+    open(m_dir->filePath(u"gone.zst"_s));
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QCOMPARE(label->text(), status);
+}
+
+QStringList TestWindow::recentMenu() const
+{
+    auto *file = m_window->findChild<QMenu *>(u"fileMenu"_s);
+    auto *recent = m_window->findChild<QMenu *>(u"recentMenu"_s);
+    emit file->aboutToShow();
+    QStringList shown;
+    for (const QAction *item : recent->actions()) {
+        if (item->objectName() == u"recentFileAction"_s)
+            shown << item->text() + u' ' + item->statusTip();
+    }
+    if (!recent->isEnabled())
+        shown << u"(disabled)"_s;
+    return shown;
+}
+
+// Files opened and saved, newest first, each once; a pick opens it; the
+// list outlives the window; a file that is gone leaves it when the menu
+// opens; Clear Menu empties it.
+void TestWindow::openRecent()
+{
+    QCOMPARE(recentMenu(), QStringList{u"(disabled)"_s});
+    const QString first = makeFile({4, 37, 2, 2, 12});
+    const QString second = m_dir->filePath(u"second & last.zs1"_s);
+    const QString third = m_dir->filePath(u"third.zs2"_s);
+    QVERIFY(Fixture::write(second, Fixture::saveState({1, 2, 3, 3, 4})));
+    QVERIFY(Fixture::write(third, Fixture::saveState({9, 9, 1, 1, 9})));
+    const auto entry = [](int number, const QString &name, const QString &path) {
+        return u"&%1 %2 %3"_s.arg(number).arg(name, QDir::toNativeSeparators(path));
+    };
+
+    open(first);
+    open(second);
+    open(m_dir->filePath(u"gone.zst"_s)); // refused, so not offered
+    open(third);
+    open(second);
+    QCOMPARE(recentMenu(), (QStringList{entry(1, u"second && last.zs1"_s, second), entry(2, u"third.zs2"_s, third),
+                                        entry(3, u"level 1.zst"_s, first)}));
+
+    // Picked from the menu, the file opens and comes first.
+    auto *recent = m_window->findChild<QMenu *>(u"recentMenu"_s);
+    recent->actions().at(2)->trigger();
+    QCOMPARE(m_window->saveState().path(), first);
+    QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
+    const QStringList picked{entry(1, u"level 1.zst"_s, first), entry(2, u"second && last.zs1"_s, second),
+                             entry(3, u"third.zs2"_s, third)};
+    QCOMPARE(recentMenu(), picked);
+
+    // The list outlives the window.
+    m_window.reset();
+    m_window = std::make_unique<EditorWindow>(*m_prompts);
+    recent = m_window->findChild<QMenu *>(u"recentMenu"_s);
+    QVERIFY(recent->isEnabled());
+    QCOMPARE(recentMenu(), picked);
+
+    QVERIFY(QFile::remove(third));
+    QCOMPARE(recentMenu(), (QStringList{entry(1, u"level 1.zst"_s, first), entry(2, u"second && last.zs1"_s, second)}));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"orbandel-editor"_s, u"orbandel-editor"_s);
+    QCOMPARE(settings.value(u"recentFiles"_s).toStringList(), (QStringList{first, second}));
+
+    // Cleared, the menu offers nothing; a save offers its file again.
+    recent->actions().at(0)->trigger();
+    m_window->findChild<QAction *>(u"clearRecentAction"_s)->trigger();
+    QVERIFY(!recent->isEnabled());
+    QCOMPARE(recentMenu(), QStringList{u"(disabled)"_s});
+    action("saveAction")->trigger();
+    QCOMPARE(recentMenu(), QStringList{entry(1, u"level 1.zst"_s, first)});
+    QCOMPARE(m_prompts->warnings.size(), 1);
+}
+
+namespace {
+
+enum class Damage { Garbage, WrongType, NotAList, RelativeAndEmpty, TooMany, FolderInstead, Unwritable };
+
+} // namespace
+
+void TestWindow::openRecentSurvivesDamagedSettings_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QStringList>("before"); // what the menu offers at start
+    QTest::addColumn<bool>("kept");          // the file opened is offered after a restart
+
+    QTest::newRow("binary garbage") << Damage::Garbage << QStringList() << true;
+    QTest::newRow("a value of another type") << Damage::WrongType << QStringList() << true;
+    QTest::newRow("a number") << Damage::NotAList << QStringList() << true;
+    QTest::newRow("relative and empty names") << Damage::RelativeAndEmpty << QStringList{u"<state>"_s} << true;
+    QTest::newRow("more than the menu holds") << Damage::TooMany << QStringList{u"<8 states>"_s} << true;
+    QTest::newRow("a folder where the file goes") << Damage::FolderInstead << QStringList() << false;
+    QTest::newRow("a file where its folder goes") << Damage::Unwritable << QStringList() << false;
+}
+
+// Settings that cannot be read, or hold something else, or cannot be
+// written: the window starts, opens and saves as ever, with no message.
+void TestWindow::openRecentSurvivesDamagedSettings()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QStringList, before);
+    QFETCH(bool, kept);
+
+    const QString state = makeFile({4, 37, 2, 2, 12});
+    const QString folder = m_settings->filePath(u"orbandel-editor"_s);
+    const QString ini = folder + u"/orbandel-editor.ini"_s;
+    QStringList many;
+    for (int i = 0; i < 10; ++i) {
+        many << m_dir->filePath(u"slot %1.zst"_s.arg(i));
+        QVERIFY(Fixture::write(many.last(), Fixture::saveState()));
+    }
+    QByteArray written;
+    switch (damage) {
+    case Damage::Garbage:
+        for (int i = 0; i < 4096; ++i)
+            written += char((i * 7919) % 251);
+        written.prepend("[General]\nrecentFiles=@Variant(\0\0\0\x7f\0\0\0\x0eQFooBar");
+        break;
+    case Damage::WrongType:
+        written = "[General]\nrecentFiles=@Rect(1 2 3 4)\n";
+        break;
+    case Damage::NotAList:
+        written = "[General]\nrecentFiles=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n";
+        break;
+    case Damage::RelativeAndEmpty:
+        written = "[General]\nrecentFiles=, level 1.zst, ../x.zst, " + state.toUtf8() + "\n";
+        break;
+    case Damage::TooMany:
+        written = "[General]\nrecentFiles=" + many.join(u", "_s).toUtf8() + "\n";
+        break;
+    case Damage::FolderInstead:
+        QVERIFY(QDir().mkpath(ini));
+        break;
+    case Damage::Unwritable:
+        QVERIFY(Fixture::write(folder, "not a folder"));
+        break;
+    }
+    if (!written.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(Fixture::write(ini, written));
+    }
+    for (QString &entry : before) {
+        if (entry == u"<state>"_s)
+            entry = u"&1 level 1.zst "_s + QDir::toNativeSeparators(state);
+    }
+    if (before == QStringList{u"<8 states>"_s}) {
+        before.clear();
+        for (int i = 0; i < 8; ++i)
+            before << u"&%1 slot %2.zst "_s.arg(i + 1).arg(i) + QDir::toNativeSeparators(many[i]);
+    }
+
+    m_window.reset();
+    m_window = std::make_unique<EditorWindow>(*m_prompts);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(recentMenu(), before.isEmpty() ? QStringList{u"(disabled)"_s} : before);
+
+    const QString other = m_dir->filePath(u"other.zs3"_s);
+    QVERIFY(Fixture::write(other, Fixture::saveState({1, 2, 3, 3, 4})));
+    open(other);
+    action("saveAction")->trigger();
+    QCOMPARE(texts(), (Texts{"2", "2", "3", "4"}));
+    QCOMPARE(recentMenu().first(), u"&1 other.zs3 "_s + QDir::toNativeSeparators(other));
+    QVERIFY(m_prompts->warnings.isEmpty() && m_prompts->messages.isEmpty());
+
+    m_window.reset();
+    m_window = std::make_unique<EditorWindow>(*m_prompts);
+    QCOMPARE(recentMenu().first() == u"&1 other.zs3 "_s + QDir::toNativeSeparators(other), kept);
+    if (damage == Damage::TooMany)
+        QCOMPARE(recentMenu().size(), 8);
 }
 
 QTEST_MAIN(TestWindow)

@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +36,13 @@ inline bool anyStateFileOpen()
     }
 #endif
     return false;
+}
+
+// Points the program's settings (File > Open Recent) at `folder`, never at
+// the person's own; call it before a window is made.
+inline void keepSettingsIn(const QString &folder)
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
 // Answers the open dialog and the changed-file question from lists and
@@ -135,12 +144,16 @@ private:
 };
 
 // Tests that drive the window mix this in, call openWindow() from init() and
-// closeWindow() from cleanup().
+// closeWindow() from cleanup(). Each window starts with settings of its own,
+// in a folder that lasts until the next openWindow().
 class WindowUnderTest
 {
 protected:
     void openWindow()
     {
+        m_settings = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_settings->isValid());
+        keepSettingsIn(m_settings->path());
         m_prompts = std::make_unique<FakePrompts>();
         m_window = std::make_unique<EditorWindow>(*m_prompts);
         m_window->show();
@@ -163,6 +176,7 @@ protected:
         return {field("livesField")->text(), field("coinsField")->text(), field("dragonCoinsField")->text(), field("starsField")->text()};
     }
 
+    std::unique_ptr<QTemporaryDir> m_settings;
     std::unique_ptr<FakePrompts> m_prompts;
     std::unique_ptr<EditorWindow> m_window;
 };

@@ -158,6 +158,20 @@ Try &quot;%1 --help&quot; for more.
         <source>About</source>
         <translation>Über</translation>
     </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>%1, not compressed</source>
+        <extracomment>The status bar: %1 names the save state&apos;s format, e.g. &quot;RetroArch (Snes9x)&quot;.</extracomment>
+        <translation>%1, nicht komprimiert</translation>
+    </message>
+    <message>
+        <source>%1, compressed (%2)</source>
+        <extracomment>The status bar: %1 names the save state&apos;s format, %2 its compression, e.g. &quot;RZIP&quot;.</extracomment>
+        <translation>%1, komprimiert (%2)</translation>
+    </message>
 </context>
 <context>
     <name>FileSystem</name>
@@ -517,6 +531,18 @@ Overwrite the file&apos;s numbers with the window&apos;s, show the file&apos;s n
 %2
 
 Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen der Datei zeigen oder abbrechen?</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFiles</name>
+    <message>
+        <source>&amp;%1 %2</source>
+        <extracomment>A file in File &gt; Open Recent: %1 is its number, which opens it from the keyboard; %2 is the file&apos;s name.</extracomment>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Menu</source>
+        <translation>Liste &amp;leeren</translation>
     </message>
 </context>
 <context>

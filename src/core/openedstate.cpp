@@ -90,7 +90,7 @@ class ReplacedWhole final : public OpenedState
 public:
     ReplacedWhole(const Located &located, Unpacked unpacked, PositionedFile &file, const QString &path,
                   FileSystem &files)
-        : OpenedState(located.name),
+        : OpenedState(located.name, compressionName(unpacked.container, located.format)),
           m_wramOffset(located.wramOffset),
           m_unpacked(std::move(unpacked)),
           m_file(file),

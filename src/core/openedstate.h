@@ -40,6 +40,8 @@ public:
 
     // The format's name as the content says it, e.g. "RetroArch (bsnes)".
     const QString &formatName() const { return m_formatName; }
+    // How the file is compressed, as people name it ("RZIP"); empty when it is not.
+    const QString &compression() const { return m_compression; }
 
     // The counters as the file holds them now.
     virtual CountersRead counters() = 0;
@@ -53,10 +55,14 @@ public:
     virtual QString close() = 0;
 
 protected:
-    explicit OpenedState(const QString &formatName) : m_formatName(formatName) {}
+    explicit OpenedState(const QString &formatName, const QString &compression = {})
+        : m_formatName(formatName), m_compression(compression)
+    {
+    }
 
 private:
     QString m_formatName;
+    QString m_compression;
 };
 
 struct Opening {

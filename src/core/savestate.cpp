@@ -50,6 +50,7 @@ Loaded SaveState::load(const QString &path)
 
     m_path = path;
     m_format = opening.state->formatName();
+    m_compression = opening.state->compression();
     m_lastRead = read.counters;
     return {{}, *read.counters};
 }

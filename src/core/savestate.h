@@ -51,6 +51,9 @@ public:
     // The name of the open file's format as its content says it, e.g.
     // "RetroArch (bsnes-mercury balanced)".
     const QString &format() const { return m_format; }
+    // How it is compressed, as people name it ("gzip", "RZIP", "zlib"); empty
+    // when it is not.
+    const QString &compression() const { return m_compression; }
 
     // The counters last read from the open file: by a load, by a store's
     // read-back, and by a store that found them changed. To write over what
@@ -73,6 +76,7 @@ public:
 private:
     QString m_path;
     QString m_format;
+    QString m_compression;
     std::optional<StoredCounters> m_lastRead;
     FileSystem *m_files;
 };

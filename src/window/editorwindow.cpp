@@ -15,10 +15,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
 using Core::Counter;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -166,6 +168,11 @@ void EditorWindow::createControls()
     m_picture->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
     m_picture->setScaledContents(true);
 
+    m_recognised = new QLabel(this);
+    m_recognised->setObjectName(QStringLiteral("formatStatus"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_recognised);
+
     placeControls();
 }
 
@@ -223,6 +230,14 @@ void EditorWindow::createMenus()
     openAction->setObjectName(QStringLiteral("openAction"));
     openAction->setShortcut(QKeySequence::Open);
 
+    // Filled anew each time the File menu opens, so a file that is gone is
+    // never offered; at start only whether there is any.
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    m_recentMenu->menuAction()->setObjectName(QStringLiteral("openRecentAction"));
+    m_recentMenu->setEnabled(!m_recent.files().isEmpty());
+    connect(file, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
+
     QAction *saveAction = file->addAction(tr("&Save"), this, &EditorWindow::save);
     saveAction->setObjectName(QStringLiteral("saveAction"));
     saveAction->setShortcut(QKeySequence::Save);
@@ -273,7 +288,34 @@ void EditorWindow::openFile(const QString &path)
         const BusyPointer busy;
         outcome = CounterTexts::load(path, m_saveState);
     }
+    if (outcome.ok()) {
+        m_recent.add(path);
+        showRecognised();
+    }
     showOutcome(outcome);
+}
+
+void EditorWindow::fillRecentMenu()
+{
+    m_recent.fillMenu(m_recentMenu, [this](const QString &path) { openFile(path); });
+}
+
+void EditorWindow::showRecognised()
+{
+    const QString format = m_saveState.format();
+    const QString compression = m_saveState.compression();
+    // The format's name, then how it is compressed: on a line of its own
+    // where one line would be wider than the window.
+    const QString line = compression.isEmpty()
+        //: The status bar: %1 names the save state's format, e.g. "RetroArch (Snes9x)".
+        ? tr("%1, not compressed").arg(format)
+        //: The status bar: %1 names the save state's format, %2 its compression, e.g. "RZIP".
+        : tr("%1, compressed (%2)").arg(format, compression);
+    const int room = centralWidget()->width() - 2 * pixels(LabelLeft);
+    const qsizetype comma = line.indexOf(u", "_s, format.size());
+    m_recognised->setText(m_recognised->fontMetrics().horizontalAdvance(line) > room && comma > 0
+                              ? line.left(comma + 1) + u'\n' + line.mid(comma + 2)
+                              : line);
 }
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -308,6 +350,8 @@ void EditorWindow::save()
             outcome = CounterTexts::store(path, m_saveState, texts());
         }
         if (!outcome.changedInFile) {
+            if (outcome.ok())
+                m_recent.add(path);
             showOutcome(outcome);
             return;
         }

@@ -7,11 +7,13 @@
 // of a field runs CounterTexts::limitField. The busy pointer shows for the
 // span of a load or a store. Whatever fails goes to the person as one
 // warning; when another program changed the file's counters, Save asks
-// whether to overwrite them first.
+// whether to overwrite them first. The status bar names what was
+// recognised; File > Open Recent offers the files last opened or saved.
 #pragma once
 
 #include "countertexts.h"
 #include "prompts.h"
+#include "recentfiles.h"
 
 #include "core/savestate.h"
 
@@ -21,6 +23,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 
 class EditorWindow final : public QMainWindow
 {
@@ -59,6 +62,9 @@ private:
     void exit();
     // Shows what a load or a store left in the fields, and warns of a failure.
     void showOutcome(const CounterTexts::Outcome &outcome);
+    // The status bar names the open state's format and its compression.
+    void showRecognised();
+    void fillRecentMenu();
     CounterTexts::Texts texts() const;
 
     Prompts &m_prompts;
@@ -68,4 +74,7 @@ private:
     std::array<QLineEdit *, Core::CounterCount> m_fields{};
     std::array<QLabel *, Core::CounterCount> m_labels{};
     QLabel *m_picture = nullptr;
+    QLabel *m_recognised = nullptr;
+    RecentFiles m_recent;
+    QMenu *m_recentMenu = nullptr;
 };

@@ -88,7 +88,9 @@ Located locate(QByteArrayView state, qint64 base)
                       "Formats", "The %1 save state's size does not fit a cartridge with the game's %2 KiB of SRAM.")
                       .arg(name)
                       .arg(GameSram / 1024));
-    return found(name, base + CartridgeRamAt + GameSram + CpuBeforeWram);
+    // Once known, the core is named with its version, as people know it.
+    return found(QStringLiteral("RetroArch (bsnes %1)").arg(shownVersion(version)),
+                 base + CartridgeRamAt + GameSram + CpuBeforeWram);
 }
 
 } // namespace Core::Bsnes115

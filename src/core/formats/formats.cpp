@@ -108,6 +108,18 @@ Unpacked unpack(const QByteArray &file)
     return unpacked;
 }
 
+QString compressionName(const Container &container, const SaveStateFormat *format)
+{
+    QStringList names;
+    if (container.compression == Compression::Gzip)
+        names << QStringLiteral("gzip");
+    else if (container.compression == Compression::Rzip)
+        names << QStringLiteral("RZIP");
+    if (format && format->packing)
+        names << QLatin1String(format->packing);
+    return names.join(QStringLiteral(", "));
+}
+
 QString pack(const QByteArray &content, const Container &container, QByteArray *file)
 {
     file->clear();

@@ -96,6 +96,8 @@ struct SaveStateFormat
     // a sentence saying what is wrong, or an empty string.
     QString (*unpack)(const QByteArray &bytes, QByteArray *content) = nullptr;
     QString (*pack)(const QByteArray &content, QByteArray *bytes) = nullptr;
+    // What unpack() undoes, as people name it ("zlib").
+    const char *packing = nullptr;
 };
 
 // Every format the editor knows, in the order their signatures are tried.
@@ -123,6 +125,11 @@ struct Unpacked
     bool ok() const { return error.isEmpty(); }
 };
 Unpacked unpack(const QByteArray &file);
+
+// How a file was compressed, as people name it: its container's
+// compression ("gzip", "RZIP") and its format's own packing ("zlib"), or
+// an empty string for a plain file.
+QString compressionName(const Container &container, const SaveStateFormat *format);
 
 // Packs content into a file as unpack() found it: by its format, where that
 // packs its own, then compressed as the container says. Returns an error

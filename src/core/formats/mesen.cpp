@@ -192,6 +192,7 @@ const SaveStateFormat Mesen{
     .locate = locate,
     .unpack = unpack,
     .pack = pack,
+    .packing = "zlib",
 };
 
 } // namespace Formats
