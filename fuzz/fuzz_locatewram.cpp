@@ -2,7 +2,8 @@
 // crashes or reads out of bounds; a refusal always says why; content without
 // a known signature gets the one message that names the emulators; found
 // WRAM lies inside the content (all of it, or up to the last counter for a
-// format written in place); and changing the five counter bytes never moves it.
+// format written in place); changing the five counter bytes never moves it;
+// and the format's picture, where it keeps one, lies whole inside what it read.
 #include "core/formats/formats.h"
 #include "core/formats/wram.h"
 #include "core/counters.h"
@@ -42,6 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(located.recognised() && !located.name.isEmpty(), "WRAM found in a format without a name");
     const qint64 held = located.format->writing == Writing::InPlace ? Wram::NeededSize : Wram::Size;
     check(located.wramOffset >= 0 && located.wramOffset + held <= content.size(), "WRAM beyond the content");
+
+    if (located.format->picture) {
+        const Picture picture = located.format->picture(content);
+        if (!picture.isNull()) {
+            const qint64 pixel = picture.layout == PixelLayout::Rgb555 || picture.layout == PixelLayout::Bgr555 ? 2 : 3;
+            check(picture.width > 0 && picture.height > 0 && picture.width <= int(MaximumPictureSide)
+                      && picture.height <= int(MaximumPictureSide),
+                  "a picture of no size, or too large");
+            check(picture.offset >= 0 && picture.data().size() >= qint64(picture.width) * picture.height * pixel,
+                  "a picture past the end of its bytes");
+        }
+    }
 
     for (const qint64 address : CounterAddresses)
         content[located.wramOffset + address] = char(~content[located.wramOffset + address]);

@@ -1,7 +1,9 @@
 // The window laid out in the fonts people have, in each language: every
 // caption whole, nothing over anything else, and with a font that has
 // Arial's metrics (Liberation Sans) every control exactly where the drawing
-// puts it.
+// puts it. So with no save state open, with the one whose format has the
+// longest name in the status bar, and with one whose picture the window
+// grows to show.
 //
 // Fontconfig reads its configuration once per process, so each row runs the
 // window in a process of its own (this program again, told so by the
@@ -10,6 +12,7 @@
 #include "windowundertest.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,10 +26,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char AsWindow[] = "TST_LAYOUT_LANGUAGE";
+const char OpenState[] = "TST_LAYOUT_STATE";
 
-// The window in the language the environment names, described one control
-// a line: "name x y width height hint-width text-width", after the font's
-// family and the client area's size.
+// The window in the language the environment names, with the save state it
+// names open, described one control a line: "name x y width height
+// hint-width text-width", after the font's family and the client area's
+// size; then the status bar's text, placed in the window, and the window's size.
 int describeWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -38,6 +43,11 @@ int describeWindow(int argc, char *argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
+    window.openFile(qEnvironmentVariable(OpenState));
+    if (!prompts.warnings.isEmpty())
+        return 1;
+    // The layouts settle as they would before a person sees the window.
+    QTest::qWait(100);
 
     QStringList lines;
     const QWidget *client = window.centralWidget();
@@ -51,6 +61,14 @@ int describeWindow(int argc, char *argv[])
                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
                      .arg(widget->sizeHint().width()).arg(textWidth);
     }
+    const auto *status = window.findChild<QLabel *>(u"formatStatus"_s);
+    int widest = 0;
+    for (const QString &line : status->text().split(u'\n'))
+        widest = std::max(widest, status->fontMetrics().horizontalAdvance(line));
+    const QRect r(status->mapTo(&window, QPoint()), status->size());
+    lines << u"status %1 %2 %3 %4 %5 %6"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                 .arg(status->sizeHint().width()).arg(widest);
+    lines << u"window %1 %2"_s.arg(window.width()).arg(window.height());
     std::fputs(qPrintable(lines.join(u'\n') + u'\n'), stdout);
     return 0;
 }
@@ -85,6 +103,7 @@ void TestLayout::fits_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("asDrawn");
+    QTest::addColumn<QString>("state"); // open in the window; none when empty
 
     const struct {
         const char *file;
@@ -93,11 +112,15 @@ void TestLayout::fits_data()
     } fonts[]{{"LiberationSans-Regular.ttf", "Liberation Sans", true},
               {"DejaVuSans.ttf", "DejaVu Sans", false},
               {"NotoSans-Regular.ttf", "Noto Sans", false}};
+    // The longest format's name, and a picture larger than the drawing's.
+    const char *states[]{"", "retroarch-bsnes-performance-rzip.state", "mesen2.mss"};
     for (const auto &font : fonts) {
         for (const char *language : {"en", "de"}) {
-            QTest::addRow("%s, %s", font.family, language)
-                << QString::fromLatin1(font.file) << QString::fromLatin1(font.family) << QString::fromLatin1(language)
-                << font.arialMetrics;
+            for (const char *state : states) {
+                QTest::addRow("%s, %s%s%s", font.family, language, *state ? ", " : "", state)
+                    << QString::fromLatin1(font.file) << QString::fromLatin1(font.family)
+                    << QString::fromLatin1(language) << font.arialMetrics << QString::fromLatin1(state);
+            }
         }
     }
 }
@@ -108,6 +131,7 @@ void TestLayout::fits()
     QFETCH(QString, family);
     QFETCH(QString, language);
     QFETCH(bool, asDrawn);
+    QFETCH(QString, state);
 
     const QString file = ::fontFile(fontFile);
     QVERIFY2(!file.isEmpty(), qPrintable(fontFile + u" is not installed (tools/common.sh installs it)"_s));
@@ -126,6 +150,15 @@ void TestLayout::fits()
     QProcess window;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(AsWindow), language);
+    if (!state.isEmpty()) {
+        QFile sample(u":/emulator-states/"_s + state);
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        QFile copy(dir.filePath(state));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QVERIFY(copy.write(sample.readAll()) == sample.size());
+        copy.close();
+        environment.insert(QString::fromLatin1(OpenState), copy.fileName());
+    }
     environment.insert(u"FONTCONFIG_FILE"_s, config.fileName());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     window.setProcessEnvironment(environment);
@@ -136,6 +169,8 @@ void TestLayout::fits()
 
     QString shownFamily;
     QSize client;
+    QSize windowSize;
+    Control status;
     QMap<QString, Control> controls;
     for (const QString &line : printed.split(u'\n', Qt::SkipEmptyParts)) {
         if (line.startsWith(u"family "_s)) {
@@ -143,8 +178,14 @@ void TestLayout::fits()
             continue;
         }
         const QStringList parts = line.split(u' ');
-        if (parts.first() == u"client") {
-            client = QSize(parts[1].toInt(), parts[2].toInt());
+        if (parts.first() == u"client" || parts.first() == u"window") {
+            (parts.first() == u"client" ? client : windowSize) = QSize(parts[1].toInt(), parts[2].toInt());
+            continue;
+        }
+        if (parts.first() == u"status") {
+            QCOMPARE(parts.size(), 7);
+            status = {QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt()), parts[5].toInt(),
+                      parts[6].toInt()};
             continue;
         }
         QCOMPARE(parts.size(), 7);
@@ -175,11 +216,20 @@ void TestLayout::fits()
         }
     }
 
+    // What the status bar names, whole and inside the window.
+    QVERIFY2(QRect(QPoint(), windowSize).contains(status.geometry), "the status bar's text leaves the window");
+    QVERIFY2(status.geometry.width() >= status.textWidth && status.geometry.width() >= status.hintWidth,
+             qPrintable(u"the status bar's text is cut: %1 px for %2"_s.arg(status.geometry.width())
+                            .arg(std::max(status.textWidth, status.hintWidth))));
+    QCOMPARE(status.textWidth > 0, !state.isEmpty());
+
     if (!asDrawn)
         return;
-    // The drawing, in pixels at 96 dpi.
-    QCOMPARE(client, QSize(268, 176));
-    QCOMPARE(controls[u"picture"_s].geometry, QRect(144, 8, 112, 152));
+    // The drawing, in pixels at 96 dpi; the window grows to the right and
+    // down for Mesen 2's picture of 256 by 239 pixels, at the drawing's margins.
+    const bool picture = state.endsWith(u".mss"_s);
+    QCOMPARE(client, picture ? QSize(412, 263) : QSize(268, 176));
+    QCOMPARE(controls[u"picture"_s].geometry, picture ? QRect(144, 8, 256, 239) : QRect(144, 8, 112, 152));
     const int labelTops[]{11, 52, 92, 132};
     for (int row = 0; row < 4; ++row) {
         const QString field = names[4 + row];

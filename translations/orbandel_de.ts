@@ -172,6 +172,27 @@ Try &quot;%1 --help&quot; for more.
         <extracomment>The status bar: %1 names the save state&apos;s format, %2 its compression, e.g. &quot;RZIP&quot;.</extracomment>
         <translation>%1, komprimiert (%2)</translation>
     </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>The editor&apos;s picture. An open save state&apos;s own picture shows here, where it keeps one.</source>
+        <translation>Das Bild des Editors. Hier zeigt sich das Bild eines geöffneten Speicherstands, wo er eines enthält.</translation>
+    </message>
+    <message>
+        <source>The editor&apos;s picture: the open save state keeps no picture that can be shown.</source>
+        <translation>Das Bild des Editors: Der geöffnete Speicherstand enthält kein Bild, das sich zeigen lässt.</translation>
+    </message>
+    <message>
+        <source>Save state&apos;s picture</source>
+        <translation>Bild des Speicherstands</translation>
+    </message>
+    <message>
+        <source>The picture of the moment the %1 save state was made, %2 by %3 pixels.</source>
+        <extracomment>%1 names the save state&apos;s format, e.g. &quot;Mesen 2 (SNES)&quot;; %2 and %3 are its width and height.</extracomment>
+        <translation>Das Bild des Augenblicks, in dem der %1-Speicherstand angelegt wurde, %2 × %3 Pixel.</translation>
+    </message>
 </context>
 <context>
     <name>FileSystem</name>

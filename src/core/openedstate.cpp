@@ -10,6 +10,10 @@ namespace Core {
 
 namespace {
 
+// A thumbnail of a few hundred pixels takes tens of KiB; more is no
+// emulator's picture.
+constexpr qint64 MaximumPictureFileSize = 16 * 1024 * 1024;
+
 QString tooShort(qint64 size, qint64 least)
 {
     // Shorter than a save state, so the count fits an int.
@@ -91,6 +95,7 @@ public:
     ReplacedWhole(const Located &located, Unpacked unpacked, PositionedFile &file, const QString &path,
                   FileSystem &files)
         : OpenedState(located.name, compressionName(unpacked.container, located.format)),
+          m_format(*located.format),
           m_wramOffset(located.wramOffset),
           m_unpacked(std::move(unpacked)),
           m_file(file),
@@ -151,7 +156,34 @@ public:
         return {};
     }
 
+    Picture picture() const override
+    {
+        if (m_format.picture)
+            return m_format.picture(m_unpacked.content);
+        if (m_format.pictureBeside)
+            return pictureFile(m_path + QLatin1String(m_format.pictureBeside));
+        return {};
+    }
+
 private:
+    // A PNG file as it stands, where it is a regular file of a sensible size.
+    Picture pictureFile(const QString &path) const
+    {
+        const std::unique_ptr<PositionedFile> file = m_files.newFile();
+        if (!file->open(path, PositionedFile::Mode::Read).isEmpty())
+            return {};
+        Picture picture;
+        const qint64 size = file->size();
+        if (size > 0 && size <= MaximumPictureFileSize) {
+            picture.bytes.resize(qsizetype(size));
+            if (file->read(0, picture.bytes.data(), size))
+                picture.layout = PixelLayout::PngFile;
+        }
+        file->close();
+        return picture.layout == PixelLayout::None ? Picture() : picture;
+    }
+
+    const SaveStateFormat &m_format;
     qint64 m_wramOffset;
     Unpacked m_unpacked;
     PositionedFile &m_file;

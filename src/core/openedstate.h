@@ -6,6 +6,7 @@
 
 #include "core/counters.h"
 #include "core/files/filesystem.h"
+#include "core/formats/picture.h"
 
 #include <QString>
 
@@ -53,6 +54,9 @@ public:
     virtual CountersRead readBack() = 0;
     // Ends the use of the open file; why it failed, or an empty string.
     virtual QString close() = 0;
+    // The picture of the moment the state was made, where it keeps one, or
+    // its emulator beside it; never a reason to refuse the state.
+    virtual Picture picture() const { return {}; }
 
 protected:
     explicit OpenedState(const QString &formatName, const QString &compression = {})

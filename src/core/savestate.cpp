@@ -52,7 +52,7 @@ Loaded SaveState::load(const QString &path)
     m_format = opening.state->formatName();
     m_compression = opening.state->compression();
     m_lastRead = read.counters;
-    return {{}, *read.counters};
+    return {{}, *read.counters, opening.state->picture()};
 }
 
 Stored SaveState::store(const QString &path, const StoredCounters &counters)

@@ -13,6 +13,7 @@
 
 #include "core/counters.h"
 #include "core/files/filesystem.h"
+#include "core/formats/picture.h"
 
 #include <QString>
 
@@ -23,6 +24,8 @@ namespace Core {
 struct Loaded {
     QString error; // a full sentence naming the file; empty on success
     StoredCounters counters{};
+    // The picture of the moment the state was made, where there is one.
+    Picture picture = {};
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -127,7 +127,7 @@ Outcome load(const QString &path, Core::SaveState &state)
     const Core::Loaded loaded = state.load(path);
     if (!loaded.ok())
         return {loaded.error};
-    return {{}, {}, {}, shownTexts(loaded.counters)};
+    return {{}, {}, {}, shownTexts(loaded.counters), loaded.picture};
 }
 
 Outcome store(const QString &path, Core::SaveState &state, const Texts &typed)

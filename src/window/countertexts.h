@@ -49,6 +49,8 @@ struct Outcome {
     QString question = {};
     // What the fields show now: set by a load and a store that succeeded.
     std::optional<Texts> shown = {};
+    // Set by a load: the state's picture, where it keeps one.
+    Core::Picture picture = {};
 
     bool ok() const { return error.isEmpty() && !changedInFile; }
 };

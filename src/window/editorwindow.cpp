@@ -3,6 +3,7 @@
 #include "fieldlimits.h"
 #include "inputlength.h"
 #include "orbandel_version.h"
+#include "statepicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,8 +166,8 @@ void EditorWindow::createControls()
 
     m_picture = new QLabel(client);
     m_picture->setObjectName(QStringLiteral("picture"));
-    m_picture->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
-    m_picture->setScaledContents(true);
+    m_picture->setAlignment(Qt::AlignCenter);
+    showPicture({});
 
     m_recognised = new QLabel(this);
     m_recognised->setObjectName(QStringLiteral("formatStatus"));
@@ -211,7 +212,10 @@ void EditorWindow::placeControls()
 
     // The picture keeps the drawing's distance to the fields, and its size.
     const int pictureLeft = std::max(pixels(PictureLeft), fieldLeft + fieldWidth + pixels(PictureLeft - FieldLeft - FieldWidth));
-    m_picture->setGeometry(pictureLeft, pixels(PictureTop), pixels(PictureWidth), pixels(PictureHeight));
+    // A state's picture shown whole, at its own size or larger, in an area
+    // at least the drawing's.
+    const QSize area = QSize(pixels(PictureWidth), pixels(PictureHeight)).expandedTo(m_pictureSize);
+    m_picture->setGeometry(pictureLeft, pixels(PictureTop), area.width(), area.height());
 
     const int rightMargin = pixels(ClientWidth - PictureLeft - PictureWidth);
     const int bottomMargin = pixels(ClientHeight - PictureTop - PictureHeight);
@@ -290,6 +294,7 @@ void EditorWindow::openFile(const QString &path)
     }
     if (outcome.ok()) {
         m_recent.add(path);
+        showPicture(pictureImage(outcome.picture));
         showRecognised();
     }
     showOutcome(outcome);
@@ -298,6 +303,35 @@ void EditorWindow::openFile(const QString &path)
 void EditorWindow::fillRecentMenu()
 {
     m_recent.fillMenu(m_recentMenu, [this](const QString &path) { openFile(path); });
+}
+
+void EditorWindow::showPicture(const QImage &image)
+{
+    if (image.isNull()) {
+        // The drawing's own picture, which fills its area.
+        m_picture->setScaledContents(true);
+        m_picture->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
+        m_pictureSize = QSize();
+        m_picture->setAccessibleName(tr("Picture"));
+        m_picture->setAccessibleDescription(
+            m_saveState.path().isEmpty()
+                ? tr("The editor's picture. An open save state's own picture shows here, where it keeps one.")
+                : tr("The editor's picture: the open save state keeps no picture that can be shown."));
+    } else {
+        const QSize room(pixels(PictureWidth), pixels(PictureHeight));
+        const int scale = pictureScale(image.size(), room);
+        m_picture->setScaledContents(false);
+        m_picture->setPixmap(QPixmap::fromImage(scaledPicture(image, scale)));
+        m_pictureSize = image.size() * scale;
+        m_picture->setAccessibleName(tr("Save state's picture"));
+        //: %1 names the save state's format, e.g. "Mesen 2 (SNES)"; %2 and %3 are its width and height.
+        m_picture->setAccessibleDescription(tr("The picture of the moment the %1 save state was made, %2 by %3 pixels.")
+                                                .arg(m_saveState.format())
+                                                .arg(image.width())
+                                                .arg(image.height()));
+    }
+    if (centralWidget())
+        placeControls();
 }
 
 void EditorWindow::showRecognised()

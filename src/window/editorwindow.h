@@ -1,4 +1,5 @@
-// The editor's one window: four counter fields, a picture and two menus.
+// The editor's one window: four counter fields, a picture (the open save
+// state's own, where it keeps one) and two menus.
 //
 // The window only asks and shows. It holds the save state that is open.
 // Open asks for a file and loads it through CounterTexts::load, and so does a
@@ -21,6 +22,7 @@
 
 #include <array>
 
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -62,6 +64,9 @@ private:
     void exit();
     // Shows what a load or a store left in the fields, and warns of a failure.
     void showOutcome(const CounterTexts::Outcome &outcome);
+    // The open state's picture, or the drawing's own where `image` is null;
+    // the window grows to show a picture whole.
+    void showPicture(const QImage &image);
     // The status bar names the open state's format and its compression.
     void showRecognised();
     void fillRecentMenu();
@@ -74,6 +79,7 @@ private:
     std::array<QLineEdit *, Core::CounterCount> m_fields{};
     std::array<QLabel *, Core::CounterCount> m_labels{};
     QLabel *m_picture = nullptr;
+    QSize m_pictureSize; // of a state's picture as shown; empty for the drawing's
     QLabel *m_recognised = nullptr;
     RecentFiles m_recent;
     QMenu *m_recentMenu = nullptr;

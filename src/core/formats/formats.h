@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formats/compression.h"
+#include "core/formats/picture.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -98,6 +99,15 @@ struct SaveStateFormat
     QString (*pack)(const QByteArray &content, QByteArray *bytes) = nullptr;
     // What unpack() undoes, as people name it ("zlib").
     const char *packing = nullptr;
+    // The picture of the moment the state was made, where the content
+    // keeps one (sharing the content's bytes where it can); no picture where
+    // it keeps none or it is damaged. Asked only of content whose WRAM
+    // locate() found.
+    Picture (*picture)(const QByteArray &content) = nullptr;
+    // Where the emulator keeps that picture in a PNG file beside the state
+    // instead: what follows the state's file name ("name.state3" has
+    // "name.state3.png").
+    const char *pictureBeside = nullptr;
 };
 
 // Every format the editor knows, in the order their signatures are tried.

@@ -1,5 +1,5 @@
-// The save states of Mednafen: "MDFNSVST", a header, a preview picture,
-// then sections of entries. Its module snes_faust keeps the WRAM as the
+// The save states of Mednafen: "MDFNSVST", a header, a preview picture
+// (three bytes a pixel: red, green, blue), then sections of entries. Its module snes_faust keeps the WRAM as the
 // entry WRAM of the section SNES; its module snes keeps bsnes's own state
 // as the entry OmniCat of the section DATA.
 #include "core/formats/bytes.h"
@@ -120,6 +120,16 @@ Located locate(QByteArrayView content)
     return found(snes, omniCat.at + MednafenBsnesWram);
 }
 
+// The preview that follows the header: its width and height are the
+// header's last two numbers, and it has three bytes a pixel.
+Picture picture(const QByteArray &content)
+{
+    if (content.size() < MednafenHeaderSize)
+        return {};
+    return pictureIn(PixelLayout::Rgb888, Bytes::readLe32(content, 24), Bytes::readLe32(content, 28), content,
+                     MednafenHeaderSize);
+}
+
 } // namespace
 
 namespace Formats {
@@ -132,6 +142,7 @@ const SaveStateFormat Mednafen{
     .mimeType = "application/x-mednafen-savestate",
     .extensions = "mc0 mc1 mc2 mc3 mc4 mc5 mc6 mc7 mc8 mc9",
     .locate = locate,
+    .picture = picture,
 };
 
 } // namespace Formats

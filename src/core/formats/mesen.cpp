@@ -178,6 +178,31 @@ Located locate(QByteArrayView content)
     return found(snes, wram);
 }
 
+// The picture in the header: the console's frame as it was, 16 bits a
+// pixel in the console's own colours, zlib-compressed.
+Picture picture(const QByteArray &content)
+{
+    constexpr qsizetype pictureAt = 3 + 4 + 4 + 4;
+    constexpr qsizetype dataAt = pictureAt + 4 * 4 + 4;
+    if (content.size() < dataAt)
+        return {};
+    const quint32 size = readLe32(content, pictureAt);
+    const quint32 width = readLe32(content, pictureAt + 4);
+    const quint32 height = readLe32(content, pictureAt + 8);
+    const quint32 compressed = readLe32(content, dataAt - 4);
+    if (width > MaximumPictureSide || height > MaximumPictureSide || quint64(width) * height * 2 != size
+        || quint64(content.size() - dataAt) < compressed)
+        return {};
+    // Why it cannot be inflated is not shown to anyone: a damaged picture
+    // is no picture.
+    const QString damaged = QStringLiteral("damaged");
+    const ZlibTexts texts{damaged, damaged, damaged, damaged, damaged, damaged};
+    QByteArray pixels;
+    if (!inflateZlib(QByteArrayView(content).sliced(dataAt, compressed), qsizetype(size), &pixels, texts).isEmpty())
+        return {};
+    return pictureIn(PixelLayout::Bgr555, width, height, pixels, 0);
+}
+
 } // namespace
 
 namespace Formats {
@@ -193,6 +218,7 @@ const SaveStateFormat Mesen{
     .unpack = unpack,
     .pack = pack,
     .packing = "zlib",
+    .picture = picture,
 };
 
 } // namespace Formats

@@ -113,6 +113,8 @@ const SaveStateFormat RetroArch{
     // Windows goes by the last extension: name.state.auto is an .auto file.
     .extensions = "state state1 state2 state3 state4 state5 state6 state7 state8 state9 auto",
     .locate = locate,
+    // Its thumbnail, where thumbnails are on.
+    .pictureBeside = ".png",
 };
 
 // Older RetroArch versions write the core's state alone. A Snes9x core's
@@ -125,6 +127,7 @@ const SaveStateFormat RetroArchCoreAlone{
     .mimeType = nullptr,
     .extensions = nullptr,
     .locate = [](QByteArrayView content) { return locateCoreState(content, 0); },
+    .pictureBeside = ".png",
 };
 
 } // namespace Formats

@@ -53,6 +53,29 @@ Located locate(QByteArrayView content, qint64 base, const QString &name)
     return found(name, base + ram);
 }
 
+Picture picture(const QByteArray &content)
+{
+    // The block SHO: width and height (16-bit big-endian), whether it is
+    // interlaced (a byte), then three bytes a pixel in a buffer for the
+    // largest picture. The blocks were checked when the WRAM was found.
+    for (qsizetype at = HeaderSize; content.size() - at >= BlockHeaderSize;) {
+        const QByteArrayView header = QByteArrayView(content).sliced(at, BlockHeaderSize);
+        const qsizetype length = header.sliced(4, 6).toLongLong();
+        at += BlockHeaderSize;
+        if (length < 0 || content.size() - at < length)
+            return {};
+        if (header.first(3) == "SHO" && length >= 5) {
+            const auto *u = reinterpret_cast<const unsigned char *>(content.constData() + at);
+            const Picture shot = pictureIn(PixelLayout::Rgb555Bytes, quint32(u[0] << 8 | u[1]),
+                                           quint32(u[2] << 8 | u[3]), content, at + 5);
+            // Its pixels must lie inside the block, not merely the content.
+            return shot.isNull() || qsizetype(shot.width) * shot.height * 3 > length - 5 ? Picture() : shot;
+        }
+        at += length;
+    }
+    return {};
+}
+
 } // namespace Snes9x
 
 namespace Formats {
@@ -65,6 +88,7 @@ const SaveStateFormat Snes9x{
     .mimeType = "application/x-snes9x-savestate",
     .extensions = "000 001 002 003 004 005 006 007 008 009",
     .locate = [](QByteArrayView content) { return Core::Snes9x::locate(content, 0, QStringLiteral("Snes9x")); },
+    .picture = Core::Snes9x::picture,
 };
 
 } // namespace Formats

@@ -3,7 +3,8 @@
 //
 // A snapshot is "#!s9xsnp:", four digits of version and a newline, then
 // blocks to its last byte: a three-character name, a colon, six digits of
-// length, a colon, and the block's bytes. The block RAM is the WRAM.
+// length, a colon, and the block's bytes. The block RAM is the WRAM; the
+// block SHO, where there is one, a screenshot.
 #pragma once
 
 #include "core/formats/formats.h"
@@ -17,5 +18,8 @@ inline constexpr QByteArrayView Signature = "#!s9xsnp:";
 // Where the block RAM lies in content whose bytes from `base` on are the
 // snapshot, `snapshot`; `name` is the format's name for messages.
 Located locate(QByteArrayView snapshot, qint64 base, const QString &name);
+
+// The screenshot a snapshot keeps in its block SHO, where it keeps one.
+Picture picture(const QByteArray &snapshot);
 
 } // namespace Core::Snes9x
