@@ -249,7 +249,7 @@ void TestFormatSaves::refusals_data()
     otherConsole[11] = '\x01';
     QTest::newRow("Mesen 2 state of another console") << otherConsole << u"another console"_s;
     QTest::newRow("plain text") << QByteArray(9000, 'a')
-                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s;
+                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
 }
 
 void TestFormatSaves::refusals()
