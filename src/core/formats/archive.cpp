@@ -19,9 +19,25 @@ QString damaged(const QString &why)
     return QCoreApplication::translate("Formats", "The ZIP archive is damaged: %1.").arg(why);
 }
 
+// libzip's faults in the editor's words, where a person can make sense of them.
 QString damaged(zip_error_t *error)
 {
-    return damaged(QString::fromLocal8Bit(zip_error_strerror(error)));
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP:
+        return damaged(QCoreApplication::translate("Formats", "its directory is missing or cut off"));
+    case ZIP_ER_INCONS:
+        return damaged(QCoreApplication::translate("Formats", "its directory does not agree with its entries"));
+    case ZIP_ER_CRC:
+        return damaged(QCoreApplication::translate("Formats", "an entry's checksum does not match its bytes"));
+    case ZIP_ER_COMPNOTSUPP:
+        return QCoreApplication::translate("Formats",
+                                           "The ZIP archive holds an entry compressed in a way the editor does not know.");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+        return QCoreApplication::translate("Formats", "The ZIP archive holds an encrypted entry.");
+    default:
+        return damaged(QString::fromLocal8Bit(zip_error_strerror(error)));
+    }
 }
 
 QString noState()
