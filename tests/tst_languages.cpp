@@ -156,10 +156,10 @@ void TestLanguages::germanWindow()
     QCOMPARE(m_prompts->messages.value(0).section(u'\n', 0, 0), u"Orbandel Editor 0.2 von:"_s);
 
     action("openAction")->trigger();
-    QCOMPARE(m_prompts->asked, QStringList{u"Alle Speicherstände (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss);;"
+    QCOMPARE(m_prompts->asked, QStringList{u"Alle Speicherstände (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss *.bsz *.bst);;"
                          "ZSNES-Speicherstände (*.zs*);;Snes9x-Speicherstände (*.00?);;"
                          "RetroArch-Speicherstände (*.state *.state? *.state.auto);;Mednafen-Speicherstände (*.mc?);;"
-                         "Mesen-2-Speicherstände (*.mss);;Alle Dateien (*)"_s});
+                         "Mesen-2-Speicherstände (*.mss);;bsnes-Speicherstände (*.bsz *.bst);;Alle Dateien (*)"_s});
 }
 
 // What Open and Save refuse, in German, naming the file.
