@@ -182,10 +182,10 @@ void TestWindow::shortcutsWorkFromEveryField()
 
     QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(m_prompts->asked,
-             QStringList{u"All Save States (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss);;"
+             QStringList{u"All Save States (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss *.bsz *.bst);;"
                          "Zsnes Save State Files (*.zs*);;Snes9x Save States (*.00?);;"
                          "RetroArch Save States (*.state *.state? *.state.auto);;Mednafen Save States (*.mc?);;"
-                         "Mesen 2 Save States (*.mss);;All Files (*)"_s});
+                         "Mesen 2 Save States (*.mss);;bsnes Save States (*.bsz *.bst);;All Files (*)"_s});
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(box->text(), QString());
