@@ -158,6 +158,19 @@ Try &quot;%1 --help&quot; for more.
         <source>About</source>
         <translation>Über</translation>
     </message>
+    <message>
+        <source>&amp;State:</source>
+        <translation><translation>&amp;Spielstand:</translation>amp;Speicherstand:</translation>
+    </message>
+    <message>
+        <source>Save state in the archive</source>
+        <translation>Speicherstand im Archiv</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <extracomment>A state of an archive and when it was saved, e.g. &quot;Slot 1 (13.12.26 22:35)&quot;.</extracomment>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>FileSystem</name>
@@ -501,6 +514,26 @@ Try &quot;%1 --help&quot; for more.
     <message>
         <source>bsnes Save States (*.bsz *.bst)</source>
         <translation>bsnes-Speicherstände (*.bsz *.bst)</translation>
+    </message>
+    <message>
+        <source>its directory is missing or cut off</source>
+        <translation>sein Verzeichnis fehlt oder ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>its directory does not agree with its entries</source>
+        <translation>sein Verzeichnis passt nicht zu seinen Einträgen</translation>
+    </message>
+    <message>
+        <source>an entry&apos;s checksum does not match its bytes</source>
+        <translation>die Prüfsumme eines Eintrags passt nicht zu seinen Bytes</translation>
+    </message>
+    <message>
+        <source>The ZIP archive holds an entry compressed in a way the editor does not know.</source>
+        <translation>Das ZIP-Archiv enthält einen Eintrag, der auf eine dem Editor unbekannte Weise komprimiert ist.</translation>
+    </message>
+    <message>
+        <source>The ZIP archive holds an encrypted entry.</source>
+        <translation>Das ZIP-Archiv enthält einen verschlüsselten Eintrag.</translation>
     </message>
 </context>
 <context>
