@@ -160,7 +160,7 @@ Try &quot;%1 --help&quot; for more.
     </message>
     <message>
         <source>&amp;State:</source>
-        <translation><translation>&amp;Spielstand:</translation>amp;Speicherstand:</translation>
+        <translation>&amp;Speicherstand:</translation>
     </message>
     <message>
         <source>Save state in the archive</source>
