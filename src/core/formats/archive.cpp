@@ -105,7 +105,7 @@ QString lastError(zip_t *archive)
 // The entry at `entry`: its index and what the archive says of it.
 QString find(zip_t *archive, const QString &entry, zip_int64_t *index, zip_stat_t *stat)
 {
-    *index = zip_name_locate(archive, entry.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+    *index = zip_name_locate(archive, entry.toUtf8().constData(), 0);
     if (*index < 0)
         return QCoreApplication::translate("Formats", "The ZIP archive holds no entry %1.").arg(entry);
     zip_stat_init(stat);
