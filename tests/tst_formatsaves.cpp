@@ -96,7 +96,8 @@ void TestFormatSaves::saveChangesFiveBytes_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("compression");
-    // How the window names it.
+    QTest::addColumn<Texts>("cartridge");
+    // How the window names its compression.
     QTest::addColumn<QString>("compressionName");
 
     const struct {
@@ -119,20 +120,24 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
         {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
         {"mesen2.mss", "Mesen 2 (SNES)", Compression::None},
+        {"bsnes-slot1.bst", "bsnes 115.1", Compression::None},
     };
     for (const auto &s : samples) {
         const QString name = QString::fromLatin1(s.name);
         const QByteArray file = sample(name);
-        // Mesen 2 packs its own values.
-        const QString own = name.endsWith(u".mss"_s) ? u"zlib"_s : QString();
+        // That cartridge build stored other counters in bsnes's states.
+        const Texts cartridge = name.startsWith(u"bsnes"_s) ? Texts{u"5"_s, u"12"_s, u"2"_s, u"30"_s} : CartridgeTexts;
+        // Mesen 2 packs its own values, bsnes its machine state.
+        const QString own = name.endsWith(u".mss"_s) ? u"zlib"_s : name.startsWith(u"bsnes"_s) ? u"RLE"_s : QString();
         const QString named = s.compression == Compression::Gzip ? u"gzip"_s
             : s.compression == Compression::Rzip                  ? u"RZIP"_s
                                                                   : own;
-        QTest::addRow("%s", s.name) << name << file << QString::fromLatin1(s.format) << int(s.compression) << named;
+        QTest::addRow("%s", s.name) << name << file << QString::fromLatin1(s.format) << int(s.compression)
+                                    << cartridge << named;
         // The emulators write these uncompressed too, when told to.
         if (s.compression == Compression::Gzip) {
             QTest::addRow("%s, uncompressed", s.name) << name << unpack(file).content << QString::fromLatin1(s.format)
-                                                      << int(Compression::None) << QString();
+                                                      << int(Compression::None) << cartridge << QString();
         }
     }
 }
@@ -143,6 +148,7 @@ void TestFormatSaves::saveChangesFiveBytes()
     QFETCH(QByteArray, file);
     QFETCH(QString, format);
     QFETCH(int, compression);
+    QFETCH(Texts, cartridge);
     QFETCH(QString, compressionName);
 
     const QString path = m_dir->filePath(name);
@@ -150,7 +156,7 @@ void TestFormatSaves::saveChangesFiveBytes()
     TextFields fields;
     const Outcome loaded = loadState(path, fields.document, fields);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QCOMPARE(fields.shown(), CartridgeTexts);
+    QCOMPARE(fields.shown(), cartridge);
     QCOMPARE(fields.document.format(), format);
     QCOMPARE(fields.document.compression(), compressionName);
 
@@ -194,6 +200,7 @@ void TestFormatSaves::changedFileAsksFirst_data()
     QTest::newRow("RZIP") << u"retroarch-bsnes-accuracy-rzip.state"_s;
     QTest::newRow("gzip, Mednafen") << u"mednafen-snes.mc0"_s;
     QTest::newRow("Mesen 2") << u"mesen2.mss"_s;
+    QTest::newRow("bsnes") << u"bsnes-slot1.bst"_s;
 }
 
 void TestFormatSaves::changedFileAsksFirst()
@@ -258,7 +265,7 @@ void TestFormatSaves::refusals_data()
     otherConsole[11] = '\x01';
     QTest::newRow("Mesen 2 state of another console") << otherConsole << u"another console"_s;
     QTest::newRow("plain text") << QByteArray(9000, 'a')
-                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s;
+                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
 }
 
 void TestFormatSaves::refusals()

@@ -2,8 +2,8 @@
 // caption whole, nothing over anything else, and with a font that has
 // Arial's metrics (Liberation Sans) every control exactly where the drawing
 // puts it. So with no save state open, with the one whose format has the
-// longest name in the status bar, and with one whose picture the window
-// grows to show.
+// longest name in the status bar, with one whose picture the window grows
+// to show, and with an archive of states, whose row it adds.
 //
 // Fontconfig reads its configuration once per process, so each row runs the
 // window in a process of its own (this program again, told so by the
@@ -54,9 +54,13 @@ int describeWindow(int argc, char *argv[])
     lines << u"family "_s + QFontInfo(client->font()).family();
     lines << u"client %1 %2"_s.arg(client->width()).arg(client->height());
     for (const QWidget *widget : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (widget->isHidden())
+            continue;
         const QRect r = widget->geometry();
         const auto *label = qobject_cast<const QLabel *>(widget);
-        const int textWidth = label ? label->fontMetrics().horizontalAdvance(label->text()) : 0;
+        // A caption's mnemonic marker is not drawn: it underlines the next letter.
+        const int textWidth
+            = label ? label->fontMetrics().horizontalAdvance(QString(label->text()).remove(u'&')) : 0;
         lines << u"%1 %2 %3 %4 %5 %6 %7"_s.arg(widget->objectName())
                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
                      .arg(widget->sizeHint().width()).arg(textWidth);
@@ -112,8 +116,9 @@ void TestLayout::fits_data()
     } fonts[]{{"LiberationSans-Regular.ttf", "Liberation Sans", true},
               {"DejaVuSans.ttf", "DejaVu Sans", false},
               {"NotoSans-Regular.ttf", "Noto Sans", false}};
-    // The longest format's name, and a picture larger than the drawing's.
-    const char *states[]{"", "retroarch-bsnes-performance-rzip.state", "mesen2.mss"};
+    // The longest format's name; a picture larger than the drawing's; an
+    // archive of states, which adds a row (and has a picture too).
+    const char *states[]{"", "retroarch-bsnes-performance-rzip.state", "mesen2.mss", "bsnes.bsz"};
     for (const auto &font : fonts) {
         for (const char *language : {"en", "de"}) {
             for (const char *state : states) {
@@ -132,6 +137,7 @@ void TestLayout::fits()
     QFETCH(QString, language);
     QFETCH(bool, asDrawn);
     QFETCH(QString, state);
+    const bool archive = state.endsWith(u".bsz"_s);
 
     const QString file = ::fontFile(fontFile);
     QVERIFY2(!file.isEmpty(), qPrintable(fontFile + u" is not installed (tools/common.sh installs it)"_s));
@@ -195,9 +201,11 @@ void TestLayout::fits()
     // Else the row would prove nothing about the font it names.
     QCOMPARE(shownFamily, family);
 
-    const QStringList names{u"livesLabel"_s, u"coinsLabel"_s, u"dragonCoinsLabel"_s, u"starsLabel"_s,
-                            u"livesField"_s, u"coinsField"_s, u"dragonCoinsField"_s, u"starsField"_s,
-                            u"picture"_s};
+    QStringList names{u"livesLabel"_s, u"coinsLabel"_s, u"dragonCoinsLabel"_s, u"starsLabel"_s,
+                      u"livesField"_s, u"coinsField"_s, u"dragonCoinsField"_s, u"starsField"_s,
+                      u"picture"_s};
+    if (archive)
+        names << u"stateLabel"_s << u"stateChooser"_s;
     QCOMPARE(QStringList(controls.keys()).size(), names.size());
     for (const QString &name : names) {
         QVERIFY2(controls.contains(name), qPrintable(name));
@@ -223,7 +231,7 @@ void TestLayout::fits()
                             .arg(std::max(status.textWidth, status.hintWidth))));
     QCOMPARE(status.textWidth > 0, !state.isEmpty());
 
-    if (!asDrawn)
+    if (!asDrawn || archive)
         return;
     // The drawing, in pixels at 96 dpi; the window grows to the right and
     // down for Mesen 2's picture of 256 by 239 pixels, at the drawing's margins.

@@ -31,14 +31,24 @@ using Core::PixelLayout;
 
 namespace {
 
-// What the test cartridge left in every state, as the fields show it.
-const Texts CartridgeTexts{u"3"_s, u"7"_s, u"1"_s, u"15"_s};
+// What the test cartridge left in a state, as the fields show it: the build
+// bsnes ran stored other counters.
+Texts cartridgeTexts(const QString &name)
+{
+    if (name.endsWith(u".bst"_s) || name.endsWith(u".bsz"_s))
+        return {u"5"_s, u"12"_s, u"2"_s, u"30"_s};
+    return {u"3"_s, u"7"_s, u"1"_s, u"15"_s};
+}
 
 // What a picture is checked against.
 enum class Reference {
     None,           // there is none
     MesenOwn,       // the very picture Mesen 2 showed of the state (mesen2-preview.png)
     CartridgeLine,  // the cartridge's line of counters where Mesen 2 showed it, 7 lines higher
+    // The line of counters where bsnes's frame has it, one line lower than
+    // Mesen 2's (bsnes keeps 240 lines), in red: that cartridge build's
+    // colour, which bsnes keeps with red in bits 10 to 14.
+    BsnesLine,
     Black,          // all black, as RetroArch's thumbnail without a video driver is
     Beside,         // the PNG file put beside the state, as Qt reads it
 };
@@ -177,6 +187,8 @@ void TestPictures::samples_data()
     row("Mednafen snes_faust", "mednafen-snes_faust.mc0", PixelLayout::Rgb888, {256, 224},
         Reference::CartridgeLine);
     row("Snes9x", "snes9x.000", PixelLayout::Rgb555Bytes, {256, 224}, Reference::CartridgeLine);
+    row("bsnes, a loose state", "bsnes-slot1.bst", PixelLayout::Rgb555, {256, 240}, Reference::BsnesLine);
+    row("bsnes, its archive", "bsnes.bsz", PixelLayout::Rgb555, {256, 240}, Reference::BsnesLine);
     row("ZSNES", "zsnes.zst", PixelLayout::None, {}, Reference::None);
     row("RetroArch Snes9x, no thumbnail", "retroarch-snes9x-plain.state", PixelLayout::None, {}, Reference::None);
     row("RetroArch bsnes 115.1, no thumbnail", "retroarch-bsnes115-rzip.state", PixelLayout::None, {},
@@ -255,6 +267,23 @@ void TestPictures::samples()
         QVERIFY(qRed(background) == 0 && qGreen(background) == 0 && qBlue(background) >= 0x50);
         break;
     }
+    case Reference::BsnesLine: {
+        // Its own counters (04 0C 1E 02 02), in the rows and from the
+        // column where Mesen 2 drew the cartridge's, a line lower.
+        const QList<QPoint> digits = brightPixels(image, 0, image.height());
+        const QList<QPoint> mesens = brightPixels(own, 0, own.height());
+        const auto rows = [](const QList<QPoint> &points) {
+            const auto [top, bottom] = std::minmax_element(points.begin(), points.end(),
+                                                           [](QPoint a, QPoint b) { return a.y() < b.y(); });
+            const auto left = std::min_element(points.begin(), points.end(),
+                                               [](QPoint a, QPoint b) { return a.x() < b.x(); });
+            return QList<int>{top->y(), bottom->y(), left->x()};
+        };
+        QCOMPARE(rows(digits), (QList<int>{rows(mesens)[0] + 1, rows(mesens)[1] + 1, rows(mesens)[2]}));
+        QCOMPARE(image.pixel(0, 0) & 0xffffff, 0u);
+        QCOMPARE(image.pixel(0, 120) & 0xffffff, 0x520000u);
+        break;
+    }
     case Reference::Black:
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
@@ -325,6 +354,18 @@ void TestPictures::damagedPictureOpensCounters_data()
             content[at] = content[at + 1] = 0;
         }), u"Snes9x, compressed (gzip)"_s);
 
+    // bsnes's preview: its packed size at 8, the preview last; packed, it
+    // begins with its unpacked size (u64).
+    const QByteArray bsnes = sample(u"bsnes-slot1.bst"_s);
+    const qsizetype previewAt = bsnes.size() - qsizetype(Core::Bytes::readLe32(bsnes, 8));
+    QByteArray wrongPreviewSize = bsnes;
+    putLe32(wrongPreviewSize, previewAt, 256 * 240 * 2 - 2);
+    QByteArray noPreview = bsnes.first(previewAt);
+    putLe32(noPreview, 8, 0);
+    row("bsnes: its preview's size not 256 by 240", "slot.bst", wrongPreviewSize, u"bsnes 115.1, compressed (RLE)"_s);
+    // As bsnes writes a state saved before the first frame.
+    row("bsnes: no preview", "slot.bst", noPreview, u"bsnes 115.1, compressed (RLE)"_s);
+
     // RetroArch's thumbnail beside its state.
     const QByteArray retroArch = sample(u"retroarch-snes9x-rzip.state"_s);
     const QString retroArchStatus = u"RetroArch (Snes9x), compressed (RZIP)"_s;
@@ -387,7 +428,7 @@ void TestPictures::damagedPictureOpensCounters()
     m_window->openFile(path);
     QCOMPARE(m_prompts->warnings, QStringList());
     QCOMPARE(m_window->saveState().path(), path);
-    QCOMPARE(texts(), CartridgeTexts);
+    QCOMPARE(texts(), cartridgeTexts(stateName));
     QVERIFY(showsArt());
     QCOMPARE(m_window->findChild<QLabel *>(u"formatStatus"_s)->text(), status);
     QCOMPARE(picture()->accessibleName(), u"Picture"_s);
@@ -418,6 +459,8 @@ void TestPictures::windowShowsPicture_data()
                                          << u"Mednafen (snes_faust), compressed (gzip)"_s;
     QTest::newRow("Snes9x") << u"snes9x.000"_s << QByteArray() << QSize(256, 224) << 1
                             << u"Snes9x, compressed (gzip)"_s;
+    QTest::newRow("bsnes") << u"bsnes-slot1.bst"_s << QByteArray() << QSize(256, 240) << 1
+                           << u"bsnes 115.1, compressed (RLE)"_s;
     QTest::newRow("RetroArch's own thumbnail") << u"retroarch-thumbnail.state"_s
                                                << sample(u"retroarch-thumbnail.state.png"_s) << QSize(512, 224) << 1
                                                << u"RetroArch (bsnes-mercury accuracy), not compressed"_s;
@@ -450,7 +493,7 @@ void TestPictures::windowShowsPicture()
         put(sampleName + u".png"_s, beside);
     m_window->openFile(path);
     QCOMPARE(m_prompts->warnings, QStringList());
-    QCOMPARE(texts(), CartridgeTexts);
+    QCOMPARE(texts(), cartridgeTexts(sampleName));
     QCOMPARE(m_window->findChild<QLabel *>(u"formatStatus"_s)->text(), status);
 
     Core::SaveState state;

@@ -23,10 +23,11 @@ TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libgli
 # into Mednafen's states. For the emulators built here from pinned sources
 # (../shared/emulators): the libretro cores' info files, which RetroArch
 # needs to allow states; SDL2 and OpenMP for Mesen 2's core and bsnes;
-# libpng for the standalone Snes9x (named for the 64-bit time on Debian 13).
+# libpng for the standalone Snes9x and GTK 3 for the standalone bsnes (both
+# named for the 64-bit time on Debian 13); unzip to look into bsnes's archives.
 EMULATOR_PACKAGES=(cc65 retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance mednafen socat xvfb xdotool gzip libretro-core-info libsdl2-2.0-0
-    libgomp1 'libpng16-16t64|libpng16-16' libx11-6 libxext6 zlib1g)
+    libgomp1 'libpng16-16t64|libpng16-16' libx11-6 libxext6 zlib1g 'libgtk-3-0t64|libgtk-3-0' unzip)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
 # watched by xev for the start-up times, and the C library's locales for the
 # start-up in German.

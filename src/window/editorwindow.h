@@ -22,6 +22,7 @@
 
 #include <array>
 
+class QComboBox;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,14 @@ private:
     int pixels(int twips) const;
 
     void open();
+    // Loads `path`, of an archive the state at `entry` (the one saved last
+    // when empty), as openFile() does.
+    void load(const QString &path, const QString &entry);
+    // Opens the state the person chose in the archive that is open.
+    void chooseState(int index);
+    // Lists the open archive's states, the open one selected; hidden for a
+    // file of one state.
+    void showStates();
     void save();
     void about();
     void exit();
@@ -80,6 +89,8 @@ private:
     std::array<QLabel *, Core::CounterCount> m_labels{};
     QLabel *m_picture = nullptr;
     QSize m_pictureSize; // of a state's picture as shown; empty for the drawing's
+    QLabel *m_stateLabel = nullptr;
+    QComboBox *m_stateChooser = nullptr;
     QLabel *m_recognised = nullptr;
     RecentFiles m_recent;
     QMenu *m_recentMenu = nullptr;

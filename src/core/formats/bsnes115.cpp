@@ -49,11 +49,6 @@ QString shownVersion(QByteArrayView text)
     return QString::fromLatin1(text.data(), text.size());
 }
 
-QString name()
-{
-    return QStringLiteral("RetroArch (bsnes)");
-}
-
 } // namespace
 
 bool isBsnes115(QByteArrayView state)
@@ -61,9 +56,8 @@ bool isBsnes115(QByteArrayView state)
     return state.startsWith(Signature) && state.size() >= VersionAt + VersionSize && !versionText(state).isEmpty();
 }
 
-Located locate(QByteArrayView state, qint64 base)
+Located locate(QByteArrayView state, qint64 base, const QString &name)
 {
-    const QString name = Bsnes115::name();
     if (state.size() < CartridgeRamAt)
         return refused(name, cutOff(name));
     const QByteArrayView version = versionText(state);
@@ -88,9 +82,11 @@ Located locate(QByteArrayView state, qint64 base)
                       "Formats", "The %1 save state's size does not fit a cartridge with the game's %2 KiB of SRAM.")
                       .arg(name)
                       .arg(GameSram / 1024));
-    // Once known, the core is named with its version, as people know it.
-    return found(QStringLiteral("RetroArch (bsnes %1)").arg(shownVersion(version)),
-                 base + CartridgeRamAt + GameSram + CpuBeforeWram);
+    // Once known, bsnes is named with its version, as people know it:
+    // "RetroArch (bsnes 115.1)", "bsnes 115.1".
+    QString known = name;
+    known.insert(name.endsWith(u')') ? name.size() - 1 : name.size(), u' ' + shownVersion(version));
+    return found(known, base + CartridgeRamAt + GameSram + CpuBeforeWram);
 }
 
 } // namespace Core::Bsnes115
