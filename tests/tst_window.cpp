@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileDialog>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -59,6 +61,9 @@ private slots:
     void shortcutsWorkFromEveryField_data();
     void shortcutsWorkFromEveryField();
     void about();
+    // Before exitClosesWithoutAsking: once the application is told to exit,
+    // every modal dialog's loop ends as it begins.
+    void desktopDialogShowsStateFolders();
     void exitClosesWithoutAsking();
 
     void openShowsCounters();
@@ -79,6 +84,7 @@ private slots:
     void statusNamesTheFormat_data();
     void statusNamesTheFormat();
     void openRecent();
+    void openDialogOffersStateFolders();
     void openRecentSurvivesDamagedSettings_data();
     void openRecentSurvivesDamagedSettings();
     void archiveStatesChosenByKeyboardAndMouse();
@@ -626,6 +632,102 @@ void TestWindow::openRecent()
     action("saveAction")->trigger();
     QCOMPARE(recentMenu(), QStringList{entry(1, u"level 1.zst"_s, first)});
     QCOMPARE(m_prompts->warnings.size(), 1);
+}
+
+namespace {
+
+// Sets environment variables for as long as it lives.
+class Environment
+{
+public:
+    void set(const char *name, const QString &value)
+    {
+        if (!m_old.contains(name))
+            m_old.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~Environment()
+    {
+        for (auto it = m_old.cbegin(); it != m_old.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> m_old;
+};
+
+} // namespace
+
+// File > Open shows the state folders of this machine's emulators as they
+// stand when it opens: a folder made since shows, one gone does not.
+void TestWindow::openDialogOffersStateFolders()
+{
+    const QString root = QDir(m_dir->path()).canonicalPath();
+    Environment environment;
+#ifdef Q_OS_WIN
+    environment.set("APPDATA", QDir::toNativeSeparators(root + u"/AppData"_s));
+    const QString retroArch = root + u"/AppData/RetroArch/states"_s;
+#else
+    environment.set("HOME", root);
+    environment.set("XDG_CONFIG_HOME", root + u"/settings"_s);
+    const QString retroArch = root + u"/settings/retroarch/states"_s;
+#endif
+    environment.set("MEDNAFEN_HOME", QDir::toNativeSeparators(root + u"/mednafen"_s));
+    const QString mednafen = root + u"/mednafen/mcs"_s;
+    const auto offered = [this] {
+        m_prompts->places.clear();
+        action("openAction")->trigger();
+        QStringList places;
+        for (const Core::StateFolder &place : std::as_const(m_prompts->places))
+            places << place.emulator + u' ' + place.path;
+        return places;
+    };
+
+    QCOMPARE(offered(), QStringList());
+    QVERIFY(QDir().mkpath(retroArch));
+    QVERIFY(QDir().mkpath(mednafen));
+    QCOMPARE(offered(), (QStringList{u"RetroArch "_s + retroArch, u"Mednafen "_s + mednafen}));
+    QVERIFY(QDir(retroArch).removeRecursively());
+    QCOMPARE(offered(), QStringList{u"Mednafen "_s + mednafen});
+}
+
+// Qt's own dialog, whatever the desktop, with the state folders in its side
+// panel after the usual places, each named by its emulator.
+void TestWindow::desktopDialogShowsStateFolders()
+{
+    const QString root = QDir(m_dir->path()).canonicalPath();
+    const QList<Core::StateFolder> places{{u"RetroArch"_s, root + u"/a/states"_s},
+                                          {u"Mednafen"_s, root + u"/b/mcs"_s},
+                                          {u"RetroArch"_s, root + u"/c/saved"_s}};
+    for (const Core::StateFolder &place : places)
+        QVERIFY(QDir().mkpath(place.path));
+    QStringList named;
+    QList<QUrl> urls;
+    bool qtsOwn = false;
+    ModalAnswer answer([&](QWidget *box) {
+        auto *dialog = qobject_cast<QFileDialog *>(box);
+        if (!dialog)
+            return;
+        qtsOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        urls = dialog->sidebarUrls();
+        auto *panel = dialog->findChild<QListView *>(u"sidebar"_s);
+        for (int row = 0; panel && row < panel->model()->rowCount(); ++row)
+            named << panel->model()->index(row, 0).data().toString();
+        dialog->reject();
+    });
+    DesktopPrompts desktop;
+    QCOMPARE(desktop.openFileName(m_window.get(), root, OpenDialog::filter(), places), QString());
+    QVERIFY(answer.answered());
+    QVERIFY(qtsOwn);
+    QCOMPARE(urls.mid(urls.size() - 3), (QList<QUrl>{QUrl::fromLocalFile(places[0].path),
+                                                     QUrl::fromLocalFile(places[1].path),
+                                                     QUrl::fromLocalFile(places[2].path)}));
+    QCOMPARE(named.mid(named.size() - 3),
+             (QStringList{u"RetroArch (states)"_s, u"Mednafen"_s, u"RetroArch (saved)"_s}));
 }
 
 namespace {

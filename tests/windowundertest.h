@@ -52,6 +52,7 @@ class FakePrompts final : public Prompts
 public:
     QStringList answers;           // next file names to pick; empty text cancels
     QStringList asked;             // the filter of every open dialog shown
+    QList<Core::StateFolder> places; // the side panel's state folders, at the last one
     QStringList warnings;
     QStringList messages;
     QList<ChangedAnswer> changedAnswers; // next answers; none left answers Cancel
@@ -60,9 +61,11 @@ public:
     bool busyDuringMessage = false;
     bool messageWithoutWindow = false; // a message came while its window was not shown
 
-    QString openFileName(QWidget *, const QString &, const QString &filter) override
+    QString openFileName(QWidget *, const QString &, const QString &filter,
+                         const QList<Core::StateFolder> &statePlaces) override
     {
         asked << filter;
+        places = statePlaces;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     void warning(QWidget *parent, const QString &title, const QString &text) override

@@ -94,6 +94,11 @@ Try &quot;%1 --help&quot; for more.
         <source>&amp;Show File&apos;s Numbers</source>
         <translation>&amp;Zahlen der Datei zeigen</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <extracomment>A state folder in the Open dialog&apos;s side panel: %1 is the emulator, %2 the folder&apos;s name.</extracomment>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>EditorWindow</name>

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
+#include <QListView>
 #include <QMessageBox>
+#include <QUrl>
 #include <QPushButton>
 
 QString Prompts::changedQuestion(const QString &path, const std::optional<Core::StoredCounters> &known,
@@ -27,9 +30,66 @@ QString Prompts::changedQuestion(const QString &path, const std::optional<Core::
         .arg(QDir::toNativeSeparators(path), rows.join(u'\n'));
 }
 
-QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, const QString &filter)
+namespace {
+
+// The role under which the side panel of Qt's own dialog keeps each
+// place's address (its QUrlModel::UrlRole).
+constexpr int PlaceUrlRole = Qt::UserRole + 1;
+
+// Names the side panel's state folders by their emulators, "RetroArch", or
+// "RetroArch (states)" for one of several of the same emulator; the panel
+// names a place by its folder's name, and names it so again whenever the
+// folder changes, so the names are set again then.
+void nameStateFolders(QFileDialog &dialog, const QList<Core::StateFolder> &places)
 {
-    return QFileDialog::getOpenFileName(parent, tr("Open"), directory, filter);
+    auto *panel = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    QAbstractItemModel *model = panel ? panel->model() : nullptr;
+    if (!model)
+        return;
+    QHash<QString, QString> names;
+    for (const Core::StateFolder &place : places) {
+        const bool several = std::count_if(places.begin(), places.end(), [&](const Core::StateFolder &other) {
+                                 return other.emulator == place.emulator;
+                             }) > 1;
+        //: A state folder in the Open dialog's side panel: %1 is the emulator, %2 the folder's name.
+        names.insert(QUrl::fromLocalFile(place.path).toString(),
+                     several ? DesktopPrompts::tr("%1 (%2)").arg(place.emulator, QFileInfo(place.path).fileName())
+                             : place.emulator);
+    }
+    const auto name = [model, names] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const auto known = names.constFind(index.data(PlaceUrlRole).toUrl().toString());
+            if (known != names.cend() && index.data(Qt::DisplayRole).toString() != *known)
+                model->setData(index, *known, Qt::DisplayRole);
+        }
+    };
+    name();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, panel, name);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, panel, name);
+}
+
+} // namespace
+
+QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, const QString &filter,
+                                     const QList<Core::StateFolder> &places)
+{
+    QFileDialog dialog(parent, tr("Open"), directory, filter);
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    QList<QUrl> panel = dialog.sidebarUrls();
+    for (const Core::StateFolder &place : places) {
+        const QUrl url = QUrl::fromLocalFile(place.path);
+        if (!panel.contains(url))
+            panel << url;
+    }
+    dialog.setSidebarUrls(panel);
+    nameStateFolders(dialog, places);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void DesktopPrompts::warning(QWidget *parent, const QString &title, const QString &text)
@@ -76,8 +136,13 @@ QString OpenDialog::filter()
     return filters.join(u";;");
 }
 
+QList<Core::StateFolder> OpenDialog::places()
+{
+    return Core::stateFolders(Core::Home::ofThisMachine());
+}
+
 QString OpenDialog::ask(QWidget *parent, const QString &openFile) const
 {
     const QString directory = openFile.isEmpty() ? QString() : QFileInfo(openFile).absolutePath();
-    return m_prompts.openFileName(parent, directory, filter());
+    return m_prompts.openFileName(parent, directory, filter(), places());
 }

@@ -5,6 +5,7 @@
 #include "countertexts.h"
 
 #include "core/counters.h"
+#include "core/formats/places.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -28,7 +29,9 @@ public:
 
     virtual ~Prompts() = default;
     // The picked file's name, or an empty text when the person cancels.
-    virtual QString openFileName(QWidget *parent, const QString &directory, const QString &filter) = 0;
+    // `places` are the emulators' state folders, for the dialog's side panel.
+    virtual QString openFileName(QWidget *parent, const QString &directory, const QString &filter,
+                                 const QList<Core::StateFolder> &places) = 0;
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void message(QWidget *parent, const QString &title, const QString &text) = 0;
     // Cancel is the default, and what Escape or closing the box answers.
@@ -40,14 +43,18 @@ class DesktopPrompts final : public Prompts
     Q_DECLARE_TR_FUNCTIONS(DesktopPrompts)
 
 public:
-    QString openFileName(QWidget *parent, const QString &directory, const QString &filter) override;
+    // Qt's own dialog, not the desktop's: only Qt's shows the side panel of
+    // places a program gives it, the same on Linux and on Windows.
+    QString openFileName(QWidget *parent, const QString &directory, const QString &filter,
+                         const QList<Core::StateFolder> &places) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     void message(QWidget *parent, const QString &title, const QString &text) override;
     ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) override;
 };
 
 // The open dialog: it offers save states, in the folder of the file that is
-// open now.
+// open now, with each emulator's state folder on this machine in its side
+// panel, named by the emulator.
 class OpenDialog
 {
     Q_DECLARE_TR_FUNCTIONS(OpenDialog)
@@ -56,6 +63,10 @@ public:
     static QString filter();
 
     explicit OpenDialog(Prompts &prompts) : m_prompts(prompts) {}
+
+    // The side panel's emulators' state folders on this machine: its home and
+    // its emulators' settings as they stand when the dialog opens.
+    static QList<Core::StateFolder> places();
 
     // The picked file's name, or an empty text when the person cancels.
     // `openFile` is the file open now, if any.

@@ -14,6 +14,7 @@
 #include "core/formats/bsnesrle.h"
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
+#include "core/formats/places.h"
 
 #include <QCoreApplication>
 
@@ -158,6 +159,28 @@ std::optional<ArchivedName> nameInArchive(QStringView path)
     return std::nullopt;
 }
 
+// Its settings (settings.bml, in ~/.config/bsnes on Linux and
+// %LOCALAPPDATA%\bsnes on Windows) name the states' folder as Path/States;
+// empty, as it starts, means beside each game, which no one place holds.
+QStringList stateFolders(const Home &home)
+{
+    const QString base = home.windows ? home.localAppData + QStringLiteral("/bsnes")
+                                      : home.configHome + QStringLiteral("/bsnes");
+    const QString text = Places::readSettings(base + QStringLiteral("/settings.bml"));
+    // Its nodes nest by indentation: "Path", then "  States: FOLDER" below it.
+    bool inPath = false;
+    for (const QString &line : text.split(u'\n')) {
+        if (!line.startsWith(u' ')) {
+            inPath = line.trimmed() == u"Path";
+            continue;
+        }
+        const QString node = line.trimmed();
+        if (inPath && node.startsWith(QStringLiteral("States:")))
+            return {Places::resolved(node.sliced(7), home, base)};
+    }
+    return {};
+}
+
 } // namespace
 
 namespace Formats {
@@ -175,6 +198,7 @@ const SaveStateFormat Bsnes{
     .packing = "RLE",
     .picture = picture,
     .nameInArchive = nameInArchive,
+    .stateFolders = stateFolders,
 };
 
 } // namespace Formats

@@ -23,6 +23,7 @@
 namespace Core {
 
 struct SaveStateFormat;
+struct Home; // places.h
 
 struct Located
 {
@@ -125,6 +126,10 @@ struct SaveStateFormat
     // name of the state that the archive's entry `path` holds, or nothing
     // when that entry is no state of this emulator's.
     std::optional<ArchivedName> (*nameInArchive)(QStringView path) = nullptr;
+    // Where the emulator keeps its states on a machine of `home` (places.h):
+    // the folders its settings name, else its defaults, whether they exist
+    // or not; null for a second entry of the same emulator.
+    QStringList (*stateFolders)(const Home &home) = nullptr;
 };
 
 // Every format the editor knows, in the order their signatures are tried.

@@ -4,6 +4,7 @@
 // as the entry OmniCat of the section DATA.
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
+#include "core/formats/places.h"
 #include "core/formats/wram.h"
 
 #include <QCoreApplication>
@@ -130,6 +131,24 @@ Picture picture(const QByteArray &content)
                      MednafenHeaderSize);
 }
 
+// Its base folder is $MEDNAFEN_HOME, else ~/.mednafen (on Windows, with no
+// such variable, the program's own folder, which cannot be known); its
+// settings (mednafen.cfg there) name the states' folder, filesys.path_state,
+// relative to the base folder: "mcs" unless changed.
+QStringList stateFolders(const Home &home)
+{
+    const QString base = !home.mednafenHome.isEmpty() ? home.mednafenHome
+        : home.windows                                 ? QString()
+                                                       : home.home + QStringLiteral("/.mednafen");
+    if (base.isEmpty())
+        return {};
+    QString set = Places::settingsValue(Places::readSettings(base + QStringLiteral("/mednafen.cfg")),
+                                        QStringLiteral("filesys.path_state"));
+    if (set.isEmpty())
+        set = QStringLiteral("mcs");
+    return {Places::resolved(set, home, base)};
+}
+
 } // namespace
 
 namespace Formats {
@@ -143,6 +162,7 @@ const SaveStateFormat Mednafen{
     .extensions = "mc0 mc1 mc2 mc3 mc4 mc5 mc6 mc7 mc8 mc9",
     .locate = locate,
     .picture = picture,
+    .stateFolders = stateFolders,
 };
 
 } // namespace Formats

@@ -2,6 +2,10 @@
 
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
+#include "core/formats/places.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "core/formats/wram.h"
 
 #include <QCoreApplication>
@@ -203,6 +207,24 @@ Picture picture(const QByteArray &content)
     return pictureIn(PixelLayout::Bgr555, width, height, pixels, 0);
 }
 
+// Its folder is ~/.config/Mesen2 on Linux and Documents\Mesen2 on Windows;
+// its states go to SaveStates there, unless its settings (settings.json)
+// say otherwise: Preferences.OverrideSaveStateFolder and SaveStateFolder.
+QStringList stateFolders(const Home &home)
+{
+    const QString base = home.windows ? home.documents + QStringLiteral("/Mesen2")
+                                      : home.configHome + QStringLiteral("/Mesen2");
+    const QJsonObject preferences = QJsonDocument::fromJson(
+                                        Places::readSettings(base + QStringLiteral("/settings.json")).toUtf8())
+                                        .object()
+                                        .value(QStringLiteral("Preferences"))
+                                        .toObject();
+    const QString set = preferences.value(QStringLiteral("SaveStateFolder")).toString();
+    if (preferences.value(QStringLiteral("OverrideSaveStateFolder")).toBool() && !set.isEmpty())
+        return {Places::resolved(set, home, base)};
+    return {base + QStringLiteral("/SaveStates")};
+}
+
 } // namespace
 
 namespace Formats {
@@ -219,6 +241,7 @@ const SaveStateFormat Mesen{
     .pack = pack,
     .packing = "zlib",
     .picture = picture,
+    .stateFolders = stateFolders,
 };
 
 } // namespace Formats

@@ -6,6 +6,7 @@
 #include "core/formats/bsnesmercury.h"
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
+#include "core/formats/places.h"
 #include "core/formats/snes9x.h"
 
 #include <QCoreApplication>
@@ -103,6 +104,37 @@ Located locate(QByteArrayView content)
     return locateCoreState(mem, memAt);
 }
 
+// Its settings file names the folder (savestate_directory), where "~" is
+// the home folder and ":" the program's own; otherwise, or where it says
+// "default", the folder "states" beside the settings file. On Linux that
+// is ~/.config/retroarch, or Flatpak's folder of it; on Windows
+// %APPDATA%\RetroArch, or the program's folder (C:\RetroArch-Win64 as its
+// installer has it, or Steam's).
+QStringList stateFolders(const Home &home)
+{
+    QStringList configs; // folders holding retroarch.cfg, and where ":" points
+    if (home.windows) {
+        configs << home.appData + QStringLiteral("/RetroArch") << home.systemDrive + QStringLiteral("/RetroArch-Win64")
+                << home.systemDrive + QStringLiteral("/RetroArch")
+                << home.programFilesX86 + QStringLiteral("/Steam/steamapps/common/RetroArch");
+    } else {
+        configs << home.configHome + QStringLiteral("/retroarch")
+                << home.home + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch");
+    }
+    QStringList folders;
+    for (const QString &config : configs) {
+        const QString set = Places::settingsValue(Places::readSettings(config + QStringLiteral("/retroarch.cfg")),
+                                                  QStringLiteral("savestate_directory"));
+        if (set.isEmpty() || set == u"default")
+            folders << config + QStringLiteral("/states");
+        else if (set.startsWith(u':'))
+            folders << Places::resolved(set.sliced(1).prepend(u'.'), home, config);
+        else
+            folders << Places::resolved(set, home, config);
+    }
+    return folders;
+}
+
 } // namespace
 
 namespace Formats {
@@ -118,6 +150,7 @@ const SaveStateFormat RetroArch{
     .locate = locate,
     // Its thumbnail, where thumbnails are on.
     .pictureBeside = ".png",
+    .stateFolders = stateFolders,
 };
 
 // Older RetroArch versions write the core's state alone. A Snes9x core's

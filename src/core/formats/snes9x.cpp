@@ -1,6 +1,7 @@
 #include "core/formats/snes9x.h"
 
 #include "core/formats/bytes.h"
+#include "core/formats/places.h"
 #include "core/formats/wram.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,27 @@ Picture picture(const QByteArray &content)
     return {};
 }
 
+// Its program for Linux desktops keeps its settings in
+// ~/.config/snes9x/snes9x.conf (or Flatpak's folder of it), which names the
+// states' folder as SaveStateDirectory; the older X11 program keeps its
+// states in ~/.snes9x/savestate. On Windows the program keeps them beside
+// itself, in a folder that cannot be known.
+QStringList stateFolders(const Home &home)
+{
+    if (home.windows)
+        return {};
+    QStringList folders;
+    for (const QString &config : QStringList{home.configHome + QStringLiteral("/snes9x"),
+                                  home.home + QStringLiteral("/.var/app/com.snes9x.Snes9x/config/snes9x")}) {
+        const QString set = Places::settingsValue(Places::readSettings(config + QStringLiteral("/snes9x.conf")),
+                                                  QStringLiteral("SaveStateDirectory"));
+        if (!set.isEmpty())
+            folders << Places::resolved(set, home, config);
+    }
+    folders << home.home + QStringLiteral("/.snes9x/savestate");
+    return folders;
+}
+
 } // namespace Snes9x
 
 namespace Formats {
@@ -89,6 +111,7 @@ const SaveStateFormat Snes9x{
     .extensions = "000 001 002 003 004 005 006 007 008 009",
     .locate = [](QByteArrayView content) { return Core::Snes9x::locate(content, 0, QStringLiteral("Snes9x")); },
     .picture = Core::Snes9x::picture,
+    .stateFolders = Core::Snes9x::stateFolders,
 };
 
 } // namespace Formats

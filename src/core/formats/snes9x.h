@@ -22,4 +22,7 @@ Located locate(QByteArrayView snapshot, qint64 base, const QString &name);
 // The screenshot a snapshot keeps in its block SHO, where it keeps one.
 Picture picture(const QByteArray &snapshot);
 
+// Where Snes9x keeps its states (places.h).
+QStringList stateFolders(const Home &home);
+
 } // namespace Core::Snes9x

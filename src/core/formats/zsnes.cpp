@@ -1,6 +1,7 @@
 #include "core/formats/zsnes.h"
 
 #include "core/formats/formats.h"
+#include "core/formats/places.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +23,16 @@ Located locate(QByteArrayView content)
     return found(name, Zsnes::WramStart);
 }
 
+// On Linux it keeps its files, its states among them unless it was told
+// to keep them beside each game, in ~/.zsnes; on Windows beside the
+// program, in a folder that cannot be known.
+QStringList stateFolders(const Home &home)
+{
+    if (home.windows)
+        return {};
+    return {home.home + QStringLiteral("/.zsnes")};
+}
+
 } // namespace
 
 namespace Formats {
@@ -37,6 +48,7 @@ const SaveStateFormat Zsnes{
     .writing = Writing::InPlace,
     .fixedWram = Core::Zsnes::WramStart,
     .minimumSize = Core::Zsnes::MinimumFileSize,
+    .stateFolders = stateFolders,
 };
 
 } // namespace Formats

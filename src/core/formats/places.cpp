@@ -1,0 +1,105 @@
+#include "core/formats/places.h"
+
+#include "core/formats/formats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Core {
+
+Home Home::ofThisMachine()
+{
+    Home home;
+    const auto variable = [](const char *name) { return QDir::fromNativeSeparators(qEnvironmentVariable(name)); };
+#ifdef Q_OS_WIN
+    home.windows = true;
+    home.home = variable("USERPROFILE");
+    home.appData = variable("APPDATA");
+    home.localAppData = variable("LOCALAPPDATA");
+    home.documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    home.systemDrive = variable("SystemDrive");
+    home.programFilesX86 = variable("ProgramFiles(x86)");
+#else
+    home.home = variable("HOME");
+    home.configHome = variable("XDG_CONFIG_HOME");
+    if (home.configHome.isEmpty() && !home.home.isEmpty())
+        home.configHome = home.home + QStringLiteral("/.config");
+#endif
+    home.mednafenHome = variable("MEDNAFEN_HOME");
+    return home;
+}
+
+QList<StateFolder> stateFolders(const Home &home)
+{
+    QList<StateFolder> folders;
+    QStringList seen;
+    for (const SaveStateFormat *format : saveStateFormats()) {
+        if (!format->stateFolders)
+            continue;
+        for (const QString &path : format->stateFolders(home)) {
+            if (path.isEmpty() || !QDir::isAbsolutePath(path))
+                continue;
+            const QString clean = QDir::cleanPath(path);
+            if (seen.contains(clean, home.windows ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                || !QFileInfo(clean).isDir())
+                continue;
+            seen << clean;
+            folders.append({QString::fromLatin1(format->emulator), clean});
+        }
+    }
+    return folders;
+}
+
+namespace Places {
+
+QString readSettings(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > 1024 * 1024)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(1024 * 1024));
+}
+
+QString settingsValue(const QString &text, const QString &key)
+{
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (!line.startsWith(key))
+            continue;
+        QStringView rest = line.sliced(key.size());
+        // The key whole: a space or "=" after it, not a longer key.
+        if (!rest.isEmpty() && rest.front() != u'=' && !rest.front().isSpace())
+            continue;
+        rest = rest.trimmed();
+        if (rest.startsWith(u'='))
+            rest = rest.sliced(1).trimmed();
+        if (rest.size() >= 2 && rest.front() == u'"' && rest.back() == u'"')
+            rest = rest.sliced(1, rest.size() - 2);
+        // Set, even to nothing: empty, not null.
+        return rest.isEmpty() ? QStringLiteral("") : rest.toString();
+    }
+    return {};
+}
+
+QString resolved(const QString &path, const Home &home, const QString &base)
+{
+    QString clean = path.trimmed();
+    if (home.windows)
+        clean.replace(u'\\', u'/');
+    if (clean.isEmpty())
+        return {};
+    if (clean == u'~' || clean.startsWith(QStringLiteral("~/")))
+        clean = home.home + clean.sliced(1);
+    if (QDir::isRelativePath(clean) && !(clean.size() >= 2 && clean[1] == u':'))
+        clean = base + u'/' + clean;
+    return QDir::cleanPath(clean);
+}
+
+} // namespace Places
+
+} // namespace Core
