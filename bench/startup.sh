@@ -18,6 +18,9 @@
 # - peak memory: VmHWM (the peak resident set) from /proc/PID/status, read
 #   half a second after the window was mapped, once the first paint is done;
 #   the program is ended right after.
+# The editor reads its list of recent files as it starts: a settings file
+# of the run's own lists eight (HOME and XDG_CONFIG_HOME point into the
+# run's folder, so the person's own settings are neither read nor written).
 # The two programs take turns, after one unmeasured start of each; the
 # script prints every run, then the medians and the editor's ratios to the
 # minimal window.
@@ -70,6 +73,13 @@ xvfb=$XVFB_PID
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$XDG_CONFIG_HOME/orbandel-editor"
+recent=()
+for i in 1 2 3 4 5 6 7 8; do
+    recent+=("$work/home/states/game.state$i")
+done
+( IFS=,; printf '[General]\nrecentFiles=%s\n' "${recent[*]}" ) >"$XDG_CONFIG_HOME/orbandel-editor/orbandel-editor.ini"
 
 mkfifo "$work/events"
 stdbuf -oL xev -root -event substructure -event property >"$work/events" &

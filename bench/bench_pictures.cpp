@@ -1,0 +1,194 @@
+// Opening a save state that keeps a picture, beside its floor: `open` is
+// the core's load (the counters and the picture) and the image the window
+// makes of the picture; `floor` reads the same files and inflates the same
+// bytes with zlib alone (bsnes's run-length packing with its own unpacker,
+// which no library has), and nothing else. Each sample of
+// tests/data/emulator-states that keeps a picture, as the emulator wrote
+// it; RetroArch's with its thumbnail beside it.
+#include "statepicture.h"
+
+#include "core/formats/bsnesrle.h"
+#include "core/formats/bytes.h"
+#include "core/savestate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Kind { Gzip, Mesen, Bsnes, PngBeside };
+
+struct Sample {
+    std::string label;
+    QString path;
+    Kind kind;
+};
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// zlib's own gzip inflate into a buffer of the size the member records.
+bool inflateGzip(const QByteArray &file, QByteArray *out)
+{
+    if (file.size() < 18)
+        return false;
+    out->resize(qsizetype(Core::Bytes::readLe32(file, file.size() - 4)));
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(file.constData()));
+    stream.avail_in = uInt(file.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out->data());
+    stream.avail_out = uInt(out->size());
+    const int status = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    return status == Z_STREAM_END;
+}
+
+bool uncompressInto(QByteArrayView packed, qsizetype size, QByteArray *out)
+{
+    out->resize(size);
+    uLongf length = uLongf(size);
+    return uncompress(reinterpret_cast<Bytef *>(out->data()), &length,
+                      reinterpret_cast<const Bytef *>(packed.data()), uLong(packed.size()))
+        == Z_OK;
+}
+
+// A PNG's image data inflated: its IDAT chunks joined, into its rows of
+// three bytes a pixel and their filter bytes.
+bool inflatePng(const QByteArray &png, QByteArray *out)
+{
+    QByteArray data;
+    quint32 width = 0;
+    quint32 height = 0;
+    for (qsizetype at = 8; png.size() - at >= 12;) {
+        const quint32 length = Core::Bytes::readBe32(png, at);
+        const QByteArrayView type = QByteArrayView(png).sliced(at + 4, 4);
+        if (type == "IHDR") {
+            width = Core::Bytes::readBe32(png, at + 8);
+            height = Core::Bytes::readBe32(png, at + 12);
+        } else if (type == "IDAT") {
+            data.append(png.constData() + at + 8, qsizetype(length));
+        }
+        at += 12 + qsizetype(length);
+    }
+    return uncompressInto(data, qsizetype(height) * (1 + qsizetype(width) * 3), out);
+}
+
+void floorOf(benchmark::State &state, const Sample &sample)
+{
+    for (auto _ : state) {
+        const QByteArray file = readWhole(sample.path);
+        QByteArray content;
+        QByteArray picture;
+        bool ok = false;
+        switch (sample.kind) {
+        case Kind::Gzip:
+            ok = inflateGzip(file, &content);
+            break;
+        case Kind::Mesen: {
+            // The picture's zlib data from 35; the values after the header.
+            const quint32 pictureSize = Core::Bytes::readLe32(file, 15);
+            const quint32 pictureData = Core::Bytes::readLe32(file, 31);
+            const qsizetype gameName = 35 + qsizetype(pictureData);
+            const qsizetype values = gameName + 4 + qsizetype(Core::Bytes::readLe32(file, gameName));
+            ok = uncompressInto(QByteArrayView(file).sliced(35, pictureData), pictureSize, &picture)
+                && uncompressInto(QByteArrayView(file).sliced(values + 9),
+                                  qsizetype(Core::Bytes::readLe32(file, values + 1)), &content);
+            break;
+        }
+        case Kind::Bsnes: {
+            const qsizetype serializer = Core::Bytes::readLe32(file, 4);
+            ok = Core::BsnesRle::unpack(QByteArrayView(file).sliced(12, serializer), 1, 1 << 24, &content)
+                    == Core::BsnesRle::Fault::None
+                && Core::BsnesRle::unpack(QByteArrayView(file).sliced(12 + serializer), 2, 1 << 24, &picture)
+                    == Core::BsnesRle::Fault::None;
+            break;
+        }
+        case Kind::PngBeside:
+            ok = inflatePng(readWhole(sample.path + u".png"_s), &picture);
+            break;
+        }
+        if (!ok) {
+            state.SkipWithError("the floor could not read the sample");
+            return;
+        }
+        benchmark::DoNotOptimize(content.data());
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+
+void openOf(benchmark::State &state, const Sample &sample)
+{
+    for (auto _ : state) {
+        Core::SaveState saveState;
+        const Core::Loaded loaded = saveState.load(sample.path);
+        const QImage image = pictureImage(loaded.picture);
+        if (!loaded.ok() || image.isNull()) {
+            state.SkipWithError("the sample did not open with its picture");
+            return;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    QTemporaryDir dir;
+    const struct {
+        const char *file;
+        Kind kind;
+    } files[]{
+        {"mesen2.mss", Kind::Mesen},
+        {"mednafen-snes.mc0", Kind::Gzip},
+        {"mednafen-snes_faust.mc0", Kind::Gzip},
+        {"snes9x.000", Kind::Gzip},
+        {"bsnes-slot1.bst", Kind::Bsnes},
+        {"retroarch-thumbnail.state", Kind::PngBeside},
+    };
+    std::vector<Sample> samples;
+    for (const auto &file : files) {
+        const QString name = QString::fromLatin1(file.file);
+        const QString from = QStringLiteral(ORBANDEL_SAMPLES "/") + name;
+        if (!QFile::copy(from, dir.filePath(name))
+            || (file.kind == Kind::PngBeside && !QFile::copy(from + u".png"_s, dir.filePath(name + u".png"_s)))) {
+            std::fprintf(stderr, "Cannot copy %s.\n", file.file);
+            return 1;
+        }
+        samples.push_back({file.file, dir.filePath(name), file.kind});
+    }
+    for (const Sample &sample : samples) {
+        benchmark::RegisterBenchmark(("floor/" + sample.label).c_str(), floorOf, sample)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("open/" + sample.label).c_str(), openOf, sample)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
