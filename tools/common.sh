@@ -8,8 +8,10 @@ BUILD="$ROOT/build"
 # the catalogs (qt6-tools-dev holds their CMake part), and Qt's own German
 # catalog comes from qt6-translations-l10n. zlib reads and writes the gzip
 # and RZIP containers of save states, libzip the ZIP archives of bsnes's.
+# libzip's CMake package file names its tools too, and fails without them:
+# Debian 13's libzip-dev brings them, Debian 12's does not.
 EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
-    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n zlib1g-dev libzip-dev)
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n zlib1g-dev libzip-dev zipcmp zipmerge ziptool)
 # What the tests need besides: a virtual X display driven by keys for the
 # real window, the validators of the desktop entry and metainfo, and the MIME
 # database, GIO and zstd for typing installed save states and archives, and
