@@ -14,6 +14,7 @@
 // repeats the rest over a file long enough to hold every counter, plus up
 // to 63 bytes, so the counters' bytes come from the input, and when its
 // second bit is set the file then begins with the signature.
+#include "core/formats/archive.h"
 #include "core/formats/compression.h"
 #include "core/formats/formats.h"
 #include "fixture.h"
@@ -124,10 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Outcome loaded = loadState(path, editor.document, editor);
     check(readFile(path) == bytes, "a load changed the file");
 
-    // Short and uncompressed, unless its format compresses its own values.
+    // Short and uncompressed, unless its format compresses its own values or
+    // it is an archive of states: those say themselves what is wrong.
     const SaveStateFormat *format = formatOf(bytes);
     if (bytes.size() < Zsnes::MinimumFileSize && compressionOf(bytes) == Compression::None
-        && !(format && format->unpack)) {
+        && !(format && format->unpack) && !Archive::isArchive(bytes)) {
         const QString expected = QStringLiteral("Cannot read file %1:\nThe file is %2 %3 long; a save state has at "
                                                 "least 8246 bytes.")
                                      .arg(QDir::toNativeSeparators(path))

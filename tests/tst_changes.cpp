@@ -152,7 +152,7 @@ void TestChanges::fileGoneDuringQuestion_data()
 
     const QString gone = notFoundText();
     const QString cut = u"The file is 8000 bytes long; a save state has at least 8246 bytes."_s;
-    const QString other = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s;
+    const QString other = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
     for (const auto &[answer, name, verb] : {std::tuple{ChangedAnswer::Overwrite, "overwrite", "save"},
                                              std::tuple{ChangedAnswer::ShowFile, "show the file's numbers", "read"}}) {
         const QString start = u"Cannot %1 file %2:\n"_s.arg(QLatin1String(verb));

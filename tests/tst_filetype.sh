@@ -45,6 +45,7 @@ retroarch=application/x-retroarch-savestate
 snes9x=application/x-snes9x-savestate
 mednafen=application/x-mednafen-savestate
 mesen=application/x-mesen-savestate
+bsnes=application/x-bsnes-savestate
 
 # make FILE HOW: the file, made as HOW says:
 #   zsnes             a save state as the suites make them (tests/make_savestate.cpp)
@@ -117,11 +118,17 @@ game_1.mss|sample:mesen2.mss|$mesen
 renamed Mesen 2.bin|sample:mesen2.mss|$mesen
 console 2.mss|mesen-console:2|application/octet-stream
 notes.mss|text:first part|text/plain
+game.bsz|sample:bsnes.bsz|$bsnes
+damaged.bsz|random|$bsnes
+bsnes archive.zip|sample:bsnes.bsz|application/zip
+Slot 1.bst|sample:bsnes-slot1.bst|$bsnes
+renamed bsnes.bin|sample:bsnes-slot1.bst|$bsnes
+style.bst|text:ENTRY { author title year } {} { label }|text/plain
 ROWS
 
 # A desktop opens save states with the editor, and offers it for no other
 # type those names have.
-for type in $zsnes $retroarch $snes9x $mednafen $mesen; do
+for type in $zsnes $retroarch $snes9x $mednafen $mesen $bsnes; do
     offered=$(gio mime "$type")
     if grep -q "^Default application for .*: $id.desktop$" <<<"$offered"; then
         echo "ok: $type opens with $id.desktop"
@@ -129,8 +136,8 @@ for type in $zsnes $retroarch $snes9x $mednafen $mesen; do
         fail "$type does not open with $id.desktop; gio says: $offered"
     fi
 done
-for type in application/zstd application/gzip application/x-compressed-tar application/octet-stream text/plain \
-    text/vnd.senx.warpscript; do
+for type in application/zstd application/gzip application/x-compressed-tar application/zip application/octet-stream \
+    text/plain text/vnd.senx.warpscript; do
     offered=$(gio mime "$type")
     if grep -q "$id.desktop" <<<"$offered"; then
         fail "the editor is offered for $type: $offered"

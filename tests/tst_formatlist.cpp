@@ -169,7 +169,7 @@ void TestFormatList::packageTexts()
 void TestFormatList::notASaveState()
 {
     QCOMPARE(locateWram("hello, world\n").error, Core::notASaveState());
-    QCOMPARE(Core::notASaveState(), u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s);
+    QCOMPARE(Core::notASaveState(), u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s);
 }
 
 QTEST_GUILESS_MAIN(TestFormatList)

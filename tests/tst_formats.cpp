@@ -459,7 +459,7 @@ void TestFormats::formatRefusals_data()
     QTest::addColumn<bool>("recognised");
     QTest::addColumn<QString>("error");
 
-    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s;
+    const QString none = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
     QTest::newRow("empty") << QByteArray() << false << none;
     QTest::newRow("text") << QByteArray("hello, world\n") << false << none;
     QTest::newRow("zip archive") << QByteArray::fromHex("504b0304140000000800") << false << none;

@@ -96,6 +96,7 @@ void TestFormatSaves::saveChangesFiveBytes_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("compression");
+    QTest::addColumn<Texts>("cartridge");
 
     const struct {
         const char *name;
@@ -117,15 +118,19 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
         {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
         {"mesen2.mss", "Mesen 2 (SNES)", Compression::None},
+        {"bsnes-slot1.bst", "bsnes", Compression::None},
     };
     for (const auto &s : samples) {
         const QString name = QString::fromLatin1(s.name);
         const QByteArray file = sample(name);
-        QTest::addRow("%s", s.name) << name << file << QString::fromLatin1(s.format) << int(s.compression);
+        // That cartridge build stored other counters in bsnes's states.
+        const Texts cartridge = name.startsWith(u"bsnes"_s) ? Texts{u"5"_s, u"12"_s, u"2"_s, u"30"_s} : CartridgeTexts;
+        QTest::addRow("%s", s.name) << name << file << QString::fromLatin1(s.format) << int(s.compression)
+                                    << cartridge;
         // The emulators write these uncompressed too, when told to.
         if (s.compression == Compression::Gzip) {
-            QTest::addRow("%s, uncompressed", s.name)
-                << name << unpack(file).content << QString::fromLatin1(s.format) << int(Compression::None);
+            QTest::addRow("%s, uncompressed", s.name) << name << unpack(file).content << QString::fromLatin1(s.format)
+                                                      << int(Compression::None) << cartridge;
         }
     }
 }
@@ -136,13 +141,14 @@ void TestFormatSaves::saveChangesFiveBytes()
     QFETCH(QByteArray, file);
     QFETCH(QString, format);
     QFETCH(int, compression);
+    QFETCH(Texts, cartridge);
 
     const QString path = m_dir->filePath(name);
     QVERIFY(write(path, file));
     TextFields fields;
     const Outcome loaded = loadState(path, fields.document, fields);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QCOMPARE(fields.shown(), CartridgeTexts);
+    QCOMPARE(fields.shown(), cartridge);
     QCOMPARE(fields.document.format(), format);
 
     fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
@@ -185,6 +191,7 @@ void TestFormatSaves::changedFileAsksFirst_data()
     QTest::newRow("RZIP") << u"retroarch-bsnes-accuracy-rzip.state"_s;
     QTest::newRow("gzip, Mednafen") << u"mednafen-snes.mc0"_s;
     QTest::newRow("Mesen 2") << u"mesen2.mss"_s;
+    QTest::newRow("bsnes") << u"bsnes-slot1.bst"_s;
 }
 
 void TestFormatSaves::changedFileAsksFirst()
@@ -249,7 +256,7 @@ void TestFormatSaves::refusals_data()
     otherConsole[11] = '\x01';
     QTest::newRow("Mesen 2 state of another console") << otherConsole << u"another console"_s;
     QTest::newRow("plain text") << QByteArray(9000, 'a')
-                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s;
+                                << u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
 }
 
 void TestFormatSaves::refusals()

@@ -567,7 +567,7 @@ void TestHostile::open_data()
         << Kind::File << 8245LL << PlainName << "The file is 8245 bytes long; a save state has at least 8246 bytes.";
     QTest::newRow("8246 bytes, just long enough") << Kind::File << 8246LL << PlainName << "";
     QTest::newRow("not a save state") << Kind::Unsigned << Fixture::RealisticSize << PlainName
-                                      << "It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2.";
+                                      << "It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes.";
     QTest::newRow("1 GiB sparse file") << Kind::SparseFile << GiB << PlainName << "";
     QTest::newRow("spaces and non-ASCII in the path") << Kind::File << Fixture::RealisticSize << OddName << "";
     QTest::newRow("read-only file") << Kind::ReadOnlyFile << Fixture::RealisticSize << PlainName << "";
@@ -658,7 +658,7 @@ void TestHostile::save_data()
         << Kind::File << 8245LL << PlainName << true
         << "The file is 8245 bytes long; a save state has at least 8246 bytes.";
     QTest::newRow("replaced by a file that is not a save state after open")
-        << Kind::Unsigned << Fixture::RealisticSize << PlainName << true << "It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2.";
+        << Kind::Unsigned << Fixture::RealisticSize << PlainName << true << "It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes.";
     QTest::newRow("8246 bytes, just long enough") << Kind::File << 8246LL << PlainName << false << "";
     QTest::newRow("1 GiB sparse file") << Kind::SparseFile << GiB << PlainName << false << "";
     QTest::newRow("spaces and non-ASCII in the path")

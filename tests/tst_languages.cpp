@@ -156,10 +156,11 @@ void TestLanguages::germanWindow()
     QCOMPARE(m_prompts->messages.value(0).section(u'\n', 0, 0), u"Orbandel Editor 0.2 von:"_s);
 
     action("openAction")->trigger();
-    QCOMPARE(m_prompts->asked, QStringList{u"Alle Speicherstände (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss);;"
+    QCOMPARE(m_prompts->asked, QStringList{u"Alle Speicherstände (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss "
+                         "*.bsz *.bst);;"
                          "ZSNES-Speicherstände (*.zs*);;Snes9x-Speicherstände (*.00?);;"
                          "RetroArch-Speicherstände (*.state *.state? *.state.auto);;Mednafen-Speicherstände (*.mc?);;"
-                         "Mesen-2-Speicherstände (*.mss);;Alle Dateien (*)"_s});
+                         "Mesen-2-Speicherstände (*.mss);;bsnes-Speicherstände (*.bsz *.bst);;Alle Dateien (*)"_s});
 }
 
 // What Open and Save refuse, in German, naming the file.
@@ -172,7 +173,7 @@ void TestLanguages::germanRefusals_data()
     QByteArray plain = Fixture::saveState();
     plain.replace(0, 5, "zsnes");
     QTest::newRow("not a save state") << plain << "" << "Die Datei %1 lässt sich nicht lesen:\n"
-                                                        "Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch, Mednafen oder Mesen 2.";
+                                                        "Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 oder bsnes.";
     QTest::newRow("1 byte") << Fixture::saveState({}, 1) << ""
                             << "Die Datei %1 lässt sich nicht lesen:\n"
                                "Die Datei ist 1 Byte lang; ein Speicherstand hat mindestens 8246 Bytes.";

@@ -23,6 +23,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char AsWindow[] = "TST_LAYOUT_LANGUAGE";
+// Set: the window has an archive of states open, which adds a row.
+const char WithArchive[] = "TST_LAYOUT_ARCHIVE";
 
 // The window in the language the environment names, described one control
 // a line: "name x y width height hint-width text-width", after the font's
@@ -36,15 +38,28 @@ int describeWindow(int argc, char *argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
+    QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet(WithArchive)) {
+        const QString path = dir.filePath(u"game.bsz"_s);
+        if (!QFile::copy(u":/emulator-states/bsnes.bsz"_s, path))
+            return 1;
+        window.openFile(path);
+        if (!prompts.warnings.isEmpty())
+            return 1;
+    }
 
     QStringList lines;
     const QWidget *client = window.centralWidget();
     lines << u"family "_s + QFontInfo(client->font()).family();
     lines << u"client %1 %2"_s.arg(client->width()).arg(client->height());
     for (const QWidget *widget : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (widget->isHidden())
+            continue;
         const QRect r = widget->geometry();
         const auto *label = qobject_cast<const QLabel *>(widget);
-        const int textWidth = label ? label->fontMetrics().horizontalAdvance(label->text()) : 0;
+        // A caption's mnemonic marker is not drawn: it underlines the next letter.
+        const int textWidth
+            = label ? label->fontMetrics().horizontalAdvance(QString(label->text()).remove(u'&')) : 0;
         lines << u"%1 %2 %3 %4 %5 %6 %7"_s.arg(widget->objectName())
                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
                      .arg(widget->sizeHint().width()).arg(textWidth);
@@ -83,6 +98,7 @@ void TestLayout::fits_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("asDrawn");
+    QTest::addColumn<bool>("archive");
 
     const struct {
         const char *file;
@@ -95,7 +111,10 @@ void TestLayout::fits_data()
         for (const char *language : {"en", "de"}) {
             QTest::addRow("%s, %s", font.family, language)
                 << QString::fromLatin1(font.file) << QString::fromLatin1(font.family) << QString::fromLatin1(language)
-                << font.arialMetrics;
+                << font.arialMetrics << false;
+            QTest::addRow("%s, %s, an archive open", font.family, language)
+                << QString::fromLatin1(font.file) << QString::fromLatin1(font.family) << QString::fromLatin1(language)
+                << font.arialMetrics << true;
         }
     }
 }
@@ -106,6 +125,7 @@ void TestLayout::fits()
     QFETCH(QString, family);
     QFETCH(QString, language);
     QFETCH(bool, asDrawn);
+    QFETCH(bool, archive);
 
     const QString file = ::fontFile(fontFile);
     QVERIFY2(!file.isEmpty(), qPrintable(fontFile + u" is not installed (tools/common.sh installs it)"_s));
@@ -124,6 +144,8 @@ void TestLayout::fits()
     QProcess window;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(AsWindow), language);
+    if (archive)
+        environment.insert(QString::fromLatin1(WithArchive), u"1"_s);
     environment.insert(u"FONTCONFIG_FILE"_s, config.fileName());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     window.setProcessEnvironment(environment);
@@ -152,9 +174,11 @@ void TestLayout::fits()
     // Else the row would prove nothing about the font it names.
     QCOMPARE(shownFamily, family);
 
-    const QStringList names{u"livesLabel"_s, u"coinsLabel"_s, u"dragonCoinsLabel"_s, u"starsLabel"_s,
-                            u"livesField"_s, u"coinsField"_s, u"dragonCoinsField"_s, u"starsField"_s,
-                            u"picture"_s};
+    QStringList names{u"livesLabel"_s, u"coinsLabel"_s, u"dragonCoinsLabel"_s, u"starsLabel"_s,
+                      u"livesField"_s, u"coinsField"_s, u"dragonCoinsField"_s, u"starsField"_s,
+                      u"picture"_s};
+    if (archive)
+        names << u"stateLabel"_s << u"stateChooser"_s;
     QCOMPARE(QStringList(controls.keys()).size(), names.size());
     for (const QString &name : names) {
         QVERIFY2(controls.contains(name), qPrintable(name));
@@ -173,7 +197,7 @@ void TestLayout::fits()
         }
     }
 
-    if (!asDrawn)
+    if (!asDrawn || archive)
         return;
     // The drawing, in pixels at 96 dpi.
     QCOMPARE(client, QSize(268, 176));

@@ -270,7 +270,7 @@ void TestLoadStore::signature()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, isSaveState);
-    const QString refusal = u"file %1:\nIt is not a save state of ZSNES, Snes9x, RetroArch, Mednafen or Mesen 2."_s.arg(QDir::toNativeSeparators(
+    const QString refusal = u"file %1:\nIt is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s.arg(QDir::toNativeSeparators(
         m_dir->filePath(u"state.zst"_s)));
 
     // Opening it.

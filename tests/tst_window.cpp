@@ -1,11 +1,17 @@
 // The window driven through its real menu actions and keys, with a stand-in
 // for the modal dialogs.
 #include "windowundertest.h"
+#include "emulatorstates.h"
 #include "fixture.h"
+
+#include "core/formats/archive.h"
+#include "core/formats/formats.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,7 +73,14 @@ private slots:
     void drops_data();
     void drops();
 
+    void archiveStatesChosenByKeyboardAndMouse();
+    void archiveStateThatFailsKeepsTheOpenOne();
+
 private:
+    // bsnes's archive with Slot 1 (the older) holding `slot1` and Slot 2
+    // `slot2`, stored counters both.
+    QString makeArchive(const Core::StoredCounters &slot1, const Core::StoredCounters &slot2);
+    QComboBox *chooser() const { return m_window->findChild<QComboBox *>(u"stateChooser"_s); }
     QString makeFile(const Fixture::Stored &stored);
     void open(const QString &path);
 
@@ -89,6 +102,30 @@ QString TestWindow::makeFile(const Fixture::Stored &stored)
 {
     const QString path = m_dir->filePath(u"level 1.zst"_s);
     if (!Fixture::write(path, Fixture::saveState(stored)))
+        qFatal("cannot write fixture");
+    return path;
+}
+
+QString TestWindow::makeArchive(const Core::StoredCounters &slot1, const Core::StoredCounters &slot2)
+{
+    const auto bstWith = [](const Core::StoredCounters &counters) {
+        Core::Unpacked unpacked = Core::unpack(EmulatorStates::sample(u"bsnes-slot1.bst"_s));
+        const qint64 wram = Core::locateWram(unpacked.content).wramOffset;
+        for (const Core::CounterByte &byte : Core::CounterBytes)
+            unpacked.content[qsizetype(wram + byte.wramAddress)] = char(counters[std::size_t(byte.counter)]);
+        QByteArray file;
+        Core::pack(unpacked.content, unpacked.container, &file);
+        return file;
+    };
+    QByteArray archive = EmulatorStates::sample(u"bsnes.bsz"_s);
+    for (const auto &[entry, counters] : {std::pair{u"Quick/Slot 1.bst"_s, slot1}, std::pair{u"Quick/Slot 2.bst"_s, slot2}}) {
+        QByteArray changed;
+        if (!Core::Archive::replace(archive, entry, bstWith(counters), &changed).isEmpty())
+            qFatal("cannot make the archive");
+        archive = changed;
+    }
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    if (!Fixture::write(path, archive))
         qFatal("cannot write fixture");
     return path;
 }
@@ -126,7 +163,7 @@ void TestWindow::tabOrderAndLabels()
     const QList<const char *> order{"livesField", "coinsField", "dragonCoinsField", "starsField", "livesField"};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         QWidget *next = field(order[i])->nextInFocusChain();
-        while (next->focusPolicy() == Qt::NoFocus)
+        while (next->focusPolicy() == Qt::NoFocus || !next->isVisibleTo(m_window.get()))
             next = next->nextInFocusChain();
         QCOMPARE(next->objectName(), QLatin1String(order[i + 1]));
     }
@@ -140,7 +177,11 @@ void TestWindow::tabOrderAndLabels()
     }
     QCOMPARE(buddies, (QStringList{u"Lives: livesField"_s, u"Coins: coinsField"_s,
                                    u"Dragon Coins: dragonCoinsField"_s, u"Stars: starsField"_s}));
-    QCOMPARE(m_window->findChildren<QLabel *>(QRegularExpression(u"Label$"_s)).size(), 4);
+    // An archive's states get a row of their own, shown only for an archive.
+    const QLabel *stateLabel = m_window->findChild<QLabel *>(u"stateLabel"_s);
+    QVERIFY(stateLabel && stateLabel->buddy() == chooser());
+    QVERIFY(stateLabel->isHidden() && chooser()->isHidden());
+    QCOMPARE(m_window->findChildren<QLabel *>(QRegularExpression(u"Label$"_s)).size(), 5);
 }
 
 void TestWindow::menus_data()
@@ -182,10 +223,10 @@ void TestWindow::shortcutsWorkFromEveryField()
 
     QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(m_prompts->asked,
-             QStringList{u"All Save States (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss);;"
+             QStringList{u"All Save States (*.zs* *.00? *.state *.state? *.state.auto *.mc? *.mss *.bsz *.bst);;"
                          "Zsnes Save State Files (*.zs*);;Snes9x Save States (*.00?);;"
                          "RetroArch Save States (*.state *.state? *.state.auto);;Mednafen Save States (*.mc?);;"
-                         "Mesen 2 Save States (*.mss);;All Files (*)"_s});
+                         "Mesen 2 Save States (*.mss);;bsnes Save States (*.bsz *.bst);;All Files (*)"_s});
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(box->text(), QString());
@@ -473,6 +514,72 @@ void TestWindow::drops()
     if (warned)
         QVERIFY(m_prompts->warnings.first().contains(QDir::toNativeSeparators(missing)));
     QCOMPARE(Fixture::read(state), before);
+}
+
+// The archive opens on the state saved last; another is chosen with the
+// keyboard and with the mouse, and a save changes the chosen one alone.
+void TestWindow::archiveStatesChosenByKeyboardAndMouse()
+{
+    const QString path = makeArchive({4, 37, 2, 12}, {9, 50, 3, 60});
+    open(path);
+    QVERIFY(m_prompts->warnings.isEmpty());
+    QVERIFY(chooser()->isVisible());
+    QCOMPARE(chooser()->accessibleName(), u"Save state in the archive"_s);
+    QCOMPARE(chooser()->count(), 2);
+    QVERIFY2(chooser()->currentText().startsWith(u"Slot 2 ("_s), qPrintable(chooser()->currentText()));
+    QCOMPARE(texts(), (Texts{"10", "50", "3", "60"}));
+    // The row fits in the window, below everything else.
+    QVERIFY(m_window->centralWidget()->rect().contains(chooser()->geometry()));
+    QVERIFY(chooser()->geometry().top() > field("starsField")->geometry().bottom());
+
+    chooser()->setFocus();
+    QTest::keyClick(chooser(), Qt::Key_Up);
+    QVERIFY2(chooser()->currentText().startsWith(u"Slot 1 ("_s), qPrintable(chooser()->currentText()));
+    QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
+    QCOMPARE(m_window->saveState().entry(), u"Quick/Slot 1.bst"_s);
+
+    const QByteArray before = Fixture::read(path);
+    field("starsField")->setText(u"33"_s);
+    action("saveAction")->trigger();
+    QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
+    QCOMPARE(texts(), (Texts{"5", "37", "2", "33"}));
+    const QByteArray after = Fixture::read(path);
+    QByteArray slot2Before, slot2After;
+    QVERIFY(Core::Archive::read(before, u"Quick/Slot 2.bst"_s, &slot2Before).isEmpty());
+    QVERIFY(Core::Archive::read(after, u"Quick/Slot 2.bst"_s, &slot2After).isEmpty());
+    QCOMPARE(slot2After, slot2Before);
+
+    chooser()->showPopup();
+    QAbstractItemView *list = chooser()->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect item = list->visualRect(chooser()->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(texts(), (Texts{"10", "50", "3", "60"}));
+    QCOMPARE(m_window->saveState().entry(), u"Quick/Slot 2.bst"_s);
+
+    // A file of one state hides the row again.
+    open(makeFile({4, 37, 2, 2, 12}));
+    QVERIFY(chooser()->isHidden());
+}
+
+// A state that cannot be read leaves the one that is open, in the fields
+// and in the list.
+void TestWindow::archiveStateThatFailsKeepsTheOpenOne()
+{
+    const QString path = makeArchive({4, 37, 2, 12}, {9, 50, 3, 60});
+    open(path);
+    QByteArray damaged;
+    QVERIFY(Core::Archive::replace(Fixture::read(path), u"Quick/Slot 1.bst"_s, "not a state", &damaged).isEmpty());
+    QVERIFY(Fixture::write(path, damaged));
+
+    chooser()->setFocus();
+    QTest::keyClick(chooser(), Qt::Key_Up);
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(u"The archive's state “Slot 1”"_s), qPrintable(m_prompts->warnings.first()));
+    QVERIFY2(chooser()->currentText().startsWith(u"Slot 2 ("_s), qPrintable(chooser()->currentText()));
+    QCOMPARE(texts(), (Texts{"10", "50", "3", "60"}));
+    QCOMPARE(m_window->saveState().entry(), u"Quick/Slot 2.bst"_s);
 }
 
 QTEST_MAIN(TestWindow)

@@ -8,10 +8,8 @@ BUILD="$ROOT/build"
 # the catalogs (qt6-tools-dev holds their CMake part), and Qt's own German
 # catalog comes from qt6-translations-l10n. zlib reads and writes the gzip
 # and RZIP containers of save states, libzip the ZIP archives of bsnes's.
-# libzip's CMake package file names its tools too, and fails without them:
-# Debian 13's libzip-dev brings them, Debian 12's does not.
 EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
-    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n zlib1g-dev libzip-dev zipcmp zipmerge ziptool)
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n zlib1g-dev libzip-dev)
 # What the tests need besides: a virtual X display driven by keys for the
 # real window, the validators of the desktop entry and metainfo, and the MIME
 # database, GIO and zstd for typing installed save states and archives, and
@@ -25,10 +23,11 @@ TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libgli
 # into Mednafen's states. For the emulators built here from pinned sources
 # (../shared/emulators): the libretro cores' info files, which RetroArch
 # needs to allow states; SDL2 and OpenMP for Mesen 2's core and bsnes;
-# libpng for the standalone Snes9x (named for the 64-bit time on Debian 13).
+# libpng for the standalone Snes9x and GTK 3 for the standalone bsnes (both
+# named for the 64-bit time on Debian 13); unzip to look into bsnes's archives.
 EMULATOR_PACKAGES=(cc65 retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance mednafen socat xvfb xdotool gzip libretro-core-info libsdl2-2.0-0
-    libgomp1 'libpng16-16t64|libpng16-16' libx11-6 libxext6 zlib1g)
+    libgomp1 'libpng16-16t64|libpng16-16' libx11-6 libxext6 zlib1g 'libgtk-3-0t64|libgtk-3-0' unzip)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
 # watched by xev for the start-up times, and the C library's locales for the
 # start-up in German.

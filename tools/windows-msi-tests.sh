@@ -55,7 +55,7 @@ other_emulator=OtherEmulator.zs3
 # emulator's; and every name under whose "Open with" alone it appears.
 slots=(.zs1 .zs2 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9)
 open_with_only=(.zst .000 .001 .002 .003 .004 .005 .006 .007 .008 .009 .state .state1 .state2 .state3 .state4
-    .state5 .state6 .state7 .state8 .state9 .auto .mc0 .mc1 .mc2 .mc3 .mc4 .mc5 .mc6 .mc7 .mc8 .mc9 .mss)
+    .state5 .state6 .state7 .state8 .state9 .auto .mc0 .mc1 .mc2 .mc3 .mc4 .mc5 .mc6 .mc7 .mc8 .mc9 .mss .bsz .bst)
 classes='HKEY_LOCAL_MACHINE\Software\Classes'
 uninstall='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 install_dir="$WINEPREFIX/drive_c/Program Files/Orbandel Editor"
@@ -294,7 +294,7 @@ if msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$install_log")"
     pass "quiet install (msiexec /i /qn)"
     snapshot installed
     if installed_as_expected installed "$install_log"; then
-        pass "installed: Program Files\\Orbandel Editor as the package, the file type and its command, .zs1-.zs9 open with the editor but .zs3, still the other emulator's, the editor under the Open with of .zs1-.zs9, .zst, .000-.009, .state, .state1-.state9, .auto, .mc0-.mc9 and .mss with no default set there, .zst still the other program's, the uninstall entry ($version, publisher, address, no Modify), the Start Menu shortcut"
+        pass "installed: Program Files\\Orbandel Editor as the package, the file type and its command, .zs1-.zs9 open with the editor but .zs3, still the other emulator's, the editor under the Open with of .zs1-.zs9, .zst, .000-.009, .state, .state1-.state9, .auto, .mc0-.mc9, .mss, .bsz and .bst with no default set there, .zst still the other program's, the uninstall entry ($version, publisher, address, no Modify), the Start Menu shortcut"
     else
         fail "what the installer registered"
     fi

@@ -158,6 +158,19 @@ Try &quot;%1 --help&quot; for more.
         <source>About</source>
         <translation>Über</translation>
     </message>
+    <message>
+        <source>&amp;State:</source>
+        <translation>&amp;Speicherstand:</translation>
+    </message>
+    <message>
+        <source>Save state in the archive</source>
+        <translation>Speicherstand im Archiv</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <extracomment>A state of an archive and when it was saved, e.g. &quot;Slot 1 (13.12.26 22:35)&quot;.</extracomment>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>FileSystem</name>
@@ -461,6 +474,67 @@ Try &quot;%1 --help&quot; for more.
         <source>Zsnes Save State Files (*.zs*)</source>
         <translation>ZSNES-Speicherstände (*.zs*)</translation>
     </message>
+    <message>
+        <source>The ZIP archive is damaged: %1.</source>
+        <translation>Das ZIP-Archiv ist beschädigt: %1.</translation>
+    </message>
+    <message>
+        <source>The ZIP archive holds no save state of %1.</source>
+        <extracomment>%1 names the emulators that keep their states in ZIP archives.</extracomment>
+        <translation>Das ZIP-Archiv enthält keinen Speicherstand von %1.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the archive.</source>
+        <translation>Zum Lesen des Archivs ist nicht genug Speicher frei.</translation>
+    </message>
+    <message>
+        <source>The ZIP archive holds no entry %1.</source>
+        <translation>Das ZIP-Archiv enthält keinen Eintrag %1.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state goes on after the two parts its header gives.</source>
+        <translation>Der Speicherstand von bsnes geht nach den beiden Teilen weiter, die sein Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state&apos;s packed machine state is cut off.</source>
+        <translation>Der gepackte Maschinenzustand des Speicherstands von bsnes ist abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state&apos;s packed machine state is damaged: a run goes past the size it gives.</source>
+        <translation>Der gepackte Maschinenzustand des Speicherstands von bsnes ist beschädigt: Ein Lauf reicht über die Größe hinaus, die er angibt.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state&apos;s packed machine state goes on after its last run.</source>
+        <translation>Der gepackte Maschinenzustand des Speicherstands von bsnes geht nach seinem letzten Lauf weiter.</translation>
+    </message>
+    <message>
+        <source>The bsnes state to write is damaged: %1</source>
+        <translation>Der zu schreibende Speicherstand von bsnes ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>bsnes Save States (*.bsz *.bst)</source>
+        <translation>bsnes-Speicherstände (*.bsz *.bst)</translation>
+    </message>
+    <message>
+        <source>its directory is missing or cut off</source>
+        <translation>sein Verzeichnis fehlt oder ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>its directory does not agree with its entries</source>
+        <translation>sein Verzeichnis passt nicht zu seinen Einträgen</translation>
+    </message>
+    <message>
+        <source>an entry&apos;s checksum does not match its bytes</source>
+        <translation>die Prüfsumme eines Eintrags passt nicht zu seinen Bytes</translation>
+    </message>
+    <message>
+        <source>The ZIP archive holds an entry compressed in a way the editor does not know.</source>
+        <translation>Das ZIP-Archiv enthält einen Eintrag, der auf eine dem Editor unbekannte Weise komprimiert ist.</translation>
+    </message>
+    <message>
+        <source>The ZIP archive holds an encrypted entry.</source>
+        <translation>Das ZIP-Archiv enthält einen verschlüsselten Eintrag.</translation>
+    </message>
 </context>
 <context>
     <name>OpenDialog</name>
@@ -569,6 +643,19 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
     <message>
         <source>It is no longer the same kind of save state.</source>
         <translation>Sie ist nicht mehr dieselbe Art von Speicherstand.</translation>
+    </message>
+    <message>
+        <source>The archive no longer holds the state %1.</source>
+        <translation>Das Archiv enthält den Speicherstand %1 nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s state “%1”: %2</source>
+        <extracomment>%1 is what the emulator calls a state of the archive, e.g. Slot 1; %2 says what is wrong with it.</extracomment>
+        <translation>Der Speicherstand „%1“ des Archivs: %2</translation>
+    </message>
+    <message>
+        <source>It is no longer an archive of save states.</source>
+        <translation>Sie ist kein Archiv von Speicherständen mehr.</translation>
     </message>
 </context>
 </TS>

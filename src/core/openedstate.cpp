@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 
 namespace Core {
@@ -88,14 +89,17 @@ private:
 class ReplacedWhole final : public OpenedState
 {
 public:
+    // `archive` is the whole file when the state is its entry `entry`.
     ReplacedWhole(const Located &located, Unpacked unpacked, PositionedFile &file, const QString &path,
-                  FileSystem &files)
+                  FileSystem &files, QByteArray archive, const QString &entry)
         : OpenedState(located.name),
           m_wramOffset(located.wramOffset),
           m_unpacked(std::move(unpacked)),
           m_file(file),
           m_path(path),
-          m_files(files)
+          m_files(files),
+          m_archive(std::move(archive)),
+          m_entry(entry)
     {
     }
 
@@ -118,6 +122,12 @@ public:
         if (QString why = pack(m_unpacked.content, m_unpacked.container, &packed); !why.isEmpty())
             return {why, {}};
         m_unpacked.content.clear();
+        if (!m_entry.isEmpty()) {
+            QByteArray state = std::move(packed);
+            if (QString why = Archive::replace(m_archive, m_entry, state, &packed); !why.isEmpty())
+                return {why, {}};
+            m_archive.clear();
+        }
         const FileSystem::Replaced replaced = m_files.replaceFile(m_path, packed);
         // Past the rename the new file is in place, though perhaps not yet
         // for good: its counters are this program's own.
@@ -132,7 +142,7 @@ public:
         const std::unique_ptr<PositionedFile> again = m_files.newFile();
         if (QString why = again->open(m_path, PositionedFile::Mode::Read); !why.isEmpty())
             return {std::nullopt, why};
-        const Opening reopened = openState(*again, m_path, m_files);
+        const Opening reopened = openState(*again, m_path, m_files, m_entry);
         if (!reopened.error.isEmpty())
             return {std::nullopt, reopened.error};
         if (reopened.state->formatName() != formatName())
@@ -158,6 +168,8 @@ private:
     bool m_closed = false;
     QString m_path;
     FileSystem &m_files;
+    QByteArray m_archive;
+    QString m_entry;
 };
 
 Opening refusedWith(const QString &why)
@@ -165,9 +177,48 @@ Opening refusedWith(const QString &why)
     return {why, nullptr};
 }
 
+// The state of an archive at `entry`, or the one saved last; the archive's
+// list of states whatever becomes of it.
+Opening openArchived(QByteArray archive, PositionedFile &file, const QString &path, FileSystem &files,
+                     const QString &entry)
+{
+    Archive::Listing listing = Archive::list(archive);
+    if (!listing.ok())
+        return refusedWith(listing.error);
+    Opening opening{{}, nullptr, std::move(listing.states), entry};
+    const auto chosen = entry.isEmpty()
+        ? opening.states.cbegin() + Archive::chosenFirst(opening.states)
+        : std::find_if(opening.states.cbegin(), opening.states.cend(),
+                       [&](const Archive::State &state) { return state.entry == entry; });
+    if (chosen == opening.states.cend()) {
+        opening.error = QCoreApplication::translate("SaveState", "The archive no longer holds the state %1.").arg(entry);
+        return opening;
+    }
+    opening.entry = chosen->entry;
+    //: %1 is what the emulator calls a state of the archive, e.g. Slot 1; %2 says what is wrong with it.
+    const auto inState = [&](const QString &why) {
+        return QCoreApplication::translate("SaveState", "The archive's state “%1”: %2").arg(chosen->name, why);
+    };
+    QByteArray bytes;
+    if (QString why = Archive::read(archive, chosen->entry, &bytes); !why.isEmpty()) {
+        opening.error = inState(why);
+        return opening;
+    }
+    Unpacked unpacked = unpack(bytes);
+    bytes.clear();
+    const Located located = unpacked.ok() ? locateWram(unpacked.content) : Located{};
+    if (!unpacked.ok() || !located.ok()) {
+        opening.error = inState(unpacked.ok() ? located.error : unpacked.error);
+        return opening;
+    }
+    opening.state = std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files,
+                                                    std::move(archive), opening.entry);
+    return opening;
+}
+
 } // namespace
 
-Opening openState(PositionedFile &file, const QString &path, FileSystem &files)
+Opening openState(PositionedFile &file, const QString &path, FileSystem &files, const QString &entry)
 {
     std::array<char, SignatureRoom> start{};
     const qint64 head = std::min<qint64>(file.size(), qint64(start.size()));
@@ -175,9 +226,13 @@ Opening openState(PositionedFile &file, const QString &path, FileSystem &files)
         return refusedWith(file.errorString());
     const QByteArrayView startBytes(start.data(), head);
     const SaveStateFormat *format = formatOf(startBytes);
+    const bool archive = Archive::isArchive(startBytes);
+    if (!entry.isEmpty() && !archive)
+        return refusedWith(QCoreApplication::translate("SaveState", "It is no longer an archive of save states."));
     // No uncompressed state of any format is this short. A format that
-    // compresses its own content says itself when it is cut off.
-    const bool plain = compressionOf(startBytes) == Compression::None && !(format && format->unpack);
+    // compresses its own content, and an archive, say themselves when they
+    // are cut off.
+    const bool plain = compressionOf(startBytes) == Compression::None && !(format && format->unpack) && !archive;
     if (plain && file.size() < smallestState())
         return refusedWith(tooShort(file.size(), smallestState()));
     if (plain && format && format->writing == Writing::InPlace) {
@@ -194,6 +249,8 @@ Opening openState(PositionedFile &file, const QString &path, FileSystem &files)
     QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
     if (!file.read(0, bytes.data(), file.size()))
         return refusedWith(file.errorString());
+    if (archive)
+        return openArchived(std::move(bytes), file, path, files, entry);
     Unpacked unpacked = unpack(bytes);
     bytes.clear();
     if (!unpacked.ok())
@@ -201,7 +258,7 @@ Opening openState(PositionedFile &file, const QString &path, FileSystem &files)
     const Located located = locateWram(unpacked.content);
     if (!located.ok())
         return refusedWith(located.error);
-    return {{}, std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files)};
+    return {{}, std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files, QByteArray(), QString())};
 }
 
 } // namespace Core

@@ -6,6 +6,7 @@
 
 #include "core/counters.h"
 #include "core/files/filesystem.h"
+#include "core/formats/archive.h"
 
 #include <QString>
 
@@ -62,12 +63,20 @@ private:
 struct Opening {
     QString error; // why the file is no save state this program edits
     std::unique_ptr<OpenedState> state;
+    // For an archive of several states: all of them, and the entry of the
+    // one opened. Set as soon as the archive is read, even when that state
+    // is then refused.
+    QList<Archive::State> states = {};
+    QString entry = {};
 };
 
 // Looks at the open file `file` (the save state at `path`): its first bytes
-// say whether it is compressed and, if not, which format it is. A format
-// written in place is read no further; any other file is read whole and
-// unpacked. `file` must stay open, and outlive what this gives.
-Opening openState(PositionedFile &file, const QString &path, FileSystem &files);
+// say whether it is an archive of states, whether it is compressed and, if
+// not, which format it is. A format written in place is read no further;
+// any other file is read whole and unpacked. Of an archive, the state at
+// `entry` opens, or the one saved last when `entry` is empty; a store then
+// writes the whole archive anew. `file` must stay open, and outlive what
+// this gives.
+Opening openState(PositionedFile &file, const QString &path, FileSystem &files, const QString &entry = {});
 
 } // namespace Core

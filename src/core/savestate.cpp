@@ -34,12 +34,12 @@ QString cannotSave(const QString &path, const QString &reason)
     return QCoreApplication::translate("SaveState", "Cannot save file %1:\n%2").arg(nativePath(path), reason);
 }
 
-Loaded SaveState::load(const QString &path)
+Loaded SaveState::load(const QString &path, const QString &entry)
 {
     const std::unique_ptr<PositionedFile> file = m_files->newFile();
     if (QString why = file->open(path, PositionedFile::Mode::Read); !why.isEmpty())
         return {cannotRead(path, why)};
-    const Opening opening = openState(*file, path, *m_files);
+    const Opening opening = openState(*file, path, *m_files, entry);
     if (!opening.error.isEmpty())
         return {cannotRead(path, opening.error)};
     const CountersRead read = opening.state->counters();
@@ -50,6 +50,8 @@ Loaded SaveState::load(const QString &path)
 
     m_path = path;
     m_format = opening.state->formatName();
+    m_states = opening.states;
+    m_entry = opening.entry;
     m_lastRead = read.counters;
     return {{}, *read.counters};
 }
@@ -61,7 +63,8 @@ Stored SaveState::store(const QString &path, const StoredCounters &counters)
     // not write is refused the same way in every format.
     if (QString why = file->open(path, PositionedFile::Mode::ReadWrite); !why.isEmpty())
         return {cannotSave(path, why)};
-    const Opening opening = openState(*file, path, *m_files);
+    // The state that loaded, when this is the file it came from.
+    const Opening opening = openState(*file, path, *m_files, path == m_path ? m_entry : QString());
     if (!opening.error.isEmpty())
         return {cannotSave(path, opening.error)};
     OpenedState &state = *opening.state;

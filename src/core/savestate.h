@@ -13,6 +13,7 @@
 
 #include "core/counters.h"
 #include "core/files/filesystem.h"
+#include "core/formats/archive.h"
 
 #include <QString>
 
@@ -58,9 +59,15 @@ public:
     const std::optional<StoredCounters> &lastRead() const { return m_lastRead; }
     void setLastRead(const StoredCounters &counters) { m_lastRead = counters; }
 
-    // Reads the counters of `path`, and makes it the open file. On failure
-    // nothing here changes.
-    Loaded load(const QString &path);
+    // Of an archive of several states: all of them, and the entry of the one
+    // open, which a store writes to. Empty for a file of one state.
+    const QList<Archive::State> &states() const { return m_states; }
+    const QString &entry() const { return m_entry; }
+
+    // Reads the counters of `path`, and makes it the open file. Of an archive,
+    // the state at `entry` is read, or the one saved last when `entry` is
+    // empty. On failure nothing here changes.
+    Loaded load(const QString &path, const QString &entry = {});
 
     // Writes `counters` into `path` and puts them on disk, then reads them
     // back. Nothing is written unless the file is a save state that can be
@@ -73,6 +80,8 @@ public:
 private:
     QString m_path;
     QString m_format;
+    QList<Archive::State> m_states;
+    QString m_entry;
     std::optional<StoredCounters> m_lastRead;
     FileSystem *m_files;
 };

@@ -120,11 +120,11 @@ QString noStoredForm(const Core::CounterRow &row, const QString &text)
 
 } // namespace
 
-Outcome load(const QString &path, Core::SaveState &state)
+Outcome load(const QString &path, Core::SaveState &state, const QString &entry)
 {
     if (path.isEmpty())
         return {};
-    const Core::Loaded loaded = state.load(path);
+    const Core::Loaded loaded = state.load(path, entry);
     if (!loaded.ok())
         return {loaded.error};
     return {{}, {}, {}, shownTexts(loaded.counters)};

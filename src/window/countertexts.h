@@ -53,9 +53,10 @@ struct Outcome {
     bool ok() const { return error.isEmpty() && !changedInFile; }
 };
 
-// Loads `path` into `state`, and says what the fields show then. An empty
-// path does nothing at all.
-Outcome load(const QString &path, Core::SaveState &state);
+// Loads `path` into `state` (of an archive, the state at `entry`, or the
+// one saved last), and says what the fields show then. An empty path does
+// nothing at all.
+Outcome load(const QString &path, Core::SaveState &state, const QString &entry = {});
 
 // Stores the fields' texts into `path`: nothing is written unless every text
 // has a stored form. Then as Core::SaveState::store. An empty path does

@@ -6,11 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -166,6 +168,19 @@ void EditorWindow::createControls()
     m_picture->setPixmap(QPixmap(QStringLiteral(":/assets/picture.png")));
     m_picture->setScaledContents(true);
 
+    // An archive's states, in a row of their own below the rest.
+    m_stateLabel = new QLabel(tr("&State:"), client);
+    m_stateLabel->setObjectName(QStringLiteral("stateLabel"));
+    m_stateChooser = new QComboBox(client);
+    m_stateChooser->setObjectName(QStringLiteral("stateChooser"));
+    m_stateChooser->setAccessibleName(tr("Save state in the archive"));
+    m_stateChooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_stateLabel->setBuddy(m_stateChooser);
+    connect(m_stateChooser, &QComboBox::activated, this, &EditorWindow::chooseState);
+    m_stateLabel->hide();
+    m_stateChooser->hide();
+    setTabOrder(m_fields[std::size_t(Rows.back().counter)], m_stateChooser);
+
     placeControls();
 }
 
@@ -208,9 +223,28 @@ void EditorWindow::placeControls()
 
     const int rightMargin = pixels(ClientWidth - PictureLeft - PictureWidth);
     const int bottomMargin = pixels(ClientHeight - PictureTop - PictureHeight);
-    const int width = std::max(pixels(ClientWidth), m_picture->geometry().right() + 1 + rightMargin);
-    const int height = std::max({pixels(ClientHeight), m_picture->geometry().bottom() + 1 + bottomMargin,
-                                 bottom + 1 + bottomMargin});
+    int right = m_picture->geometry().right();
+    bottom = std::max(bottom, m_picture->geometry().bottom());
+
+    // The archive's states: the caption where the others stand, the list
+    // from the fields' edge to the picture's, or as wide as its longest state.
+    if (!m_stateChooser->isHidden()) {
+        const QSize caption = m_stateLabel->sizeHint();
+        const QSize chooser = m_stateChooser->sizeHint();
+        const int top = bottom + 1 + pixels(RowPitch - FieldHeight);
+        const int rowHeight = std::max(caption.height(), chooser.height());
+        const int chooserLeft = std::max(fieldLeft, pixels(LabelLeft) + caption.width() + pixels(LabelGap));
+        const int chooserWidth = std::max(chooser.width(), right + 1 - chooserLeft);
+        m_stateLabel->setGeometry(pixels(LabelLeft), top + (rowHeight - caption.height()) / 2, caption.width(),
+                                  caption.height());
+        m_stateChooser->setGeometry(chooserLeft, top + (rowHeight - chooser.height()) / 2, chooserWidth,
+                                    chooser.height());
+        right = std::max(right, m_stateChooser->geometry().right());
+        bottom = top + rowHeight - 1;
+    }
+
+    const int width = std::max(pixels(ClientWidth), right + 1 + rightMargin);
+    const int height = std::max(pixels(ClientHeight), bottom + 1 + bottomMargin);
     centralWidget()->setFixedSize(width, height);
 }
 
@@ -268,12 +302,49 @@ void EditorWindow::openFile(const QString &path)
 {
     if (path.isEmpty())
         return;
+    load(path, {});
+}
+
+void EditorWindow::load(const QString &path, const QString &entry)
+{
     CounterTexts::Outcome outcome;
     {
         const BusyPointer busy;
-        outcome = CounterTexts::load(path, m_saveState);
+        outcome = CounterTexts::load(path, m_saveState, entry);
     }
+    showStates();
     showOutcome(outcome);
+}
+
+void EditorWindow::chooseState(int index)
+{
+    const QString entry = m_stateChooser->itemData(index).toString();
+    if (entry != m_saveState.entry())
+        load(m_saveState.path(), entry);
+}
+
+void EditorWindow::showStates()
+{
+    const QList<Core::Archive::State> &states = m_saveState.states();
+    m_stateChooser->clear();
+    for (const Core::Archive::State &state : states) {
+        //: A state of an archive and when it was saved, e.g. "Slot 1 (13.12.26 22:35)".
+        const QString text = state.time.isValid()
+            ? tr("%1 (%2)").arg(state.name, QLocale().toString(state.time, QLocale::ShortFormat))
+            : state.name;
+        m_stateChooser->addItem(text, state.entry);
+        if (state.entry == m_saveState.entry())
+            m_stateChooser->setCurrentIndex(m_stateChooser->count() - 1);
+    }
+    const bool shown = !states.isEmpty();
+    if (shown == !m_stateChooser->isHidden()) {
+        if (shown)
+            placeControls();
+        return;
+    }
+    m_stateLabel->setVisible(shown);
+    m_stateChooser->setVisible(shown);
+    placeControls();
 }
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent *event)

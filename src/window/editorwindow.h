@@ -19,6 +19,7 @@
 
 #include <array>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -54,6 +55,14 @@ private:
     int pixels(int twips) const;
 
     void open();
+    // Loads `path`, of an archive the state at `entry` (the one saved last
+    // when empty), as openFile() does.
+    void load(const QString &path, const QString &entry);
+    // Opens the state the person chose in the archive that is open.
+    void chooseState(int index);
+    // Lists the open archive's states, the open one selected; hidden for a
+    // file of one state.
+    void showStates();
     void save();
     void about();
     void exit();
@@ -68,4 +77,6 @@ private:
     std::array<QLineEdit *, Core::CounterCount> m_fields{};
     std::array<QLabel *, Core::CounterCount> m_labels{};
     QLabel *m_picture = nullptr;
+    QLabel *m_stateLabel = nullptr;
+    QComboBox *m_stateChooser = nullptr;
 };

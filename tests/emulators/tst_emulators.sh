@@ -47,6 +47,16 @@
 #   - The standalone Snes9x, on its own X display and driven by Shift+F1
 #     and F1, writes its .srm when it quits (Escape).
 #   - Mesen 2's core answers mesen_driver's reads of WRAM and SRAM.
+#   - The standalone bsnes, on the X display and driven through its menus,
+#     writes the cartridge's SRAM when it quits (System > Quit): beside the
+#     game, or into the game folder's save.ram.
+#
+# bsnes keeps a game's states in one archive (<game>.bsz) with a slot an
+# entry, or, for a game kept as a folder, as loose .bst files. It saves the
+# cartridge into two slots; the editor's real window (edit_in_window, built
+# with the tests; EDIT_IN_WINDOW names it, else it is looked for beside
+# EDIT) chooses the older slot and changes it; bsnes loads that slot. The
+# other slot's bytes, and every entry's name, time and place, must stay.
 #
 # Each run has its own folder for HOME, the emulator's settings and its
 # files; each RetroArch its own command port; Mednafen its own X display.
@@ -85,6 +95,8 @@ CONFIGS=(
     "snes9x-gzip                       snes9x     -                          yes"
     "snes9x-plain                      snes9x     -                          no"
     "mesen2                            mesen      -                          yes"
+    "bsnes-archive                     bsnes      -                          no"
+    "bsnes-folder                      bsnes-folder  -                       no"
 )
 
 # The five counter bytes in WRAM, in this order everywhere below; the values
@@ -104,7 +116,7 @@ case "${1:-}" in
 esac
 wanted=("$@")
 
-for tool in ca65 ld65 retroarch socat Xvfb xdotool timeout od; do
+for tool in ca65 ld65 retroarch socat Xvfb xdotool timeout od unzip; do
     command -v "$tool" >/dev/null || {
         echo "FAIL: $tool is missing (tools/common.sh's EMULATOR_PACKAGES has what this test needs)" >&2
         exit 1
@@ -124,8 +136,10 @@ done
 shared=$(realpath -m "${SHARED_EMULATORS:-$here/../../../shared/emulators}")
 mesen_driver=${MESEN_DRIVER:-}
 unpack=${UNPACK_SAVESTATE:-}
+edit_in_window=${EDIT_IN_WINDOW:-}
 if [ -n "$edit" ]; then
     [ -n "$mesen_driver" ] || mesen_driver=$(dirname "$edit")/mesen_driver
+    [ -n "$edit_in_window" ] || edit_in_window=$(dirname "$edit")/edit_in_window
     [ -n "$unpack" ] || unpack=$(dirname "$edit")/unpack_savestate
     [ -x "$unpack" ] || {
         echo "FAIL: unpack_savestate is not at $unpack (UNPACK_SAVESTATE names it; the build makes it" \
@@ -256,6 +270,8 @@ container() {
         23525a4950760123) echo "RetroArch RZIP" ;;
         4d44464e53565354) echo "Mednafen MDFNSVST, plain" ;;
         4d535301*) echo "Mesen 2" ;;
+        504b0304*) echo "ZIP archive" ;;
+        0000225a*) echo "bsnes" ;;
         2321733978736e70) echo "Snes9x, plain" ;;
         1f8b*) echo "gzip" ;;
         *) echo "unknown" ;;
@@ -859,6 +875,186 @@ mesen_load() {
 }
 
 # ---------------------------------------------------------------------------
+# bsnes, the standalone program, on the X display. Its menus work from the
+# keyboard once one is open: a click on the menu bar, then Down, Right and
+# Return (../shared/emulators/README.md). Its window is named after the game
+# once the game is loaded.
+bs_run=
+
+bs_window() {
+    xdotool search --onlyvisible --name '^cart$' >"$work/found" 2>/dev/null && [ -s "$work/found" ]
+}
+
+bs_fail() {
+    local log
+    for log in "$bs_run"/bsnes-*.log; do
+        [ -e "$log" ] || continue
+        echo "The last lines of $log:" >&2
+        tail -n 15 "$log" >&2 || true
+    done
+    fail "$*"
+}
+
+# bs_start RUN GAME STEP: the game loaded, its cartridge's counters set.
+bs_start() {
+    local run=$1 game=$2 pid
+    mkdir -p "$run/home"
+    bs_run=$run
+    (
+        cd "$run"
+        exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" timeout -k 5 180 "$shared/bsnes" "$game"
+    ) >>"$run/bsnes-$3.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    within 30 eval 'bs_window || exited "$pid"'
+    bs_window && ! exited "$pid" || bs_fail "bsnes's window did not show the game"
+    # The cartridge sets its counters in its first frames; on a loaded
+    # machine the first frames can take seconds.
+    sleep 3
+}
+
+# bs_menu X KEY...: opens the menu X pixels from the window's left edge
+# (System at 25, Tools at 130), then presses the KEYs.
+bs_menu() {
+    local window X Y WIDTH HEIGHT SCREEN WINDOW
+    window=$(head -n 1 "$work/found")
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    timeout 5 xdotool mousemove $((X + $1)) $((Y + 11)) click 1 || bs_fail "xdotool could not open a menu"
+    sleep 0.5
+    shift
+    timeout 5 xdotool key --delay 150 "$@" || bs_fail "xdotool could not press $*"
+}
+
+# bs_slot_keys N: the Downs from a slot list's first item to slot N's, then Return.
+bs_slot_keys() {
+    local i keys=()
+    for ((i = 1; i < $1; i++)); do keys+=(Down); done
+    echo "${keys[*]} Return"
+}
+
+# bs_quit: System > Quit, which writes the cartridge's SRAM, then at most 10 s.
+bs_quit() {
+    local pid=${pids[-1]}
+    bs_menu 25 Up Return
+    within 10 exited "$pid" || bs_fail "bsnes did not quit from System > Quit"
+    wait "$pid" 2>/dev/null || true
+    unset 'pids[-1]'
+}
+
+# bs_state FILE [ENTRY] OUT: the state, or the archive's entry, copied to OUT.
+bs_state() {
+    if [ $# -eq 3 ]; then
+        unzip -p "$1" "$2" >"$3" 2>/dev/null
+    else
+        cp "$1" "$2"
+    fi
+}
+
+# bs_holds_cartridge FILE [ENTRY]: the state holds the counters the cartridge set.
+bs_holds_cartridge() {
+    local wram found=() address
+    bs_state "$@" "$work/bs-check.bst" || return 1
+    wram=$("$unpack" "$work/bs-check.bst" "$work/bs-check.content" 2>/dev/null) || return 1
+    wram=${wram##* }
+    for address in 0x0DBE 0x0DBF 0x0F48 0x1420 0x1422; do
+        found+=("$(hex_at "$work/bs-check.content" $((wram + address)) 1)")
+    done
+    [ "${found[*]}" = "${ORIGINAL[*]}" ]
+}
+
+# bs_save RUN FILE N [ENTRY]: Tools > Save State > Slot N, until FILE (or its
+# ENTRY) holds the cartridge's counters; three tries.
+bs_save() {
+    local run=$1 file=$2 slot=$3 try
+    shift 3
+    for try in 1 2 3; do
+        touch "$run/pressed"
+        sleep 0.01
+        bs_menu 130 Down Right $(bs_slot_keys "$slot")
+        within 10 eval '[ "$file" -nt "$run/pressed" ] && state_settled "$file"' \
+            || bs_fail "Tools > Save State > Slot $slot wrote nothing"
+        bs_holds_cartridge "$file" "$@" && return 0
+        sleep 1
+    done
+    bs_fail "Slot $slot never held the cartridge's counters, three times"
+}
+
+# bs_make RUN FOLDER: Slot 1, then Slot 2 a few seconds later (ZIP keeps
+# times to two seconds), of the game as a file (an archive) or, with FOLDER
+# yes, as a game folder (loose .bst files).
+bs_make() {
+    local run=$1
+    if [ "$2" = yes ]; then
+        mkdir -p "$run/cart.sfc.folder"
+        mv "$run/cart.sfc" "$run/cart.sfc.folder/program.rom"
+        mv "$run/cart.sfc.folder" "$run/cart.sfc"
+        bs_start "$run" "$run/cart.sfc" make
+        bs_save "$run" "$run/cart.sfc/bsnes/states/Quick/Slot 1.bst" 1
+        STATE="$run/cart.sfc/bsnes/states/Quick/Slot 1.bst"
+        BS_SRAM=$run/cart.sfc/save.ram
+    else
+        bs_start "$run" "$run/cart.sfc" make
+        bs_save "$run" "$run/cart.bsz" 1 "Quick/Slot 1.bst"
+        sleep 2.5
+        bs_save "$run" "$run/cart.bsz" 2 "Quick/Slot 2.bst"
+        STATE=$run/cart.bsz
+        BS_SRAM=$run/cart.srm
+    fi
+    bs_quit
+}
+
+# bs_entries ARCHIVE: each entry's time and name, in the archive's order.
+bs_entries() {
+    unzip -Z -T "$1" | awk '/^-/ { time = $7; $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print time, $0 }'
+}
+
+# bs_edit RUN: the older slot chosen in the window and changed; Slot 2's
+# bytes, and every entry's name, time and place, as bsnes wrote them.
+bs_edit() {
+    local run=$1 state=- status=0
+    [ "$(container "$STATE")" = "ZIP archive" ] && state="Slot 1"
+    timeout 60 "$edit_in_window" "$STATE" "$state" "${EDIT_ARGS[@]}" >"$run/edit.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$run/edit.log" >&2
+        fail "the window ended with status $status on the bsnes state"
+    fi
+    grep -q "^bsnes " "$run/edit.log" || fail "the window saved no bsnes state: $(cat "$run/edit.log")"
+    cmp -s "$STATE" "$run/original" && fail "the window left the state unchanged"
+    if [ "$state" = - ]; then
+        same_but_counters "$run/original" "$STATE" "$run"
+        return 0
+    fi
+    [ "$(bs_entries "$STATE")" = "$(bs_entries "$run/original")" ] \
+        || fail "the archive's entries, their times or their order changed: $(bs_entries "$STATE")"
+    bs_state "$run/original" "Quick/Slot 2.bst" "$run/slot2.before"
+    bs_state "$STATE" "Quick/Slot 2.bst" "$run/slot2.after"
+    cmp -s "$run/slot2.before" "$run/slot2.after" || fail "Slot 2, which was not chosen, changed"
+    bs_state "$run/original" "Quick/Slot 1.bst" "$run/slot1.before"
+    bs_state "$STATE" "Quick/Slot 1.bst" "$run/slot1.after"
+    same_but_counters "$run/slot1.before" "$run/slot1.after" "$run"
+}
+
+# bs_load RUN: Tools > Load State > Slot 1, then Quit; the cartridge's SRAM
+# copy shows what its CPU read. A load that went astray shows the
+# cartridge's own values; then it tries again, three times in all.
+bs_load() {
+    local run=$1 try game=$run/cart.sfc
+    for try in 1 2 3; do
+        rm -f "$BS_SRAM"
+        bs_start "$run" "$game" "load$try"
+        bs_menu 130 Down Down Right $(bs_slot_keys 1)
+        sleep 1.5
+        bs_quit
+        srm_bytes "$BS_SRAM"
+        [ "${SRAM[*]}" = "${ORIGINAL[*]} 4F 4B" ] || break
+    done
+    if [ "${SRAM[*]}" != "${EXPECTED[*]} 4F 4B" ]; then
+        compare "in the SRAM copy the cartridge's CPU made after the load, as bsnes wrote it" "${SRAM[@]:0:5}" || true
+        bs_fail "after Tools > Load State > Slot 1 the cartridge did not read the values written"
+    fi
+}
+
+# ---------------------------------------------------------------------------
 # same_but_counters ORIGINAL EDITED RUN: both unpack alike (container, RZIP
 # chunk size, WRAM's place), to content of the same size that differs in
 # the five counters' bytes alone, each holding its EXPECTED value.
@@ -911,11 +1107,16 @@ for line in "${CONFIGS[@]}"; do
             [ -x "$mesen_driver" ] || fail "mesen_driver is not at $mesen_driver (MESEN_DRIVER names it;" \
                 "the build makes it beside edit_savestate)"
             ;;
+        bsnes*)
+            need_shared bsnes || continue
+            [ -n "$make_dir" ] || [ -x "$edit_in_window" ] || fail "edit_in_window is not at $edit_in_window" \
+                "(EDIT_IN_WINDOW names it; the build makes it beside edit_savestate)"
+            ;;
     esac
     run=$work/$name
     mkdir -p "$run"
     cp "$work/cart.sfc" "$run/cart.sfc"
-    if { [ "$emulator" = mednafen ] || [ "$emulator" = snes9x ]; } && [ -z "$xvfb" ]; then
+    if { [ "$emulator" = mednafen ] || [ "$emulator" = snes9x ] || [[ $emulator == bsnes* ]]; } && [ -z "$xvfb" ]; then
         start_xvfb "$work" || { xvfb=${XVFB_PID:-}; fail "Xvfb did not start"; }
         xvfb=$XVFB_PID
     fi
@@ -929,6 +1130,8 @@ for line in "${CONFIGS[@]}"; do
         mednafen) md_make "$run" "$core" "$compressed" ;;
         snes9x) s9_make "$run" "$compressed" ;;
         mesen) mesen_make "$run" ;;
+        bsnes) bs_make "$run" no ;;
+        bsnes-folder) bs_make "$run" yes ;;
     esac
     kind=$(container "$STATE")
     case "${emulator%-*}/$compressed" in
@@ -939,7 +1142,10 @@ for line in "${CONFIGS[@]}"; do
         mesen/*) want="Mesen 2" ;;
         mednafen/no) want="Mednafen MDFNSVST, plain" ;;
         mednafen/yes) want="gzip" ;;
+        bsnes/*) want="ZIP archive" ;;
     esac
+    # A game kept as a folder has loose states.
+    [ "$emulator" != bsnes-folder ] || want="bsnes"
     [ "$kind" = "$want" ] || fail "the state is $kind, not $want"
     size=$(stat -c %s "$STATE")
     plain=$(decompressed_size "$STATE")
@@ -951,6 +1157,8 @@ for line in "${CONFIGS[@]}"; do
             mednafen) suffix=mc0 ;;
             snes9x) suffix=000 ;;
             mesen) suffix=mss ;;
+            bsnes) suffix=bsz ;;
+            bsnes-folder) suffix=bst ;;
         esac
         cp "$STATE" "$make_dir/$name.$suffix"
         ran=$((ran + 1))
@@ -958,6 +1166,14 @@ for line in "${CONFIGS[@]}"; do
     fi
 
     cp "$STATE" "$run/original"
+    if [[ $emulator == bsnes* ]]; then
+        bs_edit "$run"
+        bs_load "$run"
+        echo "PASS: $name: $kind state edited in the window; bsnes loaded it and read back ${EXPECTED[*]}" \
+            "($((SECONDS - begin)) s)"
+        ran=$((ran + 1))
+        continue
+    fi
     status=0
     timeout 60 "$edit" "$STATE" "${EDIT_ARGS[@]}" >"$run/edit.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then

@@ -49,11 +49,6 @@ QString shownVersion(QByteArrayView text)
     return QString::fromLatin1(text.data(), text.size());
 }
 
-QString name()
-{
-    return QStringLiteral("RetroArch (bsnes)");
-}
-
 } // namespace
 
 bool isBsnes115(QByteArrayView state)
@@ -61,9 +56,8 @@ bool isBsnes115(QByteArrayView state)
     return state.startsWith(Signature) && state.size() >= VersionAt + VersionSize && !versionText(state).isEmpty();
 }
 
-Located locate(QByteArrayView state, qint64 base)
+Located locate(QByteArrayView state, qint64 base, const QString &name)
 {
-    const QString name = Bsnes115::name();
     if (state.size() < CartridgeRamAt)
         return refused(name, cutOff(name));
     const QByteArrayView version = versionText(state);

@@ -1,6 +1,6 @@
-// The save states of bsnes 115.1, as RetroArch's bsnes core writes them
-// inside its block MEM (or, from older RetroArch versions, alone): bsnes's
-// own serializer, unlike bsnes-mercury's.
+// The serializer of bsnes 115.1, which its own save states (bsnes.cpp) pack,
+// and which RetroArch's bsnes core writes inside its block MEM (or, from
+// older RetroArch versions, alone): unlike bsnes-mercury's.
 //
 // The serializer begins with "BST1", its whole size (u32), the version text
 // ("115.1", padded with zeros to 16 bytes), a 512-byte description, and two
@@ -20,7 +20,7 @@ namespace Core::Bsnes115 {
 bool isBsnes115(QByteArrayView state);
 
 // Where the WRAM lies in content whose bytes from `base` on are the
-// serializer, `state`.
-Located locate(QByteArrayView state, qint64 base);
+// serializer, `state`, of a save state called `name` in messages.
+Located locate(QByteArrayView state, qint64 base, const QString &name);
 
 } // namespace Core::Bsnes115

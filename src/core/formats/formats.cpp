@@ -11,20 +11,21 @@ namespace Core {
 
 // Each entry is defined in its emulator's own file.
 namespace Formats {
-extern const SaveStateFormat Zsnes, Snes9x, RetroArch, RetroArchCoreAlone, Mednafen, Mesen;
+extern const SaveStateFormat Zsnes, Snes9x, RetroArch, RetroArchCoreAlone, Mednafen, Mesen, Bsnes;
 }
 
 namespace {
 
 // The list: every format the editor knows, by the signature its content
 // begins with. To add an emulator, add its file and its line here.
-constexpr std::array<const SaveStateFormat *, 6> List{
+constexpr std::array<const SaveStateFormat *, 7> List{
     &Formats::Zsnes,
     &Formats::Snes9x,
     &Formats::RetroArch,
     &Formats::RetroArchCoreAlone,
     &Formats::Mednafen,
     &Formats::Mesen,
+    &Formats::Bsnes,
 };
 
 } // namespace

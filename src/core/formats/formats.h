@@ -6,6 +6,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <optional>
 
 #include <span>
 
@@ -53,6 +56,16 @@ QString damagedHeader(const QString &name);
 QString unexplained(const QString &name);
 QString pastEnd(const QString &name, QByteArrayView block);
 
+// What an emulator that keeps several states in one archive (archive.h)
+// calls the state an entry of the archive holds.
+struct ArchivedName
+{
+    QString name; // as the emulator shows it, e.g. "Slot 1"
+    // The emulator writes this state by itself (a backup before a load,
+    // say), so it is never the one the player is taken to have saved last.
+    bool writtenByItself = false;
+};
+
 // How a state of a format is written back.
 enum class Writing {
     // An uncompressed file is changed where its counter bytes stand, and
@@ -96,6 +109,10 @@ struct SaveStateFormat
     // a sentence saying what is wrong, or an empty string.
     QString (*unpack)(const QByteArray &bytes, QByteArray *content) = nullptr;
     QString (*pack)(const QByteArray &content, QByteArray *bytes) = nullptr;
+    // For an emulator that keeps several states in one ZIP archive: the
+    // name of the state that the archive's entry `path` holds, or nothing
+    // when that entry is no state of this emulator's.
+    std::optional<ArchivedName> (*nameInArchive)(QStringView path) = nullptr;
 };
 
 // Every format the editor knows, in the order their signatures are tried.

@@ -34,7 +34,10 @@ constexpr std::array<RetroArchCore, 3> Cores{{
      [](QByteArrayView state, qint64 base) {
          return Snes9x::locate(state, base, QStringLiteral("RetroArch (Snes9x)"));
      }},
-    {Bsnes115::isBsnes115, Bsnes115::locate},
+    {Bsnes115::isBsnes115,
+     [](QByteArrayView state, qint64 base) {
+         return Bsnes115::locate(state, base, QStringLiteral("RetroArch (bsnes)"));
+     }},
     {[](QByteArrayView state) { return state.startsWith(BsnesMercury::Signature); }, BsnesMercury::locate},
 }};
 

@@ -1,0 +1,267 @@
+#include "core/formats/archive.h"
+
+#include "core/formats/compression.h"
+#include "core/formats/formats.h"
+
+#include <QCoreApplication>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace Core::Archive {
+
+namespace {
+
+QString damaged(const QString &why)
+{
+    return QCoreApplication::translate("Formats", "The ZIP archive is damaged: %1.").arg(why);
+}
+
+// libzip's faults in the editor's words, where a person can make sense of them.
+QString damaged(zip_error_t *error)
+{
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP:
+        return damaged(QCoreApplication::translate("Formats", "its directory is missing or cut off"));
+    case ZIP_ER_INCONS:
+        return damaged(QCoreApplication::translate("Formats", "its directory does not agree with its entries"));
+    case ZIP_ER_CRC:
+        return damaged(QCoreApplication::translate("Formats", "an entry's checksum does not match its bytes"));
+    case ZIP_ER_COMPNOTSUPP:
+        return QCoreApplication::translate("Formats",
+                                           "The ZIP archive holds an entry compressed in a way the editor does not know.");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+        return QCoreApplication::translate("Formats", "The ZIP archive holds an encrypted entry.");
+    default:
+        return damaged(QString::fromLocal8Bit(zip_error_strerror(error)));
+    }
+}
+
+QString noState()
+{
+    QStringList names;
+    for (const SaveStateFormat *format : saveStateFormats()) {
+        if (format->nameInArchive && !names.contains(QLatin1String(format->emulator)))
+            names << QString::fromLatin1(format->emulator);
+    }
+    //: %1 names the emulators that keep their states in ZIP archives.
+    return QCoreApplication::translate("Formats", "The ZIP archive holds no save state of %1.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+QString noMemory()
+{
+    return QCoreApplication::translate("Formats", "There is not enough memory to read the archive.");
+}
+
+struct ArchiveCloser
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using OpenArchive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct SourceFreer
+{
+    void operator()(zip_source_t *source) const { zip_source_free(source); }
+};
+using Source = std::unique_ptr<zip_source_t, SourceFreer>;
+
+// A source over the caller's bytes, which must outlive it.
+Source sourceOver(QByteArrayView bytes, QString *why)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    Source source(zip_source_buffer_create(bytes.data(), zip_uint64_t(bytes.size()), 0, &error));
+    if (!source)
+        *why = noMemory();
+    zip_error_fini(&error);
+    return source;
+}
+
+// Opens the archive in `source`, checking that its directory agrees with
+// itself and with the entries' own headers. The source stays the caller's.
+OpenArchive open(zip_source_t *source, int flags, QString *why)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_keep(source);
+    OpenArchive archive(zip_open_from_source(source, flags | ZIP_CHECKCONS, &error));
+    if (!archive) {
+        zip_source_free(source); // the reference kept above
+        *why = damaged(&error);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
+QString lastError(zip_t *archive)
+{
+    return damaged(zip_get_error(archive));
+}
+
+// The entry at `entry`: its index and what the archive says of it.
+QString find(zip_t *archive, const QString &entry, zip_int64_t *index, zip_stat_t *stat)
+{
+    *index = zip_name_locate(archive, entry.toUtf8().constData(), 0);
+    if (*index < 0)
+        return QCoreApplication::translate("Formats", "The ZIP archive holds no entry %1.").arg(entry);
+    zip_stat_init(stat);
+    if (zip_stat_index(archive, zip_uint64_t(*index), 0, stat) != 0)
+        return lastError(archive);
+    return {};
+}
+
+} // namespace
+
+bool isArchive(QByteArrayView fileStart)
+{
+    return fileStart.startsWith("PK\x03\x04") || fileStart.startsWith("PK\x05\x06");
+}
+
+Listing list(const QByteArray &bytes)
+{
+    Listing listing;
+    const Source source = sourceOver(bytes, &listing.error);
+    if (!source)
+        return listing;
+    const OpenArchive archive = open(source.get(), ZIP_RDONLY, &listing.error);
+    if (!archive)
+        return listing;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
+            return {{}, lastError(archive.get())};
+        if (!(stat.valid & ZIP_STAT_NAME) || !stat.name)
+            continue;
+        const QString entry = QString::fromUtf8(stat.name);
+        for (const SaveStateFormat *format : saveStateFormats()) {
+            if (!format->nameInArchive)
+                continue;
+            if (const std::optional<ArchivedName> name = format->nameInArchive(entry)) {
+                const QDateTime time = (stat.valid & ZIP_STAT_MTIME)
+                    ? QDateTime::fromSecsSinceEpoch(qint64(stat.mtime))
+                    : QDateTime();
+                listing.states.append({entry, name->name, time, name->writtenByItself});
+                break;
+            }
+        }
+    }
+    if (listing.states.isEmpty())
+        listing.error = noState();
+    return listing;
+}
+
+qsizetype chosenFirst(const QList<State> &states)
+{
+    qsizetype chosen = -1;
+    for (const bool anyState : {false, true}) {
+        for (qsizetype i = 0; i < states.size(); ++i) {
+            if (!anyState && states[i].writtenByItself)
+                continue;
+            if (chosen < 0 || states[i].time >= states[chosen].time)
+                chosen = i;
+        }
+        if (chosen >= 0)
+            break;
+    }
+    return chosen;
+}
+
+QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
+{
+    out->clear();
+    QString why;
+    const Source source = sourceOver(bytes, &why);
+    if (!source)
+        return why;
+    const OpenArchive archive = open(source.get(), ZIP_RDONLY, &why);
+    if (!archive)
+        return why;
+    zip_int64_t index = -1;
+    zip_stat_t stat;
+    if (why = find(archive.get(), entry, &index, &stat); !why.isEmpty())
+        return why;
+    // The size is the entry's own claim: nothing is held for more than a
+    // state can be.
+    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(MaximumContentSize))
+        return tooLarge();
+    zip_file_t *file = zip_fopen_index(archive.get(), zip_uint64_t(index), 0);
+    if (!file)
+        return lastError(archive.get());
+    out->resize(qsizetype(stat.size));
+    zip_int64_t got = 0;
+    // Read to the end, past the size given, so that libzip checks the CRC
+    // and a longer entry shows.
+    char past = 0;
+    while (got < zip_int64_t(stat.size)) {
+        const zip_int64_t n = zip_fread(file, out->data() + got, stat.size - zip_uint64_t(got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    const bool ended = got == zip_int64_t(stat.size) && zip_fread(file, &past, 1) == 0;
+    if (!ended)
+        why = damaged(zip_file_get_error(file));
+    zip_fclose(file);
+    if (!why.isEmpty())
+        out->clear();
+    return why;
+}
+
+QString replace(const QByteArray &bytes, const QString &entry, const QByteArray &replacement, QByteArray *out)
+{
+    out->clear();
+    // libzip writes the new archive into buffers of its own, never into `bytes`.
+    QString why;
+    const Source source = sourceOver(bytes, &why);
+    if (!source)
+        return why;
+    {
+        OpenArchive archive = open(source.get(), 0, &why);
+        if (!archive)
+            return why;
+        zip_int64_t index = -1;
+        zip_stat_t stat;
+        if (why = find(archive.get(), entry, &index, &stat); !why.isEmpty())
+            return why;
+        zip_source_t *data = zip_source_buffer(archive.get(), replacement.constData(),
+                                               zip_uint64_t(replacement.size()), 0);
+        if (!data)
+            return noMemory();
+        if (zip_file_replace(archive.get(), zip_uint64_t(index), data, 0) != 0) {
+            zip_source_free(data);
+            return lastError(archive.get());
+        }
+        if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0
+            || ((stat.valid & ZIP_STAT_MTIME) && zip_file_set_mtime(archive.get(), zip_uint64_t(index), stat.mtime, 0) != 0))
+            return lastError(archive.get());
+        if (zip_close(archive.get()) != 0)
+            return lastError(archive.get());
+        archive.release(); // zip_close freed it
+    }
+    // The source now holds the new archive.
+    zip_stat_t written;
+    zip_stat_init(&written);
+    if (zip_source_open(source.get()) != 0)
+        return noMemory();
+    if (zip_source_stat(source.get(), &written) != 0 || !(written.valid & ZIP_STAT_SIZE)
+        || written.size > zip_uint64_t(MaximumContentSize)) {
+        zip_source_close(source.get());
+        return tooLargeToWrite();
+    }
+    out->resize(qsizetype(written.size));
+    const zip_int64_t got = zip_source_read(source.get(), out->data(), written.size);
+    zip_source_close(source.get());
+    if (got != zip_int64_t(written.size)) {
+        out->clear();
+        return noMemory();
+    }
+    return {};
+}
+
+} // namespace Core::Archive

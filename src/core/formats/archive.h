@@ -1,0 +1,55 @@
+// ZIP archives that hold several save states of one game, as some emulators
+// keep them: a container around the states, read and written with libzip.
+// It knows nothing of any emulator: each entry of the format list that keeps
+// states in an archive says which of the archive's entries are states and
+// what the emulator calls them (SaveStateFormat::nameInArchive).
+//
+// Everything happens in memory: the archive is read whole, one entry is
+// taken out, and a store builds the whole archive anew with that entry's
+// bytes replaced, for the caller to put in place of the file at once.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace Core::Archive {
+
+// Whether a file's first bytes are a ZIP archive's (empty ones included).
+bool isArchive(QByteArrayView fileStart);
+
+struct State
+{
+    QString entry; // its path inside the archive
+    QString name;  // what its emulator calls it
+    QDateTime time; // when it was saved, as the archive gives it
+    bool writtenByItself = false; // see ArchivedName
+};
+
+struct Listing
+{
+    QList<State> states; // in the archive's order
+    QString error;       // a sentence saying what is wrong; empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The save states an archive holds; refused when it is damaged or holds none.
+Listing list(const QByteArray &archive);
+
+// The state the player saved last: the newest of those the emulator did not
+// write by itself (the later in the archive, of two as new), or the newest
+// of all when there are only such. -1 for an empty list.
+qsizetype chosenFirst(const QList<State> &states);
+
+// The bytes of the entry at `entry`, its checksum checked; a sentence saying
+// what is wrong, or an empty string.
+QString read(const QByteArray &archive, const QString &entry, QByteArray *bytes);
+
+// The archive with the bytes of the entry at `entry` replaced, stored and
+// with the time it had; every other entry keeps its name, bytes, time and
+// place. A sentence saying what is wrong, or an empty string.
+QString replace(const QByteArray &archive, const QString &entry, const QByteArray &bytes, QByteArray *out);
+
+} // namespace Core::Archive

@@ -1,0 +1,164 @@
+// The save states of bsnes (115 and later) itself, which it keeps as .bst
+// files: a loose one for a game kept as a folder, or an entry of the game's
+// .bsz archive (archive.h) for a game loaded from a file.
+//
+// A .bst file: its signature (u32 0x5A220000), the packed sizes (u32) of the
+// two parts that follow, the serializer (bsnes115.h) packed with bsnes's RLE
+// of 1-byte words, and a 256×240 preview of 16-bit pixels packed with its
+// RLE of 2-byte words (bsnesrle.h).
+//
+// Unpacked, the content keeps the file's layout with the serializer
+// unpacked in place and its size field giving the unpacked size; the
+// preview stays packed, its bytes written back as they were.
+#include "core/formats/bsnes115.h"
+#include "core/formats/bsnesrle.h"
+#include "core/formats/bytes.h"
+#include "core/formats/formats.h"
+
+#include <QCoreApplication>
+
+namespace Core {
+
+namespace {
+
+constexpr char SignatureBytes[] = {'\x00', '\x00', '\x22', '\x5a'};
+constexpr QByteArrayView Signature(SignatureBytes, sizeof SignatureBytes);
+constexpr qsizetype SerializerSizeAt = 4;
+constexpr qsizetype PreviewSizeAt = 8;
+constexpr qsizetype HeaderSize = 12;
+
+QString name()
+{
+    return QStringLiteral("bsnes");
+}
+
+struct Parts
+{
+    QByteArrayView serializer;
+    QByteArrayView preview;
+};
+
+// The two parts of a file or of its content, each as long as the header
+// says, and together all that follows it.
+QString split(QByteArrayView data, Parts *parts)
+{
+    if (data.size() < HeaderSize)
+        return cutOff(name());
+    const quint64 serializer = Bytes::readLe32(data, SerializerSizeAt);
+    const quint64 preview = Bytes::readLe32(data, PreviewSizeAt);
+    const quint64 rest = quint64(data.size() - HeaderSize);
+    if (serializer + preview > rest)
+        return cutOff(name());
+    if (serializer + preview < rest)
+        return QCoreApplication::translate("Formats", "The bsnes save state goes on after the two parts its header gives.");
+    parts->serializer = data.sliced(HeaderSize, qsizetype(serializer));
+    parts->preview = data.sliced(HeaderSize + qsizetype(serializer));
+    return {};
+}
+
+QString rleFault(BsnesRle::Fault fault)
+{
+    switch (fault) {
+    case BsnesRle::Fault::None:
+        break;
+    case BsnesRle::Fault::TooLarge:
+        return tooLarge();
+    case BsnesRle::Fault::CutOff:
+        return QCoreApplication::translate("Formats", "The bsnes save state's packed machine state is cut off.");
+    case BsnesRle::Fault::Overrun:
+        return QCoreApplication::translate(
+            "Formats", "The bsnes save state's packed machine state is damaged: a run goes past the size it gives.");
+    case BsnesRle::Fault::GoesOn:
+        return QCoreApplication::translate("Formats",
+                                           "The bsnes save state's packed machine state goes on after its last run.");
+    }
+    return {};
+}
+
+QString unpack(const QByteArray &file, QByteArray *content)
+{
+    Parts parts;
+    if (QString why = split(file, &parts); !why.isEmpty())
+        return why;
+    QByteArray serializer;
+    if (QString why = rleFault(BsnesRle::unpack(parts.serializer, 1, MaximumContentSize - file.size(), &serializer));
+        !why.isEmpty())
+        return why;
+    content->reserve(HeaderSize + serializer.size() + parts.preview.size());
+    content->append(Signature);
+    Bytes::appendLe32(content, quint32(serializer.size()));
+    Bytes::appendLe32(content, quint32(parts.preview.size()));
+    content->append(serializer);
+    content->append(parts.preview);
+    return {};
+}
+
+QString pack(const QByteArray &content, QByteArray *file)
+{
+    Parts parts;
+    if (QString why = split(content, &parts); !why.isEmpty())
+        return QCoreApplication::translate("Formats", "The bsnes state to write is damaged: %1").arg(why);
+    const QByteArray serializer = BsnesRle::pack(parts.serializer, 1);
+    file->reserve(HeaderSize + serializer.size() + parts.preview.size());
+    file->append(Signature);
+    Bytes::appendLe32(file, quint32(serializer.size()));
+    Bytes::appendLe32(file, quint32(parts.preview.size()));
+    file->append(serializer);
+    file->append(parts.preview);
+    return {};
+}
+
+Located locate(QByteArrayView content)
+{
+    Parts parts;
+    if (QString why = split(content, &parts); !why.isEmpty())
+        return refused(name(), why);
+    if (!Bsnes115::isBsnes115(parts.serializer))
+        return refused(name(), damagedHeader(name()));
+    return Bsnes115::locate(parts.serializer, HeaderSize, name());
+}
+
+// bsnes's quick states are slots 1 to 9, and Undo and Redo, which it writes
+// itself whenever a state is loaded; its state manager's go by the names
+// the player gave them.
+std::optional<ArchivedName> nameInArchive(QStringView path)
+{
+    constexpr QStringView Quick = u"Quick/";
+    constexpr QStringView Managed = u"Managed/";
+    constexpr QStringView Extension = u".bst";
+    if (!path.endsWith(Extension))
+        return std::nullopt;
+    const QStringView stem = path.chopped(Extension.size());
+    if (stem.startsWith(Quick)) {
+        const QStringView slot = stem.sliced(Quick.size());
+        if (slot == u"Undo" || slot == u"Redo")
+            return ArchivedName{slot.toString(), true};
+        if (slot.size() == 6 && slot.startsWith(u"Slot ") && slot.back() >= u'1' && slot.back() <= u'9')
+            return ArchivedName{slot.toString(), false};
+        return std::nullopt;
+    }
+    if (stem.startsWith(Managed) && stem.size() > Managed.size() && !stem.sliced(Managed.size()).contains(u'/'))
+        return ArchivedName{stem.sliced(Managed.size()).toString(), false};
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace Formats {
+
+extern const SaveStateFormat Bsnes;
+const SaveStateFormat Bsnes{
+    .emulator = "bsnes",
+    .signature = Signature,
+    .fileTypes = QT_TRANSLATE_NOOP("Formats", "bsnes Save States (*.bsz *.bst)"),
+    .mimeType = "application/x-bsnes-savestate",
+    .extensions = "bsz bst",
+    .locate = locate,
+    .unpack = unpack,
+    .pack = pack,
+    .nameInArchive = nameInArchive,
+};
+
+} // namespace Formats
+
+} // namespace Core

@@ -1,0 +1,362 @@
+// Save states kept several to a ZIP archive, as bsnes keeps a game's states
+// in its .bsz: which state opens, what a save changes (that state alone,
+// every other entry as it was), the check for newer progress, and what is
+// refused. On the archive bsnes itself wrote (data/emulator-states/README.md),
+// and on archives made here with libzip.
+#include "core/formats/archive.h"
+#include "core/formats/bytes.h"
+#include "core/formats/formats.h"
+#include "core/savestate.h"
+#include "emulatorstates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+using namespace Core;
+using namespace EmulatorStates;
+
+namespace {
+
+// What that cartridge build left in bsnes's states, stored: lives, coins,
+// dragon coins, stars.
+constexpr StoredCounters BsnesCounters{4, 12, 2, 30};
+
+struct Entry
+{
+    QByteArray name;
+    QByteArray bytes;
+    QDateTime time;
+    bool deflated = false;
+};
+
+const QDateTime Noon = QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0));
+
+// An archive as bsnes writes one: every entry stored, with its time.
+QByteArray archiveOf(const QList<Entry> &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+    zip_source_keep(source);
+    for (const Entry &entry : entries) {
+        zip_source_t *data = zip_source_buffer(archive, entry.bytes.constData(), zip_uint64_t(entry.bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.name.constData(), data, 0);
+        zip_set_file_compression(archive, zip_uint64_t(index), entry.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        zip_file_set_mtime(archive, zip_uint64_t(index), time_t(entry.time.toSecsSinceEpoch()), 0);
+    }
+    if (zip_close(archive) != 0)
+        qFatal("zip_close: %s", zip_strerror(archive));
+    zip_stat_t stat;
+    zip_source_open(source);
+    zip_source_stat(source, &stat);
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    zip_source_read(source, bytes.data(), stat.size);
+    zip_source_close(source);
+    zip_source_free(source);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+QByteArray entryOf(const QByteArray &archive, const QString &entry)
+{
+    QByteArray bytes;
+    if (const QString why = Archive::read(archive, entry, &bytes); !why.isEmpty())
+        qFatal("%s", qPrintable(why));
+    return bytes;
+}
+
+// A state of bsnes's with other counters, packed as bsnes packs it.
+QByteArray bstWith(const StoredCounters &counters)
+{
+    Unpacked unpacked = unpack(sample(u"bsnes-slot1.bst"_s));
+    const qint64 wram = locateWram(unpacked.content).wramOffset;
+    for (const CounterByte &byte : CounterBytes)
+        unpacked.content[qsizetype(wram + byte.wramAddress)] = char(counters[std::size_t(byte.counter)]);
+    QByteArray file;
+    pack(unpacked.content, unpacked.container, &file);
+    return file;
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList namesOf(const QList<Archive::State> &states)
+{
+    QStringList names;
+    for (const Archive::State &state : states)
+        names << state.name;
+    return names;
+}
+
+} // namespace
+
+class TestArchives : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void opensSavedLast_data();
+    void opensSavedLast();
+    void saveChangesChosenStateAlone();
+    void newerProgressInChosenState();
+    void refusals_data();
+    void refusals();
+    void looseStateInPlaceOfArchive();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestArchives::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+// The states listed as bsnes names them, in the archive's order, and the
+// one opened: the newest the player saved, never Undo or Redo, which bsnes
+// writes by itself, unless there is nothing else.
+void TestArchives::opensSavedLast_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("bsnes's own, two slots")
+        << sample(u"bsnes.bsz"_s) << QStringList{u"Slot 1"_s, u"Slot 2"_s} << u"Slot 2"_s;
+
+    const QByteArray state = sample(u"bsnes-slot1.bst"_s);
+    auto at = [](int minutes) { return Noon.addSecs(60 * minutes); };
+    QTest::newRow("Undo newest")
+        << archiveOf({{"Quick/Slot 3.bst", state, at(1)}, {"Quick/Undo.bst", state, at(5)},
+                      {"Quick/Slot 1.bst", state, at(2)}, {"Quick/Redo.bst", state, at(6)}})
+        << QStringList{u"Slot 3"_s, u"Undo"_s, u"Slot 1"_s, u"Redo"_s} << u"Slot 1"_s;
+    QTest::newRow("a managed state newest")
+        << archiveOf({{"Quick/Slot 9.bst", state, at(1)}, {"Managed/Before the castle.bst", state, at(3)}})
+        << QStringList{u"Slot 9"_s, u"Before the castle"_s} << u"Before the castle"_s;
+    QTest::newRow("Undo and Redo alone")
+        << archiveOf({{"Quick/Redo.bst", state, at(1)}, {"Quick/Undo.bst", state, at(2)}})
+        << QStringList{u"Redo"_s, u"Undo"_s} << u"Undo"_s;
+    QTest::newRow("two as new: the later in the archive")
+        << archiveOf({{"Quick/Slot 4.bst", state, at(1)}, {"Quick/Slot 2.bst", state, at(1)}})
+        << QStringList{u"Slot 4"_s, u"Slot 2"_s} << u"Slot 2"_s;
+    QTest::newRow("other entries left out")
+        << archiveOf({{"readme.txt", "hello", at(9)}, {"Quick/Slot 10.bst", state, at(9)},
+                      {"Quick/Slot 0.bst", state, at(9)}, {"Managed/a/b.bst", state, at(9)},
+                      {"Quick/Slot 5.bst", state, at(1)}, {"Slot 6.bst", state, at(9)}})
+        << QStringList{u"Slot 5"_s} << u"Slot 5"_s;
+}
+
+void TestArchives::opensSavedLast()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, opened);
+
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    QVERIFY(write(path, archive));
+    SaveState state;
+    const Loaded loaded = state.load(path);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    QCOMPARE(loaded.counters, BsnesCounters);
+    QCOMPARE(state.format(), u"bsnes"_s);
+    QCOMPARE(namesOf(state.states()), listed);
+    const auto open = std::find_if(state.states().cbegin(), state.states().cend(),
+                                   [&](const Archive::State &s) { return s.entry == state.entry(); });
+    QVERIFY(open != state.states().cend());
+    QCOMPARE(open->name, opened);
+}
+
+// The older slot chosen and saved: its state differs in the five counter
+// bytes alone; the other entry keeps its bytes, both their names, times and
+// order; and the slot saved last is still the one that opens first.
+void TestArchives::saveChangesChosenStateAlone()
+{
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    const QByteArray before = sample(u"bsnes.bsz"_s);
+    QVERIFY(write(path, before));
+    SaveState state;
+    QVERIFY(state.load(path).ok());
+    const Loaded slot1 = state.load(path, u"Quick/Slot 1.bst"_s);
+    QVERIFY2(slot1.ok(), qPrintable(slot1.error));
+    QCOMPARE(state.entry(), u"Quick/Slot 1.bst"_s);
+
+    const StoredCounters wanted{8, 42, 4, 80};
+    const Stored stored = state.store(path, wanted);
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
+    QCOMPARE(stored.counters, wanted);
+
+    const QByteArray after = read(path);
+    const Archive::Listing was = Archive::list(before);
+    const Archive::Listing now = Archive::list(after);
+    QVERIFY2(now.ok(), qPrintable(now.error));
+    QCOMPARE(now.states.size(), was.states.size());
+    for (qsizetype i = 0; i < now.states.size(); ++i) {
+        QCOMPARE(now.states[i].entry, was.states[i].entry);
+        QCOMPARE(now.states[i].time, was.states[i].time);
+    }
+    QCOMPARE(entryOf(after, u"Quick/Slot 2.bst"_s), entryOf(before, u"Quick/Slot 2.bst"_s));
+
+    const QByteArray oldContent = unpack(entryOf(before, u"Quick/Slot 1.bst"_s)).content;
+    const QByteArray newContent = unpack(entryOf(after, u"Quick/Slot 1.bst"_s)).content;
+    QCOMPARE(newContent.size(), oldContent.size());
+    const qint64 wram = locateWram(oldContent).wramOffset;
+    QList<qint64> differing;
+    for (qsizetype i = 0; i < oldContent.size(); ++i) {
+        if (oldContent[i] != newContent[i])
+            differing << i - wram;
+    }
+    QCOMPARE(differing, (QList<qint64>{0x0DBE, 0x0DBF, 0x0F48, 0x1420, 0x1422}));
+
+    SaveState again;
+    const Loaded reopened = again.load(path);
+    QVERIFY(reopened.ok());
+    QCOMPARE(again.entry(), u"Quick/Slot 2.bst"_s);
+    QCOMPARE(again.load(path, u"Quick/Slot 1.bst"_s).counters, wanted);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"game.bsz"_s});
+}
+
+// bsnes rewrites the whole archive on every save. A save here compares the
+// chosen state as it is now: another slot saved meanwhile is no conflict,
+// and is kept; the chosen one changed is, and nothing is written.
+void TestArchives::newerProgressInChosenState()
+{
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    const QByteArray state = sample(u"bsnes-slot1.bst"_s);
+    QVERIFY(write(path, archiveOf({{"Quick/Slot 1.bst", state, Noon}, {"Quick/Slot 2.bst", state, Noon}})));
+    SaveState document;
+    QVERIFY(document.load(path, u"Quick/Slot 1.bst"_s).ok());
+
+    const StoredCounters theirs{1, 1, 1, 1};
+    const QByteArray otherSlotSaved
+        = archiveOf({{"Quick/Slot 1.bst", state, Noon}, {"Quick/Slot 2.bst", bstWith(theirs), Noon.addSecs(60)}});
+    QVERIFY(write(path, otherSlotSaved));
+    const StoredCounters wanted{8, 42, 4, 80};
+    Stored stored = document.store(path, wanted);
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
+    QCOMPARE(document.load(path, u"Quick/Slot 2.bst"_s).counters, theirs);
+    QCOMPARE(document.load(path, u"Quick/Slot 1.bst"_s).counters, wanted);
+
+    const QByteArray chosenSlotSaved
+        = archiveOf({{"Quick/Slot 1.bst", bstWith(theirs), Noon}, {"Quick/Slot 2.bst", state, Noon}});
+    QVERIFY(write(path, chosenSlotSaved));
+    stored = document.store(path, BsnesCounters);
+    QVERIFY(stored.conflict);
+    QCOMPARE(*stored.conflict, theirs);
+    QCOMPARE(read(path), chosenSlotSaved);
+}
+
+// Each refused with the file's name and the reason, on opening and on a
+// save into a file swapped in after the load, whose bytes stay as they were.
+void TestArchives::refusals_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray bsz = sample(u"bsnes.bsz"_s);
+    const QByteArray state = sample(u"bsnes-slot1.bst"_s);
+    QTest::newRow("no bsnes state")
+        << archiveOf({{"readme.txt", "hello", Noon}, {"Quick/notes.txt", "hi", Noon}})
+        << u"The ZIP archive holds no save state of bsnes."_s;
+    QTest::newRow("an empty archive")
+        << QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') << u"The ZIP archive holds no save state of bsnes."_s;
+    QTest::newRow("the state saved last is not one")
+        << archiveOf({{"Quick/Slot 1.bst", state, Noon}, {"Quick/Slot 2.bst", "not a state", Noon.addSecs(60)}})
+        << u"The archive's state “Slot 2”: It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
+    QTest::newRow("the state saved last is cut off")
+        << archiveOf({{"Quick/Slot 1.bst", state.first(5000), Noon}})
+        << u"The archive's state “Slot 1”: The bsnes save state is cut off."_s;
+
+    // The end of the central directory: its offset 16 bytes in.
+    const qsizetype end = bsz.lastIndexOf("PK\x05\x06");
+    QByteArray outside = bsz;
+    Bytes::putLe32(&outside, end + 16, quint32(bsz.size() + 1000));
+    QTest::newRow("central directory outside the file")
+        << outside << u"The ZIP archive is damaged: its directory does not agree with its entries."_s;
+    QTest::newRow("cut in its last entry")
+        << bsz.first(bsz.size() / 2 + 1000) << u"The ZIP archive is damaged: its directory is missing or cut off."_s;
+    // Slot 2's sizes, in its local header and in the central directory, of 4 GiB.
+    const qsizetype central = qsizetype(Bytes::readLe32(bsz, end + 16));
+    QByteArray stored4GiB = bsz;
+    const qsizetype second = bsz.indexOf("PK\x01\x02", central + 1);
+    const qsizetype local = qsizetype(Bytes::readLe32(bsz, second + 42));
+    for (const qsizetype at : {second + 20, second + 24, local + 18, local + 22})
+        Bytes::putLe32(&stored4GiB, at, 0xfffffff0);
+    QTest::newRow("a stored entry of 4 GiB")
+        << stored4GiB << u"The ZIP archive is damaged: its directory is missing or cut off."_s;
+    // Deflated, a small entry may claim any size: refused by the size it
+    // claims, before anything is held for it.
+    QByteArray deflated4GiB = archiveOf({{"Quick/Slot 1.bst", QByteArray(70000, '\0'), Noon, true}});
+    const qsizetype deflatedEnd = deflated4GiB.lastIndexOf("PK\x05\x06");
+    const qsizetype deflatedCentral = qsizetype(Bytes::readLe32(deflated4GiB, deflatedEnd + 16));
+    Bytes::putLe32(&deflated4GiB, 22, 0xfffffff0);
+    Bytes::putLe32(&deflated4GiB, deflatedCentral + 24, 0xfffffff0);
+    QTest::newRow("a deflated entry claiming 4 GiB")
+        << deflated4GiB << u"The archive's state “Slot 1”: The file decompresses to more than 16 MiB"_s;
+    QTest::newRow("a deflated entry of 17 MiB")
+        << archiveOf({{"Quick/Slot 1.bst", QByteArray(17 * 1024 * 1024, '\0'), Noon, true}})
+        << u"The archive's state “Slot 1”: The file decompresses to more than 16 MiB"_s;
+    QByteArray crc = bsz;
+    crc[central - 100] = char(crc[central - 100] ^ 0x40); // in Slot 2's bytes
+    QTest::newRow("a wrong checksum")
+        << crc << u"The archive's state “Slot 2”: The ZIP archive is damaged: an entry's checksum does not match its bytes."_s;
+}
+
+void TestArchives::refusals()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    QVERIFY(write(path, archive));
+    SaveState state;
+    const Loaded loaded = state.load(path);
+    QVERIFY(!loaded.ok());
+    QVERIFY2(loaded.error.startsWith(u"Cannot read file "_s + QDir::toNativeSeparators(path) + u":\n"_s + reason),
+             qPrintable(loaded.error));
+    QVERIFY(state.path().isEmpty());
+
+    QVERIFY(write(path, sample(u"bsnes.bsz"_s)));
+    QVERIFY(state.load(path).ok());
+    QVERIFY(write(path, archive));
+    const Stored stored = state.store(path, {8, 42, 4, 80});
+    QVERIFY2(stored.error.startsWith(u"Cannot save file "_s + QDir::toNativeSeparators(path) + u":\n"_s),
+             qPrintable(stored.error));
+    QCOMPARE(read(path), archive);
+}
+
+// The archive became a loose state since it was opened: the save writes
+// nothing rather than change some other state.
+void TestArchives::looseStateInPlaceOfArchive()
+{
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    QVERIFY(write(path, sample(u"bsnes.bsz"_s)));
+    SaveState state;
+    QVERIFY(state.load(path).ok());
+    const QByteArray loose = sample(u"bsnes-slot1.bst"_s);
+    QVERIFY(write(path, loose));
+    const Stored stored = state.store(path, {8, 42, 4, 80});
+    QCOMPARE(stored.error, u"Cannot save file %1:\nIt is no longer an archive of save states."_s.arg(
+                               QDir::toNativeSeparators(path)));
+    QCOMPARE(read(path), loose);
+}
+
+QTEST_GUILESS_MAIN(TestArchives)
+#include "tst_archives.moc"
