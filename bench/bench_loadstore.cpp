@@ -513,26 +513,33 @@ struct BsnesWhole {
 };
 
 // Reads the file whole, finds the .bst (an archive's entry the editor
-// opens), and unpacks its serializer: a load's whole job.
-bool readBsnes(const char *name, BsnesState kind, BsnesWhole *whole)
+// opens), and unpacks its serializer: a load's whole job. With `checkCrc`,
+// an archive's entry is checked against its CRC-32 too.
+bool readBsnes(const char *name, BsnesState kind, BsnesWhole *whole, bool checkCrc = false)
 {
     if (!readWhole(name, &whole->file))
         return false;
     whole->entry = BsnesFloor::wholeFile(whole->file);
-    if (kind == BsnesState::Archived && !BsnesFloor::findEntry(whole->file, &whole->entry))
+    if (kind == BsnesState::Archived
+        && (!BsnesFloor::findEntry(whole->file, &whole->entry)
+            || (checkCrc && !BsnesFloor::crcMatches(whole->file, whole->entry))))
         return false;
     return BsnesFloor::unpackSerializer(whole->file.constData() + whole->entry.at, whole->entry.size,
                                         &whole->serializer)
         && whole->serializer.size() >= BsnesFloor::WramInSerializer + NeededWram;
 }
 
+// With CheckCrc, an archive's entry is checked against its CRC-32 as well,
+// as libzip checks it when the editor reads it: not the floor the targets
+// are set against, but shown beside it for what that check costs.
+template <bool CheckCrc>
 void bsnesFloorLoad(benchmark::State &state, const FormatSample &sample)
 {
     const QByteArray name = QFile::encodeName(sample.original);
     const IoCounts before = IoCounts::now();
     for (auto _ : state) {
         BsnesWhole whole;
-        if (!readBsnes(name.constData(), sample.bsnes, &whole)) {
+        if (!readBsnes(name.constData(), sample.bsnes, &whole, CheckCrc)) {
             state.SkipWithError("the floor could not read the state");
             return;
         }
@@ -1004,7 +1011,9 @@ int main(int argc, char **argv)
             add("load/" + label, throughCore<loadState>, original);
             add("floor_store/" + label, floor<Check | Write | Flush | ReadBack>, floorCopy);
         } else if (sample.bsnes != BsnesState::No) {
-            add("floor_load/" + label, bsnesFloorLoad, sample);
+            add("floor_load/" + label, bsnesFloorLoad<false>, sample);
+            if (sample.bsnes == BsnesState::Archived)
+                add("floor_load_crc_checked/" + label, bsnesFloorLoad<true>, sample);
             add("load/" + label, throughCore<loadState>, original);
             add("floor_store/" + label, bsnesFloorStore<false>, sample);
             add("floor_store_synced_twice/" + label, bsnesFloorStore<true>, sample);

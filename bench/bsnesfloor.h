@@ -77,6 +77,7 @@ struct Entry {
     qsizetype centralDirectory = -1;
     quint32 entries = 0;
     qsizetype endRecord = -1;
+    quint32 crc = 0; // as the central directory gives it
 };
 
 inline Entry wholeFile(const QByteArray &file)
@@ -120,6 +121,7 @@ inline bool findEntry(const QByteArray &zip, Entry *entry)
     }
     if (chosen < 0)
         return false;
+    entry->crc = le32(z + chosen + 16);
     entry->size = qsizetype(le32(z + chosen + 20));
     entry->localHeader = qsizetype(le32(z + chosen + 42));
     const qsizetype local = entry->localHeader;
@@ -127,6 +129,13 @@ inline bool findEntry(const QByteArray &zip, Entry *entry)
         return false;
     entry->at = local + 30 + le16(z + local + 26) + le16(z + local + 28);
     return entry->at + entry->size <= entry->centralDirectory;
+}
+
+// Whether the entry's bytes have the CRC-32 the central directory gives,
+// as a reader of the archive checks them; not part of the floor itself.
+inline bool crcMatches(const QByteArray &zip, const Entry &entry)
+{
+    return crc32(0, reinterpret_cast<const Bytef *>(zip.constData() + entry.at), uInt(entry.size)) == entry.crc;
 }
 
 // The serializer of the .bst at `state`, unpacked into `out`. False when
