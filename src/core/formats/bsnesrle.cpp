@@ -45,10 +45,17 @@ Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
         } else {
             if (packed.size() - at < wordSize)
                 return Fault::CutOff;
-            const QByteArrayView word = packed.sliced(at, wordSize);
+            const char *word = packed.data() + at;
             at += wordSize;
-            for (qsizetype i = 0; i < words; ++i)
-                out->append(word.data(), wordSize);
+            // The whole run in one call (appending word by word cost more
+            // than all else a load does), then the words of two bytes set.
+            const qsizetype start = out->size();
+            out->append(bytes, word[0]);
+            if (wordSize > 1) {
+                char *to = out->data() + start;
+                for (qsizetype i = 0; i < bytes; i += wordSize)
+                    std::copy_n(word, wordSize, to + i);
+            }
         }
     }
     return at == packed.size() ? Fault::None : Fault::GoesOn;
@@ -59,11 +66,19 @@ QByteArray pack(QByteArrayView data, int wordSize)
     const int repeatBase = shortestRepeat(wordSize);
     const int longestRepeat = 127 + repeatBase;
     const qsizetype words = data.size() / wordSize;
-    auto word = [&](qsizetype i) { return data.sliced(i * wordSize, wordSize); };
+    const char *bytes = data.data();
+    // Byte by byte, inline: a comparison of views costs a call for each word.
+    auto sameWord = [&](qsizetype a, qsizetype b) {
+        for (int k = 0; k < wordSize; ++k) {
+            if (bytes[a * wordSize + k] != bytes[b * wordSize + k])
+                return false;
+        }
+        return true;
+    };
     // How many times word i stands in a row from i on, up to `most`.
     auto repeats = [&](qsizetype i, qsizetype most) {
         qsizetype n = 1;
-        while (n < most && i + n < words && word(i + n) == word(i))
+        while (n < most && i + n < words && sameWord(i + n, i))
             ++n;
         return n;
     };
@@ -75,7 +90,7 @@ QByteArray pack(QByteArrayView data, int wordSize)
     while (i < words) {
         if (const qsizetype n = repeats(i, longestRepeat); n >= repeatBase) {
             out.append(char(128 | (n - repeatBase)));
-            out.append(word(i).data(), wordSize);
+            out.append(bytes + i * wordSize, wordSize);
             i += n;
             continue;
         }
@@ -84,7 +99,7 @@ QByteArray pack(QByteArrayView data, int wordSize)
         while (n < LongestLiteral && i + n < words && repeats(i + n, repeatBase) < repeatBase)
             ++n;
         out.append(char(n - 1));
-        out.append(data.data() + i * wordSize, n * wordSize);
+        out.append(bytes + i * wordSize, n * wordSize);
         i += n;
     }
     return out;
