@@ -2,9 +2,11 @@
 // floor: unpack beside zlib inflating the same data alone into a buffer of
 // the right size (nothing, for a plain file), pack beside zlib deflating it
 // alone at the same level, and locateWram on its own (its floor is nothing:
-// a known position costs no search).
+// a known position costs no search). bsnes's own state is packed with
+// bsnes's run-length packing, not zlib: its floors are bsnesfloor.h's loops.
 #include "core/formats/compression.h"
 #include "core/formats/formats.h"
+#include "bsnesfloor.h"
 #include "zlibfloor.h"
 
 #include <QFile>
@@ -33,7 +35,13 @@ const char *const Samples[] = {
     "retroarch-bsnes115-plain.state",
     "retroarch-bsnes115-rzip.state",
     "mesen2.mss",
+    "bsnes-slot1.bst",
 };
+
+bool isBsnes(const QByteArray &bytes)
+{
+    return bytes.size() >= 4 && BsnesFloor::le32(bytes.constData()) == BsnesFloor::Signature;
+}
 
 QByteArray sample(const char *name)
 {
@@ -59,6 +67,15 @@ void unpackFloor(benchmark::State &state, const char *name)
 {
     const QByteArray file = sample(name);
     const Unpacked unpacked = unpack(file);
+    if (isBsnes(file)) {
+        for (auto _ : state) {
+            QByteArray serializer;
+            BsnesFloor::unpackSerializer(file.constData(), file.size(), &serializer);
+            benchmark::DoNotOptimize(serializer.constData());
+        }
+        state.SetBytesProcessed(state.iterations() * unpacked.content.size());
+        return;
+    }
     for (auto _ : state) {
         QByteArray out(unpacked.content.size(), Qt::Uninitialized);
         if (const ZlibFloor::Container container = ZlibFloor::containerOf(unpacked);
@@ -92,6 +109,17 @@ void packState(benchmark::State &state, const char *name)
 void packFloor(benchmark::State &state, const char *name)
 {
     const Unpacked unpacked = unpack(sample(name));
+    if (isBsnes(unpacked.content)) {
+        const char *content = unpacked.content.constData();
+        for (auto _ : state) {
+            const QByteArray serializer = BsnesFloor::packSerializer(content + BsnesFloor::HeaderSize,
+                                                                     qsizetype(BsnesFloor::le32(content + 4)));
+            const QByteArray file = BsnesFloor::newState(content, serializer);
+            benchmark::DoNotOptimize(file.constData());
+        }
+        state.SetBytesProcessed(state.iterations() * unpacked.content.size());
+        return;
+    }
     for (auto _ : state) {
         QByteArray file;
         if (const ZlibFloor::Container container = ZlibFloor::containerOf(unpacked);

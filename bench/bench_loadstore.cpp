@@ -12,6 +12,10 @@
 // that with plain file calls and zlib alone (see floorLoad() and
 // floorStore()). These run on each state in tests/data/emulator-states, and
 // on plain copies of the gzip and RZIP ones that have no plain sample.
+// bsnes's own states, a loose .bst and a .bsz archive of them, are packed
+// with bsnes's run-length packing instead: their floor reads and writes them
+// with plain file calls and the few loops of bsnesfloor.h (see
+// bsnesFloorLoad() and bsnesFloorStore()).
 //
 // Besides the time, each reports what it asked of the kernel per iteration,
 // counted by /proc/self/io:
@@ -24,9 +28,11 @@
 // and one store of each state, each in a process of its own
 // (bench_loadstore --peak FILE), beside the state's decompressed size.
 #include "fixture.h"
+#include "bsnesfloor.h"
 #include "textfields.h"
 #include "zlibfloor.h"
 
+#include "core/formats/archive.h"
 #include "core/formats/compression.h"
 #include "core/formats/formats.h"
 
@@ -239,6 +245,9 @@ void floor(benchmark::State &state, const StateFile &file)
 
 // --- Every emulator's state, read and written whole ---
 
+// bsnes's own states, which the floor reads with bsnesfloor.h rather than zlib.
+enum class BsnesState { No, Loose, Archived };
+
 // One emulator's state, copied three times into a temporary folder: loads
 // and their floor read `original`; a store and its floor each write a copy
 // of their own, so neither finds counters the other wrote.
@@ -249,8 +258,29 @@ struct FormatSample {
     QString floorCopy;
     bool inPlace = false;           // changed where its counters stand
     ZlibFloor::Container container; // how the floor packs it again
+    BsnesState bsnes = BsnesState::No;
     qsizetype contentSize = 0;
 };
+
+// The state the editor opens in `bytes` as the formats layer unpacks it: of
+// a ZIP archive, the entry it opens first (core/openedstate.cpp takes it
+// out with Archive's list and read before unpacking it).
+Unpacked unpackedState(const QByteArray &bytes, bool *archived = nullptr)
+{
+    const bool archive = Archive::isArchive(bytes);
+    if (archived)
+        *archived = archive;
+    if (!archive)
+        return unpack(bytes);
+    const Archive::Listing listing = Archive::list(bytes);
+    if (!listing.ok())
+        return {{}, {}, listing.error};
+    QByteArray entry;
+    if (QString why = Archive::read(bytes, listing.states[Archive::chosenFirst(listing.states)].entry, &entry);
+        !why.isEmpty())
+        return {{}, {}, why};
+    return unpack(entry);
+}
 
 // The emulators' states in the project's test data, and those of them whose
 // plain form is made here by unpacking a gzip or RZIP one.
@@ -269,6 +299,8 @@ const char *const Samples[] = {
     "retroarch-bsnes115-plain.state",
     "retroarch-bsnes115-rzip.state",
     "mesen2.mss",
+    "bsnes-slot1.bst",
+    "bsnes.bsz",
 };
 const std::pair<const char *, const char *> UnpackedSamples[] = {
     {"snes9x.000", "snes9x-plain.000"},
@@ -288,7 +320,8 @@ public:
             return;
         std::vector<FormatSample> made;
         const auto add = [&](const std::string &label, const QByteArray &bytes) {
-            const Unpacked unpacked = unpack(bytes);
+            bool archived = false;
+            const Unpacked unpacked = unpackedState(bytes, &archived);
             if (!unpacked.ok())
                 return false;
             const QString name = QString::fromStdString(label);
@@ -300,6 +333,8 @@ public:
             sample.inPlace = locateWram(unpacked.content).format->writing == Writing::InPlace
                 && unpacked.container.compression == Compression::None;
             sample.container = ZlibFloor::containerOf(unpacked);
+            if (unpacked.content.size() >= 4 && BsnesFloor::le32(unpacked.content.constData()) == BsnesFloor::Signature)
+                sample.bsnes = archived ? BsnesState::Archived : BsnesState::Loose;
             sample.contentSize = unpacked.content.size();
             for (const QString &path : {sample.original, sample.storeCopy, sample.floorCopy}) {
                 if (!Fixture::write(path, bytes))
@@ -467,6 +502,111 @@ void floorStore(benchmark::State &state, const FormatSample &sample)
     reportIo(state, before);
 }
 
+// --- bsnes's own states ---
+
+// The floor's view of a bsnes state: the file read whole, where the .bst
+// lies in it, and its serializer unpacked.
+struct BsnesWhole {
+    QByteArray file;
+    BsnesFloor::Entry entry;
+    QByteArray serializer;
+};
+
+// Reads the file whole, finds the .bst (an archive's entry the editor
+// opens), and unpacks its serializer: a load's whole job. With `checkCrc`,
+// an archive's entry is checked against its CRC-32 too.
+bool readBsnes(const char *name, BsnesState kind, BsnesWhole *whole, bool checkCrc = false)
+{
+    if (!readWhole(name, &whole->file))
+        return false;
+    whole->entry = BsnesFloor::wholeFile(whole->file);
+    if (kind == BsnesState::Archived
+        && (!BsnesFloor::findEntry(whole->file, &whole->entry)
+            || (checkCrc && !BsnesFloor::crcMatches(whole->file, whole->entry))))
+        return false;
+    return BsnesFloor::unpackSerializer(whole->file.constData() + whole->entry.at, whole->entry.size,
+                                        &whole->serializer)
+        && whole->serializer.size() >= BsnesFloor::WramInSerializer + NeededWram;
+}
+
+// With CheckCrc, an archive's entry is checked against its CRC-32 as well,
+// as libzip checks it when the editor reads it: not the floor the targets
+// are set against, but shown beside it for what that check costs.
+template <bool CheckCrc>
+void bsnesFloorLoad(benchmark::State &state, const FormatSample &sample)
+{
+    const QByteArray name = QFile::encodeName(sample.original);
+    const IoCounts before = IoCounts::now();
+    for (auto _ : state) {
+        BsnesWhole whole;
+        if (!readBsnes(name.constData(), sample.bsnes, &whole, CheckCrc)) {
+            state.SkipWithError("the floor could not read the state");
+            return;
+        }
+        const auto counters = bytesAt(whole.serializer, BsnesFloor::WramInSerializer);
+        benchmark::DoNotOptimize(counters);
+    }
+    reportIo(state, before);
+}
+
+// floorStore() for a bsnes state: read and unpack it, check the counters
+// are the ones last written, change the five bytes, pack the serializer
+// again, make the new .bst (for an archive, the whole archive with that
+// entry replaced), write it beside the old file, put it on disk, rename it
+// over the old one, put the folder on disk, and read the new file back as a
+// load does.
+template <bool SyncTwice>
+void bsnesFloorStore(benchmark::State &state, const FormatSample &sample)
+{
+    const QByteArray name = QFile::encodeName(sample.floorCopy);
+    const QByteArray temporary = name + ".new";
+    const QByteArray folder = QFile::encodeName(QFileInfo(sample.floorCopy).absolutePath());
+    constexpr qint64 Wram = BsnesFloor::WramInSerializer;
+    std::optional<std::array<quint8, CounterBytes.size()>> expected;
+    std::uint64_t iteration = 0;
+    const auto fail = [&](const char *why) { state.SkipWithError(why); };
+    const IoCounts before = IoCounts::now();
+    for (auto _ : state) {
+        BsnesWhole whole;
+        if (!readBsnes(name.constData(), sample.bsnes, &whole))
+            return fail("the floor could not read the state");
+        if (expected && bytesAt(whole.serializer, Wram) != *expected)
+            return fail("the floor found counters it had not written");
+        // The same bytes a store of StandIn's texts writes.
+        const std::array<quint8, CounterBytes.size()> bytes{8, quint8(++iteration % 2 ? 43 : 42), 3, 3, 80};
+        for (std::size_t i = 0; i < CounterBytes.size(); ++i)
+            whole.serializer[qsizetype(Wram + CounterBytes[i].wramAddress)] = char(bytes[i]);
+        const QByteArray serializer = BsnesFloor::packSerializer(whole.serializer.constData(), whole.serializer.size());
+        whole.serializer = {};
+        QByteArray packed = sample.bsnes == BsnesState::Archived
+            ? BsnesFloor::newArchive(whole.file, whole.entry, serializer)
+            : BsnesFloor::newState(whole.file.constData(), serializer);
+        whole = {};
+
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && writeAll(fd, packed) && ::fdatasync(fd) == 0;
+        if constexpr (SyncTwice)
+            ok = ok && ::fdatasync(fd) == 0;
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temporary.constData(), name.constData()) == 0;
+        const int dir = ok ? ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ok = ok && dir >= 0 && ::fsync(dir) == 0;
+        if (dir >= 0)
+            ::close(dir);
+        if (!ok)
+            return fail("a write, flush or rename failed");
+        packed = {};
+
+        if (!readBsnes(name.constData(), sample.bsnes, &whole))
+            return fail("the floor could not read the state back");
+        expected = bytesAt(whole.serializer, Wram);
+        if (*expected != bytes)
+            return fail("the floor read back other counters");
+        benchmark::DoNotOptimize(expected);
+    }
+    reportIo(state, before);
+}
+
 // --- Peak memory ---
 
 // A field of /proc/self/status in KiB, or -1.
@@ -524,7 +664,7 @@ std::optional<Peak> measurePeak(const QString &path)
         std::fprintf(stderr, "%s\n", qPrintable(outcome.error.isEmpty() ? outcome.question : outcome.error));
         return std::nullopt;
     }
-    peak.content = unpack(Fixture::read(path)).content.size();
+    peak.content = unpackedState(Fixture::read(path)).content.size();
     return peak;
 }
 
@@ -870,6 +1010,13 @@ int main(int argc, char **argv)
             add("floor_load/" + label, floor<Check>, original);
             add("load/" + label, throughCore<loadState>, original);
             add("floor_store/" + label, floor<Check | Write | Flush | ReadBack>, floorCopy);
+        } else if (sample.bsnes != BsnesState::No) {
+            add("floor_load/" + label, bsnesFloorLoad<false>, sample);
+            if (sample.bsnes == BsnesState::Archived)
+                add("floor_load_crc_checked/" + label, bsnesFloorLoad<true>, sample);
+            add("load/" + label, throughCore<loadState>, original);
+            add("floor_store/" + label, bsnesFloorStore<false>, sample);
+            add("floor_store_synced_twice/" + label, bsnesFloorStore<true>, sample);
         } else {
             add("floor_load/" + label, floorLoad, sample);
             add("load/" + label, throughCore<loadState>, original);

@@ -3,8 +3,8 @@
 # otherwise install, build or ask for:
 #   - as_root, for a user who is not root, on a system without sudo: it says
 #     what to do instead, and fails;
-#   - the cache of Qt for Windows: root's in /var/cache, anyone else's in
-#     their own cache folder;
+#   - the cache of Qt and libzip for Windows: root's in /var/cache, anyone
+#     else's in their own cache folder;
 #   - tools/run-editor builds the editor alone and hands it its arguments;
 #   - each Debian release's packages: a package named differently by the
 #     releases, and the sanitizer runtime of the installed clang's version;
@@ -54,7 +54,7 @@ check "as_root without sudo says to run as root or to install sudo: $message" \
 check "as_root without sudo tries no sudo" eval '! grep -q "command not found" "$work/out"'
 
 # Root as `id -u` says it, whoever runs the test.
-check "root keeps Qt for Windows in /var/cache" \
+check "root keeps Qt and libzip for Windows in /var/cache" \
     [ "$(bash -c '
         source "$1/tools/common.sh"
         id() { if [ "$1" = -u ]; then echo 0; else command id "$@"; fi; }
@@ -66,7 +66,7 @@ check "a user without XDG_CACHE_HOME keeps it in ~/.cache" \
         source "$1/tools/common.sh"
         id() { echo 1000; }
         cache_root' x "$root")" = /home/someone/.cache/orbandel-editor ]
-check "tools/build-windows takes its cache from there" grep -q 'QT_CACHE_ROOT=${ORBANDEL_CACHE:-$(cache_root)}' \
+check "tools/build-windows takes its cache from there" grep -q 'CACHE_ROOT=${ORBANDEL_CACHE:-$(cache_root)}' \
     "$root/tools/build-windows"
 
 # Stand-ins for Debian's package tools. dpkg-query knows what

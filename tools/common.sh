@@ -7,9 +7,9 @@ BUILD="$ROOT/build"
 # What building and running the editor needs: Qt's translation tools build
 # the catalogs (qt6-tools-dev holds their CMake part), and Qt's own German
 # catalog comes from qt6-translations-l10n. zlib reads and writes the gzip
-# and RZIP containers of save states.
+# and RZIP containers of save states, libzip the ZIP archives of bsnes's.
 EDITOR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
-    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n zlib1g-dev)
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n zlib1g-dev libzip-dev)
 # What the tests need besides: a virtual X display driven by keys for the
 # real window, the validators of the desktop entry and metainfo, and the MIME
 # database, GIO and zstd for typing installed save states and archives, and
@@ -52,9 +52,10 @@ need_check_packages() {
 # Debian's Qt sources of the same version, unpacked by dpkg-source; Qt's own
 # catalogs; rsvg-convert and icotool for the icon, zip for the package; wixl for the
 # installer, and libmsi's Python binding to date it and name it
-# (packaging/windows/build-msi); zlib for Windows, linked into the exe.
+# (packaging/windows/build-msi); zlib for Windows, linked into the exe, as
+# libzip is, built from Debian's sources of the host's libzip-dev's version.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    libzip-dev qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     dpkg-dev perl xz-utils librsvg2-bin icoutils zip wixl python3-gi gir1.2-libmsi-1.0)
 # What testing it needs besides (tools/run-windows-tests): Wine with its own
 # fonts (the Windows UI font and the caption buttons' symbols), the suites'

@@ -129,9 +129,8 @@ public:
         m_unpacked.content.clear();
         if (!m_entry.isEmpty()) {
             QByteArray state = std::move(packed);
-            if (QString why = Archive::replace(m_archive, m_entry, state, &packed); !why.isEmpty())
+            if (QString why = Archive::replace(std::move(m_archive), m_entry, state, &packed); !why.isEmpty())
                 return {why, {}};
-            m_archive.clear();
         }
         const FileSystem::Replaced replaced = m_files.replaceFile(m_path, packed);
         // Past the rename the new file is in place, though perhaps not yet

@@ -213,7 +213,7 @@ QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
     return why;
 }
 
-QString replace(const QByteArray &bytes, const QString &entry, const QByteArray &replacement, QByteArray *out)
+QString replace(QByteArray bytes, const QString &entry, const QByteArray &replacement, QByteArray *out)
 {
     out->clear();
     // libzip writes the new archive into buffers of its own, never into `bytes`.
@@ -244,7 +244,8 @@ QString replace(const QByteArray &bytes, const QString &entry, const QByteArray 
             return lastError(archive.get());
         archive.release(); // zip_close freed it
     }
-    // The source now holds the new archive.
+    // The source now holds the new archive, in buffers of libzip's own.
+    bytes = QByteArray();
     zip_stat_t written;
     zip_stat_init(&written);
     if (zip_source_open(source.get()) != 0)

@@ -50,6 +50,8 @@ QString read(const QByteArray &archive, const QString &entry, QByteArray *bytes)
 // The archive with the bytes of the entry at `entry` replaced, stored and
 // with the time it had; every other entry keeps its name, bytes, time and
 // place. A sentence saying what is wrong, or an empty string.
-QString replace(const QByteArray &archive, const QString &entry, const QByteArray &bytes, QByteArray *out);
+// `archive` is let go of as soon as the new one is made, before it is copied
+// out: pass it on (std::move) where it is needed no more.
+QString replace(QByteArray archive, const QString &entry, const QByteArray &bytes, QByteArray *out);
 
 } // namespace Core::Archive

@@ -81,15 +81,16 @@ QString unpack(const QByteArray &file, QByteArray *content)
     Parts parts;
     if (QString why = split(file, &parts); !why.isEmpty())
         return why;
-    QByteArray serializer;
-    if (QString why = rleFault(BsnesRle::unpack(parts.serializer, 1, MaximumContentSize - file.size(), &serializer));
+    content->clear();
+    content->append(Signature);
+    Bytes::appendLe32(content, 0);
+    Bytes::appendLe32(content, quint32(parts.preview.size()));
+    if (QString why = rleFault(BsnesRle::unpack(parts.serializer, 1, MaximumContentSize - file.size(), content));
         !why.isEmpty())
         return why;
-    content->reserve(HeaderSize + serializer.size() + parts.preview.size());
-    content->append(Signature);
-    Bytes::appendLe32(content, quint32(serializer.size()));
-    Bytes::appendLe32(content, quint32(parts.preview.size()));
-    content->append(serializer);
+    const qsizetype serializer = content->size() - HeaderSize;
+    for (int i = 0; i < 4; ++i)
+        (*content)[SerializerSizeAt + i] = char(quint32(serializer) >> (8 * i));
     content->append(parts.preview);
     return {};
 }

@@ -3,6 +3,7 @@
 #include "core/formats/bytes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Core::BsnesRle {
 
@@ -20,38 +21,52 @@ int shortestRepeat(int wordSize)
 
 Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
 {
-    out->clear();
+    const qsizetype base = out->size();
     if (packed.size() < SizeField)
         return Fault::CutOff;
     const quint64 size = Bytes::readLe64(packed, 0);
     if (size > quint64(limit))
         return Fault::TooLarge;
-    // The size may be false: room is made as the runs arrive, never before.
     const int repeatBase = shortestRepeat(wordSize);
+    // The size may be false: the most that runs of these bytes can give
+    // bounds the room made (each run of a repeated word takes a byte and a
+    // word, and gives at most 127 + M words).
+    const quint64 most = quint64(packed.size()) / (wordSize + 1) * quint64(127 + repeatBase) * quint64(wordSize) + 256;
+    out->resize(base + qsizetype(std::min(size, most)));
+    char *o = out->data() + base;
+    const qsizetype room = out->size() - base;
+    qsizetype done = 0;
     qsizetype at = SizeField;
-    while (quint64(out->size()) < size) {
+    const char *in = packed.data();
+    auto fail = [&](Fault f) { out->resize(base); return f; };
+    while (quint64(done) < size) {
         if (at >= packed.size())
-            return Fault::CutOff;
-        const auto run = static_cast<unsigned char>(packed[at++]);
+            return fail(Fault::CutOff);
+        const auto run = static_cast<unsigned char>(in[at++]);
         const qsizetype words = run < 128 ? run + 1 : (run & 127) + repeatBase;
         const qsizetype bytes = words * wordSize;
-        if (quint64(out->size() + bytes) > size)
-            return Fault::Overrun;
+        if (quint64(done + bytes) > size)
+            return fail(Fault::Overrun);
+        if (done + bytes > room)
+            return fail(Fault::CutOff); // more than these bytes can give: they end too soon
         if (run < 128) {
             if (packed.size() - at < bytes)
-                return Fault::CutOff;
-            out->append(packed.data() + at, bytes);
+                return fail(Fault::CutOff);
+            std::memcpy(o + done, in + at, size_t(bytes));
             at += bytes;
         } else {
             if (packed.size() - at < wordSize)
-                return Fault::CutOff;
-            const QByteArrayView word = packed.sliced(at, wordSize);
+                return fail(Fault::CutOff);
+            if (wordSize == 1)
+                std::memset(o + done, in[at], size_t(bytes));
+            else
+                for (qsizetype i = 0; i < bytes; i += wordSize)
+                    std::memcpy(o + done + i, in + at, size_t(wordSize));
             at += wordSize;
-            for (qsizetype i = 0; i < words; ++i)
-                out->append(word.data(), wordSize);
         }
+        done += bytes;
     }
-    return at == packed.size() ? Fault::None : Fault::GoesOn;
+    return at == packed.size() ? Fault::None : fail(Fault::GoesOn);
 }
 
 QByteArray pack(QByteArrayView data, int wordSize)
@@ -59,11 +74,19 @@ QByteArray pack(QByteArrayView data, int wordSize)
     const int repeatBase = shortestRepeat(wordSize);
     const int longestRepeat = 127 + repeatBase;
     const qsizetype words = data.size() / wordSize;
-    auto word = [&](qsizetype i) { return data.sliced(i * wordSize, wordSize); };
+    const char *bytes = data.data();
+    // Byte by byte, inline: a comparison of views costs a call for each word.
+    auto sameWord = [&](qsizetype a, qsizetype b) {
+        for (int k = 0; k < wordSize; ++k) {
+            if (bytes[a * wordSize + k] != bytes[b * wordSize + k])
+                return false;
+        }
+        return true;
+    };
     // How many times word i stands in a row from i on, up to `most`.
     auto repeats = [&](qsizetype i, qsizetype most) {
         qsizetype n = 1;
-        while (n < most && i + n < words && word(i + n) == word(i))
+        while (n < most && i + n < words && sameWord(i + n, i))
             ++n;
         return n;
     };
@@ -75,7 +98,7 @@ QByteArray pack(QByteArrayView data, int wordSize)
     while (i < words) {
         if (const qsizetype n = repeats(i, longestRepeat); n >= repeatBase) {
             out.append(char(128 | (n - repeatBase)));
-            out.append(word(i).data(), wordSize);
+            out.append(bytes + i * wordSize, wordSize);
             i += n;
             continue;
         }
@@ -84,7 +107,7 @@ QByteArray pack(QByteArrayView data, int wordSize)
         while (n < LongestLiteral && i + n < words && repeats(i + n, repeatBase) < repeatBase)
             ++n;
         out.append(char(n - 1));
-        out.append(data.data() + i * wordSize, n * wordSize);
+        out.append(bytes + i * wordSize, n * wordSize);
         i += n;
     }
     return out;

@@ -21,8 +21,10 @@ enum class Fault {
     GoesOn,   // bytes follow the last run
 };
 
-// Unpacks `packed`, which it must fill exactly, into `out` (replaced). A
-// size over `limit` is refused before anything is held in memory.
+// Unpacks `packed`, which it must fill exactly, onto the end of `out`, which
+// is as it was after a fault. A size over `limit` is refused before anything
+// is held in memory, and room is made once: for the size given, or for what
+// the packed bytes can give at most, whichever is less.
 Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out);
 
 // Packs `data`, whose size is a multiple of `wordSize`, as bsnes unpacks it:
