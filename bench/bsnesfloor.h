@@ -110,8 +110,9 @@ inline bool findEntry(const QByteArray &zip, Entry *entry)
             return false;
         const qsizetype nameSize = le16(z + at + 28);
         const char *name = z + at + 46;
-        const bool state = nameSize > 4 && std::memcmp(name + nameSize - 4, ".bst", 4) == 0
-            && !(nameSize == 14 && (std::memcmp(name, "Quick/Undo", 10) == 0 || std::memcmp(name, "Quick/Redo", 10) == 0));
+        const bool written = nameSize == 14
+            && (std::memcmp(name, "Quick/Undo", 10) == 0 || std::memcmp(name, "Quick/Redo", 10) == 0);
+        const bool state = nameSize > 4 && std::memcmp(name + nameSize - 4, ".bst", 4) == 0 && !written;
         const quint32 time = le16(z + at + 14) << 16 | le16(z + at + 12); // date, then time of day
         if (state && le16(z + at + 10) == 0 && (chosen < 0 || time >= newest)) {
             newest = time;
