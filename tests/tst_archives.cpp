@@ -288,10 +288,13 @@ void TestArchives::refusals_data()
     const qsizetype end = bsz.lastIndexOf("PK\x05\x06");
     QByteArray outside = bsz;
     Bytes::putLe32(&outside, end + 16, quint32(bsz.size() + 1000));
-    QTest::newRow("central directory outside the file")
-        << outside << u"The ZIP archive is damaged: its directory does not agree with its entries."_s;
-    QTest::newRow("cut in its last entry")
-        << bsz.first(bsz.size() / 2 + 1000) << u"The ZIP archive is damaged: its directory is missing or cut off."_s;
+    // libzip 1.10 and later (Debian 13) tell a directory that is cut off or
+    // points outside the file by a fault of their own, which the earlier
+    // ones (Debian 12) call no archive or an inconsistent one: the sentence
+    // names the directory either way.
+    const QString directory = u"The ZIP archive is damaged: its directory "_s;
+    QTest::newRow("central directory outside the file") << outside << directory;
+    QTest::newRow("cut in its last entry") << bsz.first(bsz.size() / 2 + 1000) << directory;
     // Slot 2's sizes, in its local header and in the central directory, of 4 GiB.
     const qsizetype central = qsizetype(Bytes::readLe32(bsz, end + 16));
     QByteArray stored4GiB = bsz;
@@ -299,8 +302,7 @@ void TestArchives::refusals_data()
     const qsizetype local = qsizetype(Bytes::readLe32(bsz, second + 42));
     for (const qsizetype at : {second + 20, second + 24, local + 18, local + 22})
         Bytes::putLe32(&stored4GiB, at, 0xfffffff0);
-    QTest::newRow("a stored entry of 4 GiB")
-        << stored4GiB << u"The ZIP archive is damaged: its directory is missing or cut off."_s;
+    QTest::newRow("a stored entry of 4 GiB") << stored4GiB << directory;
     // Deflated, a small entry may claim any size: refused by the size it
     // claims, before anything is held for it.
     QByteArray deflated4GiB = archiveOf({{"Quick/Slot 1.bst", QByteArray(70000, '\0'), Noon, true}});

@@ -575,6 +575,10 @@ Try &quot;%1 --help&quot; for more.
         <source>The ZIP archive holds an encrypted entry.</source>
         <translation>Das ZIP-Archiv enthält einen verschlüsselten Eintrag.</translation>
     </message>
+    <message>
+        <source>The ZIP library libzip is not installed; it is needed to read archives.</source>
+        <translation>Die ZIP-Bibliothek libzip ist nicht installiert; sie wird gebraucht, um Archive zu lesen.</translation>
+    </message>
 </context>
 <context>
     <name>OpenDialog</name>

@@ -10,6 +10,73 @@
 #include <algorithm>
 #include <memory>
 
+// On Linux libzip is loaded when first needed, by the name of either
+// release's library (libzip.so.5 on Debian 13, libzip.so.4 on Debian 12,
+// whose functions and structures are the same), so that one package of the
+// editor serves both; the Debian package depends on either. Windows links a
+// static libzip.
+#if defined(ORBANDEL_LIBZIP_AT_RUNTIME)
+#include <dlfcn.h>
+
+namespace {
+
+#define ORBANDEL_ZIP_FUNCTIONS(X) \
+    X(zip_close) X(zip_discard) X(zip_error_code_zip) X(zip_error_fini) X(zip_error_init) \
+    X(zip_error_strerror) X(zip_fclose) X(zip_file_get_error) X(zip_file_replace) X(zip_file_set_mtime) \
+    X(zip_fopen_index) X(zip_fread) X(zip_get_error) X(zip_get_num_entries) X(zip_name_locate) \
+    X(zip_open_from_source) X(zip_set_file_compression) X(zip_source_buffer) X(zip_source_buffer_create) \
+    X(zip_source_close) X(zip_source_free) X(zip_source_keep) X(zip_source_open) X(zip_source_read) \
+    X(zip_source_stat) X(zip_stat_index) X(zip_stat_init)
+
+struct Libzip
+{
+#define ORBANDEL_ZIP_POINTER(name) decltype(&::name) name = nullptr;
+    ORBANDEL_ZIP_FUNCTIONS(ORBANDEL_ZIP_POINTER)
+#undef ORBANDEL_ZIP_POINTER
+    bool loaded = false;
+};
+
+const Libzip &libzip()
+{
+    static const Libzip loaded = [] {
+        Libzip zip;
+        void *library = nullptr;
+        for (const char *name : {"libzip.so.5", "libzip.so.4"}) {
+            if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
+                break;
+        }
+        if (!library)
+            return zip;
+        bool all = true;
+#define ORBANDEL_ZIP_RESOLVE(name)                                                                             \
+    zip.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                     \
+    all = all && zip.name;
+        ORBANDEL_ZIP_FUNCTIONS(ORBANDEL_ZIP_RESOLVE)
+#undef ORBANDEL_ZIP_RESOLVE
+        zip.loaded = all;
+        return zip;
+    }();
+    return loaded;
+}
+
+bool libzipLoaded()
+{
+    return libzip().loaded;
+}
+
+} // namespace
+
+#define ZIP(name) libzip().name
+#else
+namespace {
+bool libzipLoaded()
+{
+    return true;
+}
+} // namespace
+#define ZIP(name) ::name
+#endif
+
 namespace Core::Archive {
 
 namespace {
@@ -22,8 +89,9 @@ QString damaged(const QString &why)
 // libzip's faults in the editor's words, where a person can make sense of them.
 QString damaged(zip_error_t *error)
 {
-    switch (zip_error_code_zip(error)) {
+    switch (ZIP(zip_error_code_zip)(error)) {
     case ZIP_ER_NOZIP:
+    case 35: // ZIP_ER_TRUNCATED_ZIP, from libzip 1.10 on: what the earlier ones call no ZIP archive
         return damaged(QCoreApplication::translate("Formats", "its directory is missing or cut off"));
     case ZIP_ER_INCONS:
         return damaged(QCoreApplication::translate("Formats", "its directory does not agree with its entries"));
@@ -36,7 +104,7 @@ QString damaged(zip_error_t *error)
     case ZIP_ER_NOPASSWD:
         return QCoreApplication::translate("Formats", "The ZIP archive holds an encrypted entry.");
     default:
-        return damaged(QString::fromLocal8Bit(zip_error_strerror(error)));
+        return damaged(QString::fromLocal8Bit(ZIP(zip_error_strerror)(error)));
     }
 }
 
@@ -52,6 +120,12 @@ QString noState()
         .arg(names.join(QStringLiteral(", ")));
 }
 
+QString noLibzip()
+{
+    return QCoreApplication::translate("Formats",
+                                       "The ZIP library libzip is not installed; it is needed to read archives.");
+}
+
 QString noMemory()
 {
     return QCoreApplication::translate("Formats", "There is not enough memory to read the archive.");
@@ -59,25 +133,29 @@ QString noMemory()
 
 struct ArchiveCloser
 {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
+    void operator()(zip_t *archive) const { ZIP(zip_discard)(archive); }
 };
 using OpenArchive = std::unique_ptr<zip_t, ArchiveCloser>;
 
 struct SourceFreer
 {
-    void operator()(zip_source_t *source) const { zip_source_free(source); }
+    void operator()(zip_source_t *source) const { ZIP(zip_source_free)(source); }
 };
 using Source = std::unique_ptr<zip_source_t, SourceFreer>;
 
 // A source over the caller's bytes, which must outlive it.
 Source sourceOver(QByteArrayView bytes, QString *why)
 {
+    if (!libzipLoaded()) {
+        *why = noLibzip();
+        return nullptr;
+    }
     zip_error_t error;
-    zip_error_init(&error);
-    Source source(zip_source_buffer_create(bytes.data(), zip_uint64_t(bytes.size()), 0, &error));
+    ZIP(zip_error_init)(&error);
+    Source source(ZIP(zip_source_buffer_create)(bytes.data(), zip_uint64_t(bytes.size()), 0, &error));
     if (!source)
         *why = noMemory();
-    zip_error_fini(&error);
+    ZIP(zip_error_fini)(&error);
     return source;
 }
 
@@ -86,30 +164,30 @@ Source sourceOver(QByteArrayView bytes, QString *why)
 OpenArchive open(zip_source_t *source, int flags, QString *why)
 {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_keep(source);
-    OpenArchive archive(zip_open_from_source(source, flags | ZIP_CHECKCONS, &error));
+    ZIP(zip_error_init)(&error);
+    ZIP(zip_source_keep)(source);
+    OpenArchive archive(ZIP(zip_open_from_source)(source, flags | ZIP_CHECKCONS, &error));
     if (!archive) {
-        zip_source_free(source); // the reference kept above
+        ZIP(zip_source_free)(source); // the reference kept above
         *why = damaged(&error);
     }
-    zip_error_fini(&error);
+    ZIP(zip_error_fini)(&error);
     return archive;
 }
 
 QString lastError(zip_t *archive)
 {
-    return damaged(zip_get_error(archive));
+    return damaged(ZIP(zip_get_error)(archive));
 }
 
 // The entry at `entry`: its index and what the archive says of it.
 QString find(zip_t *archive, const QString &entry, zip_int64_t *index, zip_stat_t *stat)
 {
-    *index = zip_name_locate(archive, entry.toUtf8().constData(), 0);
+    *index = ZIP(zip_name_locate)(archive, entry.toUtf8().constData(), 0);
     if (*index < 0)
         return QCoreApplication::translate("Formats", "The ZIP archive holds no entry %1.").arg(entry);
-    zip_stat_init(stat);
-    if (zip_stat_index(archive, zip_uint64_t(*index), 0, stat) != 0)
+    ZIP(zip_stat_init)(stat);
+    if (ZIP(zip_stat_index)(archive, zip_uint64_t(*index), 0, stat) != 0)
         return lastError(archive);
     return {};
 }
@@ -130,11 +208,11 @@ Listing list(const QByteArray &bytes)
     const OpenArchive archive = open(source.get(), ZIP_RDONLY, &listing.error);
     if (!archive)
         return listing;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = ZIP(zip_get_num_entries)(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
+        ZIP(zip_stat_init)(&stat);
+        if (ZIP(zip_stat_index)(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
             return {{}, lastError(archive.get())};
         if (!(stat.valid & ZIP_STAT_NAME) || !stat.name)
             continue;
@@ -190,7 +268,7 @@ QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
     // state can be.
     if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(MaximumContentSize))
         return tooLarge();
-    zip_file_t *file = zip_fopen_index(archive.get(), zip_uint64_t(index), 0);
+    zip_file_t *file = ZIP(zip_fopen_index)(archive.get(), zip_uint64_t(index), 0);
     if (!file)
         return lastError(archive.get());
     out->resize(qsizetype(stat.size));
@@ -199,15 +277,15 @@ QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
     // and a longer entry shows.
     char past = 0;
     while (got < zip_int64_t(stat.size)) {
-        const zip_int64_t n = zip_fread(file, out->data() + got, stat.size - zip_uint64_t(got));
+        const zip_int64_t n = ZIP(zip_fread)(file, out->data() + got, stat.size - zip_uint64_t(got));
         if (n <= 0)
             break;
         got += n;
     }
-    const bool ended = got == zip_int64_t(stat.size) && zip_fread(file, &past, 1) == 0;
+    const bool ended = got == zip_int64_t(stat.size) && ZIP(zip_fread)(file, &past, 1) == 0;
     if (!ended)
-        why = damaged(zip_file_get_error(file));
-    zip_fclose(file);
+        why = damaged(ZIP(zip_file_get_error)(file));
+    ZIP(zip_fclose)(file);
     if (!why.isEmpty())
         out->clear();
     return why;
@@ -229,35 +307,35 @@ QString replace(QByteArray bytes, const QString &entry, const QByteArray &replac
         zip_stat_t stat;
         if (why = find(archive.get(), entry, &index, &stat); !why.isEmpty())
             return why;
-        zip_source_t *data = zip_source_buffer(archive.get(), replacement.constData(),
+        zip_source_t *data = ZIP(zip_source_buffer)(archive.get(), replacement.constData(),
                                                zip_uint64_t(replacement.size()), 0);
         if (!data)
             return noMemory();
-        if (zip_file_replace(archive.get(), zip_uint64_t(index), data, 0) != 0) {
-            zip_source_free(data);
+        if (ZIP(zip_file_replace)(archive.get(), zip_uint64_t(index), data, 0) != 0) {
+            ZIP(zip_source_free)(data);
             return lastError(archive.get());
         }
-        if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0
-            || ((stat.valid & ZIP_STAT_MTIME) && zip_file_set_mtime(archive.get(), zip_uint64_t(index), stat.mtime, 0) != 0))
+        if (ZIP(zip_set_file_compression)(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0
+            || ((stat.valid & ZIP_STAT_MTIME) && ZIP(zip_file_set_mtime)(archive.get(), zip_uint64_t(index), stat.mtime, 0) != 0))
             return lastError(archive.get());
-        if (zip_close(archive.get()) != 0)
+        if (ZIP(zip_close)(archive.get()) != 0)
             return lastError(archive.get());
         archive.release(); // zip_close freed it
     }
     // The source now holds the new archive, in buffers of libzip's own.
     bytes = QByteArray();
     zip_stat_t written;
-    zip_stat_init(&written);
-    if (zip_source_open(source.get()) != 0)
+    ZIP(zip_stat_init)(&written);
+    if (ZIP(zip_source_open)(source.get()) != 0)
         return noMemory();
-    if (zip_source_stat(source.get(), &written) != 0 || !(written.valid & ZIP_STAT_SIZE)
+    if (ZIP(zip_source_stat)(source.get(), &written) != 0 || !(written.valid & ZIP_STAT_SIZE)
         || written.size > zip_uint64_t(MaximumContentSize)) {
-        zip_source_close(source.get());
+        ZIP(zip_source_close)(source.get());
         return tooLargeToWrite();
     }
     out->resize(qsizetype(written.size));
-    const zip_int64_t got = zip_source_read(source.get(), out->data(), written.size);
-    zip_source_close(source.get());
+    const zip_int64_t got = ZIP(zip_source_read)(source.get(), out->data(), written.size);
+    ZIP(zip_source_close)(source.get());
     if (got != zip_int64_t(written.size)) {
         out->clear();
         return noMemory();
