@@ -640,6 +640,10 @@ std::optional<Peak> measurePeak(const QString &path)
     }
     StandIn editor;
     Peak peak;
+    // The editor loads the ZIP library when it first meets an archive, once
+    // a process; other formats' libraries are loaded at start. Loaded before
+    // the baseline here, so that every state's peak is its own.
+    (void)Archive::list(QByteArray());
     if (const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC); fd >= 0) {
         peak.reset = ::write(fd, "5", 1) == 1;
         ::close(fd);

@@ -24,6 +24,8 @@
 // states it reads are the samples and what it wrote itself.
 #pragma once
 
+#include "zlibfloor.h"
+
 #include <QByteArray>
 
 #include <zlib.h>
@@ -45,22 +47,10 @@ inline quint32 le16(const char *p)
     return quint32(u[0]) | quint32(u[1]) << 8;
 }
 
-inline quint32 le32(const char *p)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(p);
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-
-inline quint64 le64(const char *p)
-{
-    return quint64(le32(p)) | quint64(le32(p + 4)) << 32;
-}
-
-inline void putLe32(char *p, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char(value >> (8 * i) & 0xff);
-}
+// The little-endian readers and writer the zlib floor uses.
+using ZlibFloor::le32;
+using ZlibFloor::le64;
+using ZlibFloor::putLe32;
 
 inline void putLe64(char *p, quint64 value)
 {

@@ -213,7 +213,9 @@ Opening refusedWith(const QString &why)
 Opening openArchived(QByteArray archive, PositionedFile &file, const QString &path, FileSystem &files,
                      const QString &entry)
 {
-    Archive::Listing listing = Archive::list(archive);
+    // One open of the archive, to list its states and read the chosen one.
+    const Archive::Reader reader(archive);
+    Archive::Listing listing = reader.list();
     if (!listing.ok())
         return refusedWith(listing.error);
     Opening opening{{}, nullptr, std::move(listing.states), entry};
@@ -231,7 +233,7 @@ Opening openArchived(QByteArray archive, PositionedFile &file, const QString &pa
         return QCoreApplication::translate("SaveState", "The archive's state “%1”: %2").arg(chosen->name, why);
     };
     QByteArray bytes;
-    if (QString why = Archive::read(archive, chosen->entry, &bytes); !why.isEmpty()) {
+    if (QString why = reader.read(chosen->entry, &bytes); !why.isEmpty()) {
         opening.error = inState(why);
         return opening;
     }
@@ -242,8 +244,9 @@ Opening openArchived(QByteArray archive, PositionedFile &file, const QString &pa
         opening.error = inState(unpacked.ok() ? located.error : unpacked.error);
         return opening;
     }
-    opening.state = std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files,
-                                                    std::move(archive), opening.entry);
+    // Shared, not moved: the reader reads from these bytes until it goes.
+    opening.state = std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files, archive,
+                                                    opening.entry);
     return opening;
 }
 

@@ -199,21 +199,35 @@ bool isArchive(QByteArrayView fileStart)
     return fileStart.startsWith("PK\x03\x04") || fileStart.startsWith("PK\x05\x06");
 }
 
-Listing list(const QByteArray &bytes)
+struct Reader::Opened
 {
-    Listing listing;
-    const Source source = sourceOver(bytes, &listing.error);
-    if (!source)
-        return listing;
-    const OpenArchive archive = open(source.get(), ZIP_RDONLY, &listing.error);
+    Source source;
+    OpenArchive archive;
+    QString error; // why the archive could not be opened
+};
+
+Reader::Reader(const QByteArray &bytes)
+    : m_opened(std::make_unique<Opened>())
+{
+    m_opened->source = sourceOver(bytes, &m_opened->error);
+    if (m_opened->source)
+        m_opened->archive = open(m_opened->source.get(), ZIP_RDONLY, &m_opened->error);
+}
+
+Reader::~Reader() = default;
+
+Listing Reader::list() const
+{
+    zip_t *const archive = m_opened->archive.get();
     if (!archive)
-        return listing;
-    const zip_int64_t count = ZIP(zip_get_num_entries)(archive.get(), 0);
+        return {{}, m_opened->error};
+    Listing listing;
+    const zip_int64_t count = ZIP(zip_get_num_entries)(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         ZIP(zip_stat_init)(&stat);
-        if (ZIP(zip_stat_index)(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
-            return {{}, lastError(archive.get())};
+        if (ZIP(zip_stat_index)(archive, zip_uint64_t(i), 0, &stat) != 0)
+            return {{}, lastError(archive)};
         if (!(stat.valid & ZIP_STAT_NAME) || !stat.name)
             continue;
         const QString entry = QString::fromUtf8(stat.name);
@@ -234,6 +248,11 @@ Listing list(const QByteArray &bytes)
     return listing;
 }
 
+Listing list(const QByteArray &bytes)
+{
+    return Reader(bytes).list();
+}
+
 qsizetype chosenFirst(const QList<State> &states)
 {
     qsizetype chosen = -1;
@@ -250,27 +269,24 @@ qsizetype chosenFirst(const QList<State> &states)
     return chosen;
 }
 
-QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
+QString Reader::read(const QString &entry, QByteArray *out) const
 {
     out->clear();
-    QString why;
-    const Source source = sourceOver(bytes, &why);
-    if (!source)
-        return why;
-    const OpenArchive archive = open(source.get(), ZIP_RDONLY, &why);
+    zip_t *const archive = m_opened->archive.get();
     if (!archive)
-        return why;
+        return m_opened->error;
+    QString why;
     zip_int64_t index = -1;
     zip_stat_t stat;
-    if (why = find(archive.get(), entry, &index, &stat); !why.isEmpty())
+    if (why = find(archive, entry, &index, &stat); !why.isEmpty())
         return why;
     // The size is the entry's own claim: nothing is held for more than a
     // state can be.
     if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(MaximumContentSize))
         return tooLarge();
-    zip_file_t *file = ZIP(zip_fopen_index)(archive.get(), zip_uint64_t(index), 0);
+    zip_file_t *file = ZIP(zip_fopen_index)(archive, zip_uint64_t(index), 0);
     if (!file)
-        return lastError(archive.get());
+        return lastError(archive);
     out->resize(qsizetype(stat.size));
     zip_int64_t got = 0;
     // Read to the end, past the size given, so that libzip checks the CRC
@@ -289,6 +305,11 @@ QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
     if (!why.isEmpty())
         out->clear();
     return why;
+}
+
+QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
+{
+    return Reader(bytes).read(entry, out);
 }
 
 QString replace(QByteArray bytes, const QString &entry, const QByteArray &replacement, QByteArray *out)

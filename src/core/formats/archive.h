@@ -15,6 +15,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace Core::Archive {
 
 // Whether a file's first bytes are a ZIP archive's (empty ones included).
@@ -37,6 +39,25 @@ struct Listing
 
 // The save states an archive holds; refused when it is damaged or holds none.
 Listing list(const QByteArray &archive);
+
+// An archive opened once to list its states and read one of them. The bytes
+// given must outlive it.
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &archive);
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    // As list() and read() below, without opening the archive again.
+    Listing list() const;
+    QString read(const QString &entry, QByteArray *bytes) const;
+
+private:
+    struct Opened;
+    std::unique_ptr<Opened> m_opened;
+};
 
 // The state the player saved last: the newest of those the emulator did not
 // write by itself (the later in the archive, of two as new), or the newest

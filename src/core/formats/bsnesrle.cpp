@@ -17,6 +17,21 @@ int shortestRepeat(int wordSize)
     return 4 / wordSize;
 }
 
+// `bytes` bytes of the word at `word` repeated from `to` on. A word size the
+// compiler knows copies each word in place rather than through a call.
+template<size_t WordSize>
+void repeat(char *to, const char *word, qsizetype bytes)
+{
+    for (qsizetype i = 0; i < bytes; i += qsizetype(WordSize))
+        std::memcpy(to + i, word, WordSize);
+}
+
+void repeat(char *to, const char *word, size_t wordSize, qsizetype bytes)
+{
+    for (qsizetype i = 0; i < bytes; i += qsizetype(wordSize))
+        std::memcpy(to + i, word, wordSize);
+}
+
 } // namespace
 
 Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
@@ -59,9 +74,10 @@ Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
                 return fail(Fault::CutOff);
             if (wordSize == 1)
                 std::memset(o + done, in[at], size_t(bytes));
+            else if (wordSize == 2)
+                repeat<2>(o + done, in + at, bytes);
             else
-                for (qsizetype i = 0; i < bytes; i += wordSize)
-                    std::memcpy(o + done + i, in + at, size_t(wordSize));
+                repeat(o + done, in + at, size_t(wordSize), bytes);
             at += wordSize;
         }
         done += bytes;
