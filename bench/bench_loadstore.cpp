@@ -444,6 +444,24 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// `bytes` written to `temporary`, put on disk (flushed twice with SyncTwice),
+// renamed over `name`, and its folder put on disk.
+template<bool SyncTwice>
+bool replaceFile(const QByteArray &temporary, const QByteArray &name, const QByteArray &folder, const QByteArray &bytes)
+{
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+    if constexpr (SyncTwice)
+        ok = ok && ::fdatasync(fd) == 0;
+    ok = fd >= 0 && ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.constData(), name.constData()) == 0;
+    const int dir = ok ? ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ok = ok && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return ok;
+}
+
 // Read, check the counters are the ones last written, change the five bytes,
 // compress at the layer's settings, write a new file beside the old one, put
 // it on disk, rename it over the old one, put the folder on disk, and read
@@ -478,17 +496,7 @@ void floorStore(benchmark::State &state, const FormatSample &sample)
             return fail("zlib could not compress");
         whole = {};
 
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        bool ok = fd >= 0 && writeAll(fd, packed) && ::fdatasync(fd) == 0;
-        if constexpr (SyncTwice)
-            ok = ok && ::fdatasync(fd) == 0;
-        ok = fd >= 0 && ::close(fd) == 0 && ok;
-        ok = ok && ::rename(temporary.constData(), name.constData()) == 0;
-        const int dir = ok ? ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        ok = ok && dir >= 0 && ::fsync(dir) == 0;
-        if (dir >= 0)
-            ::close(dir);
-        if (!ok)
+        if (!replaceFile<SyncTwice>(temporary, name, folder, packed))
             return fail("a write, flush or rename failed");
         packed = {};
 
@@ -583,17 +591,7 @@ void bsnesFloorStore(benchmark::State &state, const FormatSample &sample)
             : BsnesFloor::newState(whole.file.constData(), serializer);
         whole = {};
 
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        bool ok = fd >= 0 && writeAll(fd, packed) && ::fdatasync(fd) == 0;
-        if constexpr (SyncTwice)
-            ok = ok && ::fdatasync(fd) == 0;
-        ok = fd >= 0 && ::close(fd) == 0 && ok;
-        ok = ok && ::rename(temporary.constData(), name.constData()) == 0;
-        const int dir = ok ? ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        ok = ok && dir >= 0 && ::fsync(dir) == 0;
-        if (dir >= 0)
-            ::close(dir);
-        if (!ok)
+        if (!replaceFile<SyncTwice>(temporary, name, folder, packed))
             return fail("a write, flush or rename failed");
         packed = {};
 
