@@ -46,8 +46,8 @@ enum class Reference {
     MesenOwn,       // the very picture Mesen 2 showed of the state (mesen2-preview.png)
     CartridgeLine,  // the cartridge's line of counters where Mesen 2 showed it, 7 lines higher
     // The line of counters where bsnes's frame has it, one line lower than
-    // Mesen 2's (bsnes keeps 240 lines), in red: that cartridge build's
-    // colour, which bsnes keeps with red in bits 10 to 14.
+    // Mesen 2's (bsnes keeps 240 lines), on the cartridge's blue, which
+    // bsnes keeps in bits 0 to 4 (red in 10 to 14).
     BsnesLine,
     Black,          // all black, as RetroArch's thumbnail without a video driver is
     Beside,         // the PNG file put beside the state, as Qt reads it
@@ -281,7 +281,9 @@ void TestPictures::samples()
         };
         QCOMPARE(rows(digits), (QList<int>{rows(mesens)[0] + 1, rows(mesens)[1] + 1, rows(mesens)[2]}));
         QCOMPARE(image.pixel(0, 0) & 0xffffff, 0u);
-        QCOMPARE(image.pixel(0, 120) & 0xffffff, 0x520000u);
+        // Blue, as every other emulator shows the cartridge's background;
+        // read with red and blue the other way round, it would be red.
+        QCOMPARE(image.pixel(0, 120) & 0xffffff, 0x000052u);
         break;
     }
     case Reference::Black:

@@ -12,22 +12,21 @@ constexpr uchar widened(uint channel)
     return uchar(channel << 3 | channel >> 2);
 }
 
-// Sixteen bits a pixel, little-endian, red at bit `redShift` and blue at
-// `blueShift`, green at bit 5.
-QImage from555(const Core::Picture &picture, int redShift, int blueShift)
+// Sixteen bits a pixel, little-endian, red in bits 10 to 14, green in 5 to 9
+// and blue in 0 to 4, or with `redLow` red and blue the other way round. Qt's
+// own 5-5-5 format (the platform's byte order, little-endian wherever the
+// editor runs) reads the words; its conversion widens each channel as
+// widened() does.
+QImage from555(const Core::Picture &picture, bool redLow)
 {
-    QImage image(picture.width, picture.height, QImage::Format_RGB32);
-    if (image.isNull())
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the pictures' words are little-endian");
+    const QByteArrayView pixels = picture.data();
+    const QImage words(reinterpret_cast<const uchar *>(pixels.data()), picture.width, picture.height,
+                       qsizetype(picture.width) * 2, QImage::Format_RGB555);
+    if (words.isNull())
         return {};
-    const auto *in = reinterpret_cast<const uchar *>(picture.data().data());
-    for (int y = 0; y < picture.height; ++y) {
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < picture.width; ++x, in += 2) {
-            const uint word = uint(in[0]) | uint(in[1]) << 8;
-            out[x] = qRgb(widened(word >> redShift & 31), widened(word >> 5 & 31), widened(word >> blueShift & 31));
-        }
-    }
-    return image;
+    QImage image = words.convertToFormat(QImage::Format_RGB32);
+    return redLow ? std::move(image).rgbSwapped() : image;
 }
 
 // Three bytes a pixel, each channel 0 to 31.
@@ -108,9 +107,9 @@ QImage pictureImage(const Core::Picture &picture)
     case Core::PixelLayout::None:
         break;
     case Core::PixelLayout::Bgr555:
-        return from555(picture, 0, 10);
+        return from555(picture, true);
     case Core::PixelLayout::Rgb555:
-        return from555(picture, 0, 10);
+        return from555(picture, false);
     case Core::PixelLayout::Rgb888:
         return fromRgb888(picture);
     case Core::PixelLayout::Rgb555Bytes:
