@@ -12,21 +12,42 @@ constexpr uchar widened(uint channel)
     return uchar(channel << 3 | channel >> 2);
 }
 
-// Sixteen bits a pixel, little-endian, red in bits 10 to 14, green in 5 to 9
-// and blue in 0 to 4, or with `redLow` red and blue the other way round. Qt's
-// own 5-5-5 format (the platform's byte order, little-endian wherever the
-// editor runs) reads the words; its conversion widens each channel as
-// widened() does.
-QImage from555(const Core::Picture &picture, bool redLow)
+// One pixel of sixteen bits, red at bit RedShift and blue at BlueShift,
+// green at bit 5.
+template<int RedShift, int BlueShift>
+QRgb rgbOf555(uint word)
 {
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the pictures' words are little-endian");
-    const QByteArrayView pixels = picture.data();
-    const QImage words(reinterpret_cast<const uchar *>(pixels.data()), picture.width, picture.height,
-                       qsizetype(picture.width) * 2, QImage::Format_RGB555);
-    if (words.isNull())
+    return 0xff000000u | uint(widened(word >> RedShift & 31)) << 16 | uint(widened(word >> 5 & 31)) << 8
+        | uint(widened(word >> BlueShift & 31));
+}
+
+// A row of sixteen-bit little-endian pixels. Eight at a time, a count the
+// compiler knows, so that it converts them side by side at any optimisation
+// level that builds the editor.
+template<int RedShift, int BlueShift>
+void rowOf555(const uchar *__restrict in, QRgb *__restrict out, int width)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        for (int k = 0; k < 8; ++k)
+            out[x + k] = rgbOf555<RedShift, BlueShift>(uint(in[2 * (x + k)]) | uint(in[2 * (x + k) + 1]) << 8);
+    }
+    for (; x < width; ++x)
+        out[x] = rgbOf555<RedShift, BlueShift>(uint(in[2 * x]) | uint(in[2 * x + 1]) << 8);
+}
+
+// Sixteen bits a pixel, little-endian, red at bit RedShift and blue at
+// BlueShift, green at bit 5.
+template<int RedShift, int BlueShift>
+QImage from555(const Core::Picture &picture)
+{
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    if (image.isNull())
         return {};
-    QImage image = words.convertToFormat(QImage::Format_RGB32);
-    return redLow ? std::move(image).rgbSwapped() : image;
+    const auto *in = reinterpret_cast<const uchar *>(picture.data().data());
+    for (int y = 0; y < picture.height; ++y, in += 2 * qsizetype(picture.width))
+        rowOf555<RedShift, BlueShift>(in, reinterpret_cast<QRgb *>(image.scanLine(y)), picture.width);
+    return image;
 }
 
 // Three bytes a pixel, each channel 0 to 31.
@@ -107,9 +128,9 @@ QImage pictureImage(const Core::Picture &picture)
     case Core::PixelLayout::None:
         break;
     case Core::PixelLayout::Bgr555:
-        return from555(picture, true);
+        return from555<0, 10>(picture);
     case Core::PixelLayout::Rgb555:
-        return from555(picture, false);
+        return from555<10, 0>(picture);
     case Core::PixelLayout::Rgb888:
         return fromRgb888(picture);
     case Core::PixelLayout::Rgb555Bytes:
