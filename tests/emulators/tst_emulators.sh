@@ -896,18 +896,29 @@ bs_fail() {
 }
 
 # bs_start RUN GAME STEP: the game loaded, its cartridge's counters set.
+# bsnes once ended with a segmentation fault before its window showed (in
+# a whole run of CI, its log empty) and started as always when run again;
+# it is given three starts, as Snes9x is.
 bs_start() {
-    local run=$1 game=$2 pid
+    local run=$1 game=$2 pid try
     mkdir -p "$run/home"
     bs_run=$run
-    (
-        cd "$run"
-        exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" timeout -k 5 180 "$shared/bsnes" "$game"
-    ) >>"$run/bsnes-$3.log" 2>&1 &
-    pid=$!
-    pids+=($pid)
-    within 30 eval 'bs_window || exited "$pid"'
-    bs_window && ! exited "$pid" || bs_fail "bsnes's window did not show the game"
+    for try in 1 2 3; do
+        (
+            cd "$run"
+            exec env HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" timeout -k 5 180 "$shared/bsnes" "$game"
+        ) >>"$run/bsnes-$3.log" 2>&1 &
+        pid=$!
+        pids+=($pid)
+        within 30 eval 'bs_window || exited "$pid"'
+        if bs_window && ! exited "$pid"; then
+            break
+        fi
+        [ "$try" -lt 3 ] || bs_fail "bsnes's window did not show the game"
+        echo "$config: bsnes's window did not show the game (${3}, try $try)" >&2
+        stop_last
+        sleep 0.5
+    done
     # The cartridge sets its counters in its first frames; on a loaded
     # machine the first frames can take seconds.
     sleep 3
