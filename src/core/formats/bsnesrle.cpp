@@ -17,16 +17,10 @@ int shortestRepeat(int wordSize)
     return 4 / wordSize;
 }
 
-// `bytes` bytes of the word at `word` repeated from `to` on. A word size the
-// compiler knows copies each word in place rather than through a call.
-template<size_t WordSize>
-void repeat(char *to, const char *word, qsizetype bytes)
-{
-    for (qsizetype i = 0; i < bytes; i += qsizetype(WordSize))
-        std::memcpy(to + i, word, WordSize);
-}
-
-void repeat(char *to, const char *word, size_t wordSize, qsizetype bytes)
+// `bytes` bytes of the `wordSize`-byte word at `word`, repeated from `to` on.
+// Inline: where the size is a constant the compiler then copies each word in
+// place rather than through a call.
+inline void repeat(char *to, const char *word, size_t wordSize, qsizetype bytes)
 {
     for (qsizetype i = 0; i < bytes; i += qsizetype(wordSize))
         std::memcpy(to + i, word, wordSize);
@@ -75,7 +69,7 @@ Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
             if (wordSize == 1)
                 std::memset(o + done, in[at], size_t(bytes));
             else if (wordSize == 2)
-                repeat<2>(o + done, in + at, bytes);
+                repeat(o + done, in + at, 2, bytes);
             else
                 repeat(o + done, in + at, size_t(wordSize), bytes);
             at += wordSize;
