@@ -113,6 +113,19 @@ cache_root() {
     fi
 }
 
+# Test builds compile through ccache, its cache kept per Debian release
+# beside the other per-machine caches (or where CCACHE_DIR says); a release
+# never does, so that it shows it builds from nothing (tools/make-release).
+# Paths are hashed relative to the clone, so that a fresh clone anywhere
+# finds what another clone compiled. CMake reads the launcher from the
+# environment when it first configures a build folder.
+use_compiler_cache() {
+    need_packages ccache
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+    export CCACHE_DIR=${CCACHE_DIR:-$(cache_root)/ccache-$(. /etc/os-release && echo "$VERSION_CODENAME")}
+    export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
+}
+
 # Installs whichever of the named packages are missing; asks the package
 # lists for nothing when all are there. "a|b" names a package that the
 # releases call by different names (libpng16-16t64 on Debian 13,
