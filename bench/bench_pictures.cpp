@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <zlib.h>
@@ -132,7 +133,9 @@ void floorOf(benchmark::State &state, const Sample &sample)
     }
 }
 
-void openOf(benchmark::State &state, const Sample &sample)
+// With `shown`, the pixmap the window then makes of the image as well: what
+// it costs to put the picture on the screen, which the floor does not do.
+void openOf(benchmark::State &state, const Sample &sample, bool shown)
 {
     for (auto _ : state) {
         Core::SaveState saveState;
@@ -143,6 +146,10 @@ void openOf(benchmark::State &state, const Sample &sample)
             return;
         }
         benchmark::DoNotOptimize(image.constBits());
+        if (shown) {
+            const QPixmap pixmap = QPixmap::fromImage(image);
+            benchmark::DoNotOptimize(pixmap.cacheKey());
+        }
     }
 }
 
@@ -184,7 +191,10 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("floor/" + sample.label).c_str(), floorOf, sample)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("open/" + sample.label).c_str(), openOf, sample)
+        benchmark::RegisterBenchmark(("open/" + sample.label).c_str(), openOf, sample, false)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("shown/" + sample.label).c_str(), openOf, sample, true)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     }

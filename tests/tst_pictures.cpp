@@ -9,6 +9,7 @@
 #include "statepicture.h"
 #include "windowundertest.h"
 
+#include "core/formats/bsnesrle.h"
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
 #include "core/savestate.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QBuffer>
 #include <QLabel>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,6 +131,8 @@ private slots:
     void damagedPictureOpensCounters();
     void windowShowsPicture_data();
     void windowShowsPicture();
+    void layouts_data();
+    void layouts();
     void scale_data();
     void scale();
 
@@ -187,8 +191,8 @@ void TestPictures::samples_data()
     row("Mednafen snes_faust", "mednafen-snes_faust.mc0", PixelLayout::Rgb888, {256, 224},
         Reference::CartridgeLine);
     row("Snes9x", "snes9x.000", PixelLayout::Rgb555Bytes, {256, 224}, Reference::CartridgeLine);
-    row("bsnes, a loose state", "bsnes-slot1.bst", PixelLayout::Rgb555, {256, 240}, Reference::BsnesLine);
-    row("bsnes, its archive", "bsnes.bsz", PixelLayout::Rgb555, {256, 240}, Reference::BsnesLine);
+    row("bsnes, a loose state", "bsnes-slot1.bst", PixelLayout::PackedRgb555, {256, 240}, Reference::BsnesLine);
+    row("bsnes, its archive", "bsnes.bsz", PixelLayout::PackedRgb555, {256, 240}, Reference::BsnesLine);
     row("ZSNES", "zsnes.zst", PixelLayout::None, {}, Reference::None);
     row("RetroArch Snes9x, no thumbnail", "retroarch-snes9x-plain.state", PixelLayout::None, {}, Reference::None);
     row("RetroArch bsnes 115.1, no thumbnail", "retroarch-bsnes115-rzip.state", PixelLayout::None, {},
@@ -528,6 +532,80 @@ void TestPictures::windowShowsPicture()
     QVERIFY(showsArt());
     QCOMPARE(picture()->geometry(), drawnPicture);
     QCOMPARE(m_window->centralWidget()->size(), drawnClient);
+}
+
+void TestPictures::layouts_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QByteArray>("pixels");
+    QTest::addColumn<QList<QRgb>>("expected");
+
+    // Two pixels a row, two rows, after two bytes the picture does not
+    // hold; words little-endian.
+    const auto words = [](std::initializer_list<quint16> values) {
+        QByteArray bytes("..");
+        for (quint16 value : values)
+            bytes.append(char(value & 0xff)).append(char(value >> 8));
+        return bytes;
+    };
+    // bsnes's packed as bsnes packs them, after the same two bytes.
+    const auto packed = [&](std::initializer_list<quint16> values) {
+        return ".." + Core::BsnesRle::pack(words(values).sliced(2), 2);
+    };
+    const QList<QRgb> redGreenBlueWhite{0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
+    QTest::newRow("Mesen 2's words: red low")
+        << int(PixelLayout::Bgr555) << words({0x001f, 0x03e0, 0x7c00, 0x7fff}) << redGreenBlueWhite;
+    QTest::newRow("bsnes's words: blue low, literal")
+        << int(PixelLayout::PackedRgb555) << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}) << redGreenBlueWhite;
+    // The unused top bit changes nothing.
+    QTest::newRow("bsnes's words, the top bit set")
+        << int(PixelLayout::PackedRgb555) << packed({0xfc00, 0x83e0, 0x801f, 0xffff}) << redGreenBlueWhite;
+    // Each step of five bits widened evenly: 1 is 8, 16 is 132, 30 is 247;
+    // a word repeated is one run.
+    QTest::newRow("bsnes's words, between, then one repeated")
+        << int(PixelLayout::PackedRgb555) << packed({1 << 10 | 16 << 5 | 30, 0x8000, 0x8000, 0x8000})
+        << QList<QRgb>{0xff0884f7, 0xff000000, 0xff000000, 0xff000000};
+    QTest::newRow("bsnes's words, all one run")
+        << int(PixelLayout::PackedRgb555) << packed({0x801f, 0x801f, 0x801f, 0x801f})
+        << QList<QRgb>{0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff};
+    // Runs that end before the size they give, or go on after it: no picture.
+    QTest::newRow("bsnes's words, their runs cut short")
+        << int(PixelLayout::PackedRgb555) << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}).chopped(1) << QList<QRgb>();
+    QTest::newRow("bsnes's words, a run after the last")
+        << int(PixelLayout::PackedRgb555) << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}) + "\x80\x00\x00"
+        << QList<QRgb>();
+    QTest::newRow("Mednafen's bytes") << int(PixelLayout::Rgb888)
+                                      << QByteArray("..\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 14)
+                                      << redGreenBlueWhite;
+    QTest::newRow("Snes9x's bytes, 0 to 31")
+        << int(PixelLayout::Rgb555Bytes)
+        << QByteArray("..\x1f\x00\x00\x00\x1f\x00\x00\x00\x1f\x1f\x1f\x1f", 14) << redGreenBlueWhite;
+}
+
+// Read as the window shows them: scaled, then made a pixmap.
+void TestPictures::layouts()
+{
+    QFETCH(int, layout);
+    QFETCH(QByteArray, pixels);
+    QFETCH(QList<QRgb>, expected);
+
+    const Core::Picture picture = Core::pictureIn(PixelLayout(layout), 2, 2, pixels, 2);
+    QCOMPARE(int(picture.layout), layout);
+    const QImage image = pictureImage(picture);
+    if (expected.isEmpty()) {
+        QVERIFY(image.isNull());
+        return;
+    }
+    QCOMPARE(image.size(), QSize(2, 2));
+    const QImage shown = QPixmap::fromImage(scaledPicture(image, 3)).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(6, 6));
+    for (int i = 0; i < 4; ++i) {
+        const int x = i % 2 * 3;
+        const int y = i / 2 * 3;
+        QCOMPARE(image.pixel(x / 3, y / 3), expected[i]);
+        QCOMPARE(shown.pixel(x, y), expected[i]);
+        QCOMPARE(shown.pixel(x + 2, y + 2), expected[i]);
+    }
 }
 
 void TestPictures::scale_data()

@@ -1,7 +1,11 @@
 #include "statepicture.h"
 
+#include "core/formats/bsnesrle.h"
+
 #include <QBuffer>
 #include <QImageReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +52,31 @@ QImage from555(const Core::Picture &picture)
     for (int y = 0; y < picture.height; ++y, in += 2 * qsizetype(picture.width))
         rowOf555<RedShift, BlueShift>(in, reinterpret_cast<QRgb *>(image.scanLine(y)), picture.width);
     return image;
+}
+
+// bsnes's words, blue low, straight from their packed runs: a literal run is
+// converted as a row is, a repeated word filled as one colour. The runs must
+// give the picture exactly; damaged, it is no picture.
+QImage fromPackedRgb555(const Core::Picture &picture)
+{
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    // Rows of 32-bit pixels have no gaps: the image is one run of pixels.
+    auto *out = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype bytes = qsizetype(picture.width) * picture.height * 2;
+    const auto fault = Core::BsnesRle::walk(
+        picture.data(), 2, quint64(bytes), bytes,
+        [&](const char *words, qsizetype count) {
+            rowOf555<10, 0>(reinterpret_cast<const uchar *>(words), out, int(count));
+            out += count;
+        },
+        [&](const char *word, qsizetype count) {
+            const auto *u = reinterpret_cast<const uchar *>(word);
+            std::fill_n(out, count, rgbOf555<10, 0>(uint(u[0]) | uint(u[1]) << 8));
+            out += count;
+        });
+    return fault == Core::BsnesRle::Fault::None ? image : QImage();
 }
 
 // Three bytes a pixel, each channel 0 to 31.
@@ -129,8 +158,8 @@ QImage pictureImage(const Core::Picture &picture)
         break;
     case Core::PixelLayout::Bgr555:
         return from555<0, 10>(picture);
-    case Core::PixelLayout::Rgb555:
-        return from555<10, 0>(picture);
+    case Core::PixelLayout::PackedRgb555:
+        return fromPackedRgb555(picture);
     case Core::PixelLayout::Rgb888:
         return fromRgb888(picture);
     case Core::PixelLayout::Rgb555Bytes:

@@ -121,7 +121,7 @@ Located locate(QByteArrayView content)
 }
 
 // The preview: 256 × 240 pixels of 16 bits (0x8000 | RGB555), packed with
-// the RLE of 2-byte words, as the content keeps it.
+// the RLE of 2-byte words, handed on packed as the content keeps it.
 Picture picture(const QByteArray &content)
 {
     constexpr quint32 Width = 256;
@@ -129,11 +129,7 @@ Picture picture(const QByteArray &content)
     Parts parts;
     if (!split(content, &parts).isEmpty())
         return {};
-    QByteArray pixels;
-    if (BsnesRle::unpack(parts.preview, 2, Width * Height * 2, &pixels) != BsnesRle::Fault::None
-        || pixels.size() != Width * Height * 2)
-        return {};
-    return pictureIn(PixelLayout::Rgb555, Width, Height, pixels, 0);
+    return pictureIn(PixelLayout::PackedRgb555, Width, Height, content, parts.preview.data() - content.constData());
 }
 
 // bsnes's quick states are slots 1 to 9, and Undo and Redo, which it writes

@@ -28,55 +28,51 @@ inline void repeat(char *to, const char *word, size_t wordSize, qsizetype bytes)
 
 } // namespace
 
+quint64 unpackedSize(QByteArrayView packed)
+{
+    return packed.size() < SizeField ? 0 : Bytes::readLe64(packed, 0);
+}
+
 Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
 {
     const qsizetype base = out->size();
     if (packed.size() < SizeField)
         return Fault::CutOff;
-    const quint64 size = Bytes::readLe64(packed, 0);
+    const quint64 size = unpackedSize(packed);
     if (size > quint64(limit))
         return Fault::TooLarge;
-    const int repeatBase = shortestRepeat(wordSize);
     // The size may be false: the most that runs of these bytes can give
     // bounds the room made (each run of a repeated word takes a byte and a
     // word, and gives at most 127 + M words).
-    const quint64 most = quint64(packed.size()) / (wordSize + 1) * quint64(127 + repeatBase) * quint64(wordSize) + 256;
+    const quint64 most = quint64(packed.size()) / (wordSize + 1) * quint64(127 + shortestRepeat(wordSize))
+            * quint64(wordSize)
+        + 256;
     out->resize(base + qsizetype(std::min(size, most)));
     char *o = out->data() + base;
-    const qsizetype room = out->size() - base;
-    qsizetype done = 0;
-    qsizetype at = SizeField;
-    const char *in = packed.data();
-    auto fail = [&](Fault f) { out->resize(base); return f; };
-    while (quint64(done) < size) {
-        if (at >= packed.size())
-            return fail(Fault::CutOff);
-        const auto run = static_cast<unsigned char>(in[at++]);
-        const qsizetype words = run < 128 ? run + 1 : (run & 127) + repeatBase;
-        const qsizetype bytes = words * wordSize;
-        if (quint64(done + bytes) > size)
-            return fail(Fault::Overrun);
-        if (done + bytes > room)
-            return fail(Fault::CutOff); // more than these bytes can give: they end too soon
-        if (run < 128) {
-            if (packed.size() - at < bytes)
-                return fail(Fault::CutOff);
-            std::memcpy(o + done, in + at, size_t(bytes));
-            at += bytes;
-        } else {
-            if (packed.size() - at < wordSize)
-                return fail(Fault::CutOff);
-            if (wordSize == 1)
-                std::memset(o + done, in[at], size_t(bytes));
-            else if (wordSize == 2)
-                repeat(o + done, in + at, 2, bytes);
-            else
-                repeat(o + done, in + at, size_t(wordSize), bytes);
-            at += wordSize;
-        }
-        done += bytes;
+    const auto literal = [&](const char *words, qsizetype count) {
+        std::memcpy(o, words, size_t(count * wordSize));
+        o += count * wordSize;
+    };
+    Fault fault;
+    if (wordSize == 1) {
+        fault = walk(packed, 1, size, out->size() - base, literal, [&](const char *word, qsizetype count) {
+            std::memset(o, *word, size_t(count));
+            o += count;
+        });
+    } else if (wordSize == 2) {
+        fault = walk(packed, 2, size, out->size() - base, literal, [&](const char *word, qsizetype count) {
+            repeat(o, word, 2, count * 2);
+            o += count * 2;
+        });
+    } else {
+        fault = walk(packed, wordSize, size, out->size() - base, literal, [&](const char *word, qsizetype count) {
+            repeat(o, word, size_t(wordSize), count * wordSize);
+            o += count * wordSize;
+        });
     }
-    return at == packed.size() ? Fault::None : fail(Fault::GoesOn);
+    if (fault != Fault::None)
+        out->resize(base);
+    return fault;
 }
 
 QByteArray pack(QByteArrayView data, int wordSize)

@@ -21,6 +21,19 @@ enum class Fault {
     GoesOn,   // bytes follow the last run
 };
 
+// The size packed data says it unpacks to, in bytes; 0 when it is too short
+// to say.
+quint64 unpackedSize(QByteArrayView packed);
+
+// Hands each run of `packed` in order to `literal(words, count)` (count words
+// as they stand at `words`) or `repeated(word, count)` (the word at `word`,
+// count times): what `unpack` writes, for a reader that writes it elsewhere
+// or otherwise. The runs fill `size` bytes exactly, as packed data must,
+// and none reaches past `room` (what the reader has made room for).
+template<typename Literal, typename Repeated>
+Fault walk(QByteArrayView packed, int wordSize, quint64 size, qsizetype room, Literal &&literal,
+           Repeated &&repeated);
+
 // Unpacks `packed`, which it must fill exactly, onto the end of `out`, which
 // is as it was after a fault. A size over `limit` is refused before anything
 // is held in memory, and room is made once: for the size given, or for what
@@ -30,5 +43,40 @@ Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
 // Packs `data`, whose size is a multiple of `wordSize`, as bsnes unpacks it:
 // a word repeated at least M times becomes one run, anything else literal runs.
 QByteArray pack(QByteArrayView data, int wordSize);
+
+template<typename Literal, typename Repeated>
+Fault walk(QByteArrayView packed, int wordSize, quint64 size, qsizetype room, Literal &&literal,
+           Repeated &&repeated)
+{
+    constexpr qsizetype SizeField = 8;
+    const qsizetype repeatBase = 4 / wordSize;
+    const char *in = packed.data();
+    qsizetype done = 0;
+    qsizetype at = SizeField;
+    while (quint64(done) < size) {
+        if (at >= packed.size())
+            return Fault::CutOff;
+        const auto run = static_cast<unsigned char>(in[at++]);
+        const qsizetype words = run < 128 ? run + 1 : (run & 127) + repeatBase;
+        const qsizetype bytes = words * wordSize;
+        if (quint64(done + bytes) > size)
+            return Fault::Overrun;
+        if (done + bytes > room)
+            return Fault::CutOff; // more than these bytes can give: they end too soon
+        if (run < 128) {
+            if (packed.size() - at < bytes)
+                return Fault::CutOff;
+            literal(in + at, words);
+            at += bytes;
+        } else {
+            if (packed.size() - at < wordSize)
+                return Fault::CutOff;
+            repeated(in + at, words);
+            at += wordSize;
+        }
+        done += bytes;
+    }
+    return at == packed.size() ? Fault::None : Fault::GoesOn;
+}
 
 } // namespace Core::BsnesRle

@@ -1,5 +1,7 @@
 #include "core/formats/picture.h"
 
+#include "core/formats/bsnesrle.h"
+
 namespace Core {
 
 namespace {
@@ -8,7 +10,7 @@ qsizetype bytesPerPixel(PixelLayout layout)
 {
     switch (layout) {
     case PixelLayout::Bgr555:
-    case PixelLayout::Rgb555:
+    case PixelLayout::PackedRgb555:
         return 2;
     case PixelLayout::Rgb888:
     case PixelLayout::Rgb555Bytes:
@@ -29,8 +31,13 @@ Picture pictureIn(PixelLayout layout, quint32 width, quint32 height, const QByte
         || offset < 0 || offset > bytes.size())
         return {};
     // At most 4096 × 4096 × 3 bytes: no overflow.
-    if (bytes.size() - offset < qsizetype(width) * qsizetype(height) * pixel)
+    const qsizetype size = qsizetype(width) * qsizetype(height) * pixel;
+    if (layout == PixelLayout::PackedRgb555) {
+        if (BsnesRle::unpackedSize(QByteArrayView(bytes).sliced(offset)) != quint64(size))
+            return {};
+    } else if (bytes.size() - offset < size) {
         return {};
+    }
     return {layout, int(width), int(height), bytes, offset};
 }
 

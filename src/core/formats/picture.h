@@ -19,8 +19,10 @@ enum class PixelLayout {
     // 10-14, bit 15 unused; the console's own colours (Mesen 2).
     Bgr555,
     // 16-bit little-endian words: blue in bits 0-4, green in 5-9, red in
-    // 10-14, bit 15 unused (bsnes).
-    Rgb555,
+    // 10-14, bit 15 unused; packed with bsnes's run-length packing
+    // (bsnesrle.h), its unpacked size first (bsnes). Shown straight from the
+    // packed runs: a repeated word is one colour, filled.
+    PackedRgb555,
     // Three bytes a pixel: red, green and blue, each 0 to 255 (Mednafen).
     Rgb888,
     // Three bytes a pixel: red, green and blue, each 0 to 31 (Snes9x).
@@ -51,7 +53,8 @@ inline constexpr quint32 MaximumPictureSide = 4096;
 
 // The picture of `width` × `height` pixels in `layout` (not PngFile) that
 // `bytes` holds from `offset` on; no picture when the bytes do not hold it
-// all, or either side is 0 or above MaximumPictureSide.
+// all (packed, when they do not say they unpack to it all), or either side
+// is 0 or above MaximumPictureSide.
 Picture pictureIn(PixelLayout layout, quint32 width, quint32 height, const QByteArray &bytes, qsizetype offset);
 
 } // namespace Core
