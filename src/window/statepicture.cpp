@@ -62,19 +62,18 @@ QImage fromPackedRgb555(const Core::Picture &picture)
     QImage image(picture.width, picture.height, QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    // Rows of 32-bit pixels have no gaps: the image is one run of pixels.
-    auto *out = reinterpret_cast<QRgb *>(image.bits());
+    // Rows of 32-bit pixels have no gaps: the image is one run of pixels,
+    // two bytes of the packed words to each.
+    QRgb *const out = reinterpret_cast<QRgb *>(image.bits());
     const qsizetype bytes = qsizetype(picture.width) * picture.height * 2;
     const auto fault = Core::BsnesRle::walk(
         picture.data(), 2, quint64(bytes), bytes,
-        [&](const char *words, qsizetype count) {
-            rowOf555<10, 0>(reinterpret_cast<const uchar *>(words), out, int(count));
-            out += count;
+        [out](qsizetype done, const char *words, qsizetype count) {
+            rowOf555<10, 0>(reinterpret_cast<const uchar *>(words), out + done / 2, int(count));
         },
-        [&](const char *word, qsizetype count) {
+        [out](qsizetype done, const char *word, qsizetype count) {
             const auto *u = reinterpret_cast<const uchar *>(word);
-            std::fill_n(out, count, rgbOf555<10, 0>(uint(u[0]) | uint(u[1]) << 8));
-            out += count;
+            std::fill_n(out + done / 2, count, rgbOf555<10, 0>(uint(u[0]) | uint(u[1]) << 8));
         });
     return fault == Core::BsnesRle::Fault::None ? image : QImage();
 }

@@ -26,6 +26,19 @@ inline void repeat(char *to, const char *word, size_t wordSize, qsizetype bytes)
         std::memcpy(to + i, word, wordSize);
 }
 
+// A run's size as the optimizer may not bound it. Knowing a memset's or
+// memcpy's size to be small (a run is at most 131 words), GCC writes it
+// inline as `rep stos` or `rep movs`, which start slowly on many processors,
+// and runs of a few bytes are most of a serializer's; the C library's own
+// are quick at any size.
+inline size_t unbounded(size_t n)
+{
+#if defined(__GNUC__)
+    asm("" : "+r"(n));
+#endif
+    return n;
+}
+
 } // namespace
 
 quint64 unpackedSize(QByteArrayView packed)
@@ -48,27 +61,25 @@ Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
             * quint64(wordSize)
         + 256;
     out->resize(base + qsizetype(std::min(size, most)));
-    char *o = out->data() + base;
-    const auto literal = [&](const char *words, qsizetype count) {
-        std::memcpy(o, words, size_t(count * wordSize));
-        o += count * wordSize;
+    char *const o = out->data() + base;
+    const qsizetype room = out->size() - base;
+    const auto literal = [o, wordSize](qsizetype done, const char *words, qsizetype count) {
+        std::memcpy(o + done, words, unbounded(size_t(count * wordSize)));
     };
     Fault fault;
     if (wordSize == 1) {
-        fault = walk(packed, 1, size, out->size() - base, literal, [&](const char *word, qsizetype count) {
-            std::memset(o, *word, size_t(count));
-            o += count;
+        fault = walk(packed, 1, size, room, literal, [o](qsizetype done, const char *word, qsizetype count) {
+            std::memset(o + done, *word, unbounded(size_t(count)));
         });
     } else if (wordSize == 2) {
-        fault = walk(packed, 2, size, out->size() - base, literal, [&](const char *word, qsizetype count) {
-            repeat(o, word, 2, count * 2);
-            o += count * 2;
+        fault = walk(packed, 2, size, room, literal, [o](qsizetype done, const char *word, qsizetype count) {
+            repeat(o + done, word, 2, count * 2);
         });
     } else {
-        fault = walk(packed, wordSize, size, out->size() - base, literal, [&](const char *word, qsizetype count) {
-            repeat(o, word, size_t(wordSize), count * wordSize);
-            o += count * wordSize;
-        });
+        fault = walk(packed, wordSize, size, room, literal,
+                     [o, wordSize](qsizetype done, const char *word, qsizetype count) {
+                         repeat(o + done, word, size_t(wordSize), count * wordSize);
+                     });
     }
     if (fault != Fault::None)
         out->resize(base);

@@ -25,10 +25,10 @@ enum class Fault {
 // to say.
 quint64 unpackedSize(QByteArrayView packed);
 
-// Hands each run of `packed` in order to `literal(words, count)` (count words
-// as they stand at `words`) or `repeated(word, count)` (the word at `word`,
-// count times): what `unpack` writes, for a reader that writes it elsewhere
-// or otherwise. The runs fill `size` bytes exactly, as packed data must,
+// Hands each run of `packed` in order to `literal(done, words, count)` (count
+// words as they stand at `words`) or `repeated(done, word, count)` (the word
+// at `word`, count times), `done` being the bytes the runs before it gave:
+// what `unpack` writes, for a reader that writes it elsewhere or otherwise. The runs fill `size` bytes exactly, as packed data must,
 // and none reaches past `room` (what the reader has made room for).
 template<typename Literal, typename Repeated>
 Fault walk(QByteArrayView packed, int wordSize, quint64 size, qsizetype room, Literal &&literal,
@@ -66,12 +66,12 @@ Fault walk(QByteArrayView packed, int wordSize, quint64 size, qsizetype room, Li
         if (run < 128) {
             if (packed.size() - at < bytes)
                 return Fault::CutOff;
-            literal(in + at, words);
+            literal(done, in + at, words);
             at += bytes;
         } else {
             if (packed.size() - at < wordSize)
                 return Fault::CutOff;
-            repeated(in + at, words);
+            repeated(done, in + at, words);
             at += wordSize;
         }
         done += bytes;
