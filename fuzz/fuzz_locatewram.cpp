@@ -4,6 +4,7 @@
 // WRAM lies inside the content (all of it, or up to the last counter for a
 // format written in place); changing the five counter bytes never moves it;
 // and the format's picture, where it keeps one, lies whole inside what it read.
+#include "core/formats/bsnesrle.h"
 #include "core/formats/formats.h"
 #include "core/formats/wram.h"
 #include "core/counters.h"
@@ -47,12 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (located.format->picture) {
         const Picture picture = located.format->picture(content);
         if (!picture.isNull()) {
-            const qint64 pixel = picture.layout == PixelLayout::Rgb555 || picture.layout == PixelLayout::Bgr555 ? 2 : 3;
             check(picture.width > 0 && picture.height > 0 && picture.width <= int(MaximumPictureSide)
                       && picture.height <= int(MaximumPictureSide),
                   "a picture of no size, or too large");
-            check(picture.offset >= 0 && picture.data().size() >= qint64(picture.width) * picture.height * pixel,
-                  "a picture past the end of its bytes");
+            check(picture.offset >= 0 && picture.offset <= picture.bytes.size(), "a picture past the end of its bytes");
+            const bool threeBytes =
+                picture.layout == PixelLayout::Rgb888 || picture.layout == PixelLayout::Rgb555Bytes;
+            const qint64 bytes = qint64(picture.width) * picture.height * (threeBytes ? 3 : 2);
+            if (picture.layout == PixelLayout::PackedRgb555) {
+                // Packed, it says it unpacks to the whole picture, and its
+                // runs, walked as the window walks them, stay within it.
+                check(BsnesRle::unpackedSize(picture.data()) == quint64(bytes), "a packed picture of another size");
+                const auto within = [&](qsizetype done, const char *, qsizetype count) {
+                    check(done >= 0 && done + count * 2 <= bytes, "a run past the picture");
+                };
+                BsnesRle::walk(picture.data(), 2, quint64(bytes), bytes, within, within);
+            } else {
+                check(picture.data().size() >= bytes, "a picture past the end of its bytes");
+            }
         }
     }
 
