@@ -52,9 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       && picture.height <= int(MaximumPictureSide),
                   "a picture of no size, or too large");
             check(picture.offset >= 0 && picture.offset <= picture.bytes.size(), "a picture past the end of its bytes");
-            const bool threeBytes =
-                picture.layout == PixelLayout::Rgb888 || picture.layout == PixelLayout::Rgb555Bytes;
-            const qint64 bytes = qint64(picture.width) * picture.height * (threeBytes ? 3 : 2);
+            const qint64 bytes = qint64(picture.width) * picture.height * bytesPerPixel(picture.layout);
             if (picture.layout == PixelLayout::PackedRgb555) {
                 // Packed, it says it unpacks to the whole picture, and its
                 // runs, walked as the window walks them, stay within it.

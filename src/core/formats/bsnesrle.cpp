@@ -9,13 +9,7 @@ namespace Core::BsnesRle {
 
 namespace {
 
-constexpr qsizetype SizeField = 8;
 constexpr int LongestLiteral = 128;
-
-int shortestRepeat(int wordSize)
-{
-    return 4 / wordSize;
-}
 
 // `bytes` bytes of the `wordSize`-byte word at `word`, repeated from `to` on.
 // Inline: where the size is a constant the compiler then copies each word in

@@ -21,6 +21,15 @@ enum class Fault {
     GoesOn,   // bytes follow the last run
 };
 
+// The unpacked size (u64) that packed data begins with.
+inline constexpr qsizetype SizeField = 8;
+
+// M above: the fewest times a word stands in a run of its own.
+constexpr int shortestRepeat(int wordSize)
+{
+    return 4 / wordSize;
+}
+
 // The size packed data says it unpacks to, in bytes; 0 when it is too short
 // to say.
 quint64 unpackedSize(QByteArrayView packed);
@@ -28,8 +37,9 @@ quint64 unpackedSize(QByteArrayView packed);
 // Hands each run of `packed` in order to `literal(done, words, count)` (count
 // words as they stand at `words`) or `repeated(done, word, count)` (the word
 // at `word`, count times), `done` being the bytes the runs before it gave:
-// what `unpack` writes, for a reader that writes it elsewhere or otherwise. The runs fill `size` bytes exactly, as packed data must,
-// and none reaches past `room` (what the reader has made room for).
+// what `unpack` writes, for a reader that writes it elsewhere or otherwise.
+// The runs fill `size` bytes exactly, as packed data must, and none reaches
+// past `room` (what the reader has made room for).
 template<typename Literal, typename Repeated>
 Fault walk(QByteArrayView packed, int wordSize, quint64 size, qsizetype room, Literal &&literal,
            Repeated &&repeated);
@@ -48,8 +58,7 @@ template<typename Literal, typename Repeated>
 Fault walk(QByteArrayView packed, int wordSize, quint64 size, qsizetype room, Literal &&literal,
            Repeated &&repeated)
 {
-    constexpr qsizetype SizeField = 8;
-    const qsizetype repeatBase = 4 / wordSize;
+    const qsizetype repeatBase = shortestRepeat(wordSize);
     const char *in = packed.data();
     qsizetype done = 0;
     qsizetype at = SizeField;

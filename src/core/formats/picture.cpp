@@ -4,8 +4,6 @@
 
 namespace Core {
 
-namespace {
-
 qsizetype bytesPerPixel(PixelLayout layout)
 {
     switch (layout) {
@@ -21,8 +19,6 @@ qsizetype bytesPerPixel(PixelLayout layout)
     }
     return 0;
 }
-
-} // namespace
 
 Picture pictureIn(PixelLayout layout, quint32 width, quint32 height, const QByteArray &bytes, qsizetype offset)
 {

@@ -51,6 +51,9 @@ struct Picture
 // hundred pixels, so more is taken for damage.
 inline constexpr quint32 MaximumPictureSide = 4096;
 
+// The bytes of one pixel in `layout`, unpacked; 0 for None and PngFile.
+qsizetype bytesPerPixel(PixelLayout layout);
+
 // The picture of `width` × `height` pixels in `layout` (not PngFile) that
 // `bytes` holds from `offset` on; no picture when the bytes do not hold it
 // all (packed, when they do not say they unpack to it all), or either side
