@@ -8,13 +8,18 @@
 #include "core/formats/formats.h"
 #include "core/savestate.h"
 #include "emulatorstates.h"
+#include "zipwriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
+
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 using namespace Core;
@@ -63,6 +68,16 @@ QByteArray archiveOf(const QList<Entry> &entries)
     return bytes;
 }
 
+// The C library's clock follows TZ as it is now.
+void followTimeZone()
+{
+#ifdef Q_OS_WIN
+    _tzset();
+#else
+    tzset();
+#endif
+}
+
 QByteArray entryOf(const QByteArray &archive, const QString &entry)
 {
     QByteArray bytes;
@@ -95,6 +110,102 @@ bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A state of bsnes's of its own size: the sample's with `noise` bytes of
+// its work RAM, none of them a counter's, set at random, which packs to
+// another length.
+QByteArray bstOfItsOwnSize(QRandomGenerator &random, int noise)
+{
+    Unpacked unpacked = unpack(sample(u"bsnes-slot1.bst"_s));
+    const qint64 wram = locateWram(unpacked.content).wramOffset;
+    for (int i = 0; i < noise; ++i) {
+        const quint32 address = random.bounded(0x2000u);
+        if (std::none_of(CounterBytes.begin(), CounterBytes.end(),
+                         [&](const CounterByte &byte) { return byte.wramAddress == address; }))
+            unpacked.content[qsizetype(wram + address)] = char(random.bounded(256));
+    }
+    QByteArray file;
+    pack(unpacked.content, unpacked.container, &file);
+    return file;
+}
+
+// The DOS time and date of 2024-03-31 02:30:10, an hour that does not exist
+// in central Europe, where the clocks went from 2:00 to 3:00 that night.
+constexpr quint16 MissingHourTime = 2 << 11 | 30 << 5 | 10 / 2;
+constexpr quint16 MissingHourDate = (2024 - 1980) << 9 | 3 << 5 | 31;
+
+// An archive as many writers make them: 1 to 12 states of bsnes's of
+// different sizes in any order, among entries that are not states, each
+// entry stored or deflated, with or without a data descriptor, a ZIP64
+// extra field, other extra fields and a comment.
+QList<ZipWriter::Entry> generatedArchive(QRandomGenerator &random)
+{
+    QStringList stateNames;
+    for (int slot = 1; slot <= 9; ++slot)
+        stateNames << u"Quick/Slot %1.bst"_s.arg(slot);
+    stateNames << u"Quick/Undo.bst"_s << u"Quick/Redo.bst"_s << u"Managed/Before the castle.bst"_s;
+    const int states = 1 + int(random.bounded(12u));
+    QStringList chosen;
+    while (chosen.size() < states) {
+        const QString name = stateNames[random.bounded(stateNames.size())];
+        if (!chosen.contains(name))
+            chosen << name;
+    }
+    QList<ZipWriter::Entry> entries;
+    const auto extraField = [&](quint16 id) {
+        QByteArray field;
+        ZipWriter::le16(&field, id);
+        const quint16 size = quint16(random.bounded(12u));
+        ZipWriter::le16(&field, size);
+        for (quint16 i = 0; i < size; ++i)
+            field += char(random.bounded(256));
+        return field;
+    };
+    const auto decorate = [&](ZipWriter::Entry entry) {
+        entry.deflated = random.bounded(2u) == 1;
+        entry.descriptor = random.bounded(3u) == 0;
+        entry.descriptorSigned = random.bounded(4u) != 0;
+        entry.zip64 = random.bounded(4u) == 0;
+        entry.zip64Offset = random.bounded(4u) == 0;
+        if (random.bounded(2u))
+            entry.localExtra = extraField(0x5455) + extraField(0x7875); // a time stamp, Unix owners
+        if (random.bounded(2u))
+            entry.centralExtra = extraField(0x7875) + extraField(0x5455); // the other way round
+        if (random.bounded(3u) == 0)
+            entry.comment = "a comment of " + entry.name;
+        entry.madeBy = random.bounded(2u) ? 0x031e : 0x0014;
+        switch (random.bounded(6u)) {
+        case 0:
+            entry.dosTime = MissingHourTime;
+            entry.dosDate = MissingHourDate;
+            break;
+        case 1:
+            entry.dosTime = 0;
+            entry.dosDate = 0;
+            break;
+        default:
+            entry.dosTime = quint16(random.bounded(24u) << 11 | random.bounded(60u) << 5 | random.bounded(30u));
+            entry.dosDate = quint16(random.bounded(40u) << 9 | (1 + random.bounded(12u)) << 5 | (1 + random.bounded(28u)));
+        }
+        return entry;
+    };
+    for (const QString &name : chosen) {
+        if (random.bounded(3u) == 0) {
+            QByteArray other(int(random.bounded(3000u)), Qt::Uninitialized);
+            for (char &c : other)
+                c = char(random.bounded(4u) ? 'a' + random.bounded(3u) : random.bounded(256u));
+            ZipWriter::Entry notes;
+            notes.name = "notes/" + QByteArray::number(entries.size()) + ".txt";
+            notes.data = other;
+            entries << decorate(notes);
+        }
+        ZipWriter::Entry state;
+        state.name = name.toUtf8();
+        state.data = bstOfItsOwnSize(random, int(random.bounded(4000u)));
+        entries << decorate(state);
+    }
+    return entries;
+}
+
 QStringList namesOf(const QList<Archive::State> &states)
 {
     QStringList names;
@@ -115,6 +226,8 @@ private slots:
     void opensSavedLast_data();
     void opensSavedLast();
     void saveChangesChosenStateAlone();
+    void saveKeepsEveryOtherByte_data();
+    void saveKeepsEveryOtherByte();
     void newerProgressInChosenState();
     void refusals_data();
     void refusals();
@@ -231,6 +344,64 @@ void TestArchives::saveChangesChosenStateAlone()
     QCOMPARE(again.entry(), u"Quick/Slot 2.bst"_s);
     QCOMPARE(again.load(path, u"Quick/Slot 1.bst"_s).counters, wanted);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"game.bsz"_s});
+}
+
+// Every state of a generated archive chosen in turn and saved: the archive
+// is then byte for byte what the same writer makes of the same entries with
+// that state's new bytes, so every other entry keeps its local header,
+// extra fields, data descriptor, data, time and comment, and the chosen one
+// its time, extra fields and compression. In a time zone with a missing
+// hour, which a time taken through the clock would move.
+void TestArchives::saveKeepsEveryOtherByte_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 24; ++seed)
+        QTest::addRow("archive %u", seed) << seed;
+}
+
+void TestArchives::saveKeepsEveryOtherByte()
+{
+    QFETCH(quint32, seed);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    followTimeZone();
+    const auto restore = qScopeGuard([&] {
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        followTimeZone();
+    });
+
+    QRandomGenerator random(seed);
+    QList<ZipWriter::Entry> entries = generatedArchive(random);
+    const QByteArray comment = random.bounded(2u) ? QByteArray("the archive's comment") : QByteArray();
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    QVERIFY(write(path, ZipWriter::zipOf(entries, comment)));
+    SaveState state;
+    const Loaded first = state.load(path);
+    QVERIFY2(first.ok(), qPrintable(first.error));
+
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].name.endsWith(".bst"))
+            order.insert(qsizetype(random.bounded(quint32(order.size() + 1))), i);
+    }
+    for (const qsizetype i : order) {
+        const QString entry = QString::fromUtf8(entries[i].name);
+        const Loaded loaded = state.load(path, entry);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+        const StoredCounters wanted{quint8(1 + random.bounded(98u)), quint8(random.bounded(99u)),
+                                    quint8(random.bounded(5u)), quint8(random.bounded(99u))};
+        const Stored stored = state.store(path, wanted);
+        QVERIFY2(stored.ok(), qPrintable(entry + u": "_s + stored.error));
+        QCOMPARE(stored.counters, wanted);
+
+        const QByteArray after = read(path);
+        entries[i].data = entryOf(after, entry);
+        QVERIFY2(after == ZipWriter::zipOf(entries, comment), qPrintable(entry));
+        QCOMPARE(SaveState().load(path, entry).counters, wanted);
+    }
 }
 
 // bsnes rewrites the whole archive on every save. A save here compares the

@@ -2,6 +2,7 @@
 
 #include "core/formats/compression.h"
 #include "core/formats/formats.h"
+#include "core/formats/zipsplice.h"
 
 #include <QCoreApplication>
 
@@ -21,12 +22,10 @@
 namespace {
 
 #define ORBANDEL_ZIP_FUNCTIONS(X) \
-    X(zip_close) X(zip_discard) X(zip_error_code_zip) X(zip_error_fini) X(zip_error_init) \
-    X(zip_error_strerror) X(zip_fclose) X(zip_file_get_error) X(zip_file_replace) X(zip_file_set_mtime) \
-    X(zip_fopen_index) X(zip_fread) X(zip_get_error) X(zip_get_num_entries) X(zip_name_locate) \
-    X(zip_open_from_source) X(zip_set_file_compression) X(zip_source_buffer) X(zip_source_buffer_create) \
-    X(zip_source_close) X(zip_source_free) X(zip_source_keep) X(zip_source_open) X(zip_source_read) \
-    X(zip_source_stat) X(zip_stat_index) X(zip_stat_init)
+    X(zip_discard) X(zip_error_code_zip) X(zip_error_fini) X(zip_error_init) X(zip_error_strerror) \
+    X(zip_fclose) X(zip_file_get_error) X(zip_fopen_index) X(zip_fread) X(zip_get_error) \
+    X(zip_get_num_entries) X(zip_name_locate) X(zip_open_from_source) X(zip_source_buffer_create) \
+    X(zip_source_free) X(zip_source_keep) X(zip_stat_index) X(zip_stat_init)
 
 struct Libzip
 {
@@ -86,10 +85,15 @@ QString damaged(const QString &why)
     return QCoreApplication::translate("Formats", "The ZIP archive is damaged: %1.").arg(why);
 }
 
-// libzip's faults in the editor's words, where a person can make sense of them.
-QString damaged(zip_error_t *error)
+// libzip's faults in the editor's words, where a person can make sense of
+// them; `otherwise` where libzip names no fault.
+QString damaged(zip_error_t *error, const QString &otherwise = {})
 {
     switch (ZIP(zip_error_code_zip)(error)) {
+    case ZIP_ER_OK:
+        return otherwise.isEmpty()
+            ? damaged(QCoreApplication::translate("Formats", "libzip found a fault it does not name"))
+            : otherwise;
     case ZIP_ER_NOZIP:
     case 35: // ZIP_ER_TRUNCATED_ZIP, from libzip 1.10 on: what the earlier ones call no ZIP archive
         return damaged(QCoreApplication::translate("Formats", "its directory is missing or cut off"));
@@ -216,6 +220,25 @@ Reader::Reader(const QByteArray &bytes)
 
 Reader::~Reader() = default;
 
+const QString &Reader::error() const
+{
+    return m_opened->error;
+}
+
+qint64 Reader::indexOf(const QString &entry, QString *why) const
+{
+    zip_t *const archive = m_opened->archive.get();
+    if (!archive) {
+        *why = m_opened->error;
+        return -1;
+    }
+    zip_int64_t index = -1;
+    zip_stat_t stat;
+    if (*why = find(archive, entry, &index, &stat); !why->isEmpty())
+        return -1;
+    return qint64(index);
+}
+
 Listing Reader::list() const
 {
     zip_t *const archive = m_opened->archive.get();
@@ -298,9 +321,13 @@ QString Reader::read(const QString &entry, QByteArray *out) const
             break;
         got += n;
     }
-    const bool ended = got == zip_int64_t(stat.size) && ZIP(zip_fread)(file, &past, 1) == 0;
-    if (!ended)
-        why = damaged(ZIP(zip_file_get_error)(file));
+    const bool whole = got == zip_int64_t(stat.size);
+    const bool ended = whole && ZIP(zip_fread)(file, &past, 1) == 0;
+    if (!ended) {
+        why = damaged(ZIP(zip_file_get_error)(file),
+                      damaged(whole ? QCoreApplication::translate("Formats", "an entry holds more than its directory says")
+                                    : QCoreApplication::translate("Formats", "an entry holds less than its directory says")));
+    }
     ZIP(zip_fclose)(file);
     if (!why.isEmpty())
         out->clear();
@@ -315,51 +342,23 @@ QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
 QString replace(QByteArray bytes, const QString &entry, const QByteArray &replacement, QByteArray *out)
 {
     out->clear();
-    // libzip writes the new archive into buffers of its own, never into `bytes`.
     QString why;
-    const Source source = sourceOver(bytes, &why);
-    if (!source)
+    const qint64 index = Reader(bytes).indexOf(entry, &why);
+    if (index < 0)
         return why;
-    {
-        OpenArchive archive = open(source.get(), 0, &why);
-        if (!archive)
-            return why;
-        zip_int64_t index = -1;
-        zip_stat_t stat;
-        if (why = find(archive.get(), entry, &index, &stat); !why.isEmpty())
-            return why;
-        zip_source_t *data = ZIP(zip_source_buffer)(archive.get(), replacement.constData(),
-                                               zip_uint64_t(replacement.size()), 0);
-        if (!data)
-            return noMemory();
-        if (ZIP(zip_file_replace)(archive.get(), zip_uint64_t(index), data, 0) != 0) {
-            ZIP(zip_source_free)(data);
-            return lastError(archive.get());
-        }
-        if (ZIP(zip_set_file_compression)(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0
-            || ((stat.valid & ZIP_STAT_MTIME) && ZIP(zip_file_set_mtime)(archive.get(), zip_uint64_t(index), stat.mtime, 0) != 0))
-            return lastError(archive.get());
-        if (ZIP(zip_close)(archive.get()) != 0)
-            return lastError(archive.get());
-        archive.release(); // zip_close freed it
-    }
-    // The source now holds the new archive, in buffers of libzip's own.
+    // libzip would write every entry's header anew; the splice keeps every
+    // byte the chosen entry does not need changed.
+    if (why = spliceEntry(bytes, index, replacement, out); !why.isEmpty())
+        return why;
     bytes = QByteArray();
-    zip_stat_t written;
-    ZIP(zip_stat_init)(&written);
-    if (ZIP(zip_source_open)(source.get()) != 0)
-        return noMemory();
-    if (ZIP(zip_source_stat)(source.get(), &written) != 0 || !(written.valid & ZIP_STAT_SIZE)
-        || written.size > zip_uint64_t(MaximumContentSize)) {
-        ZIP(zip_source_close)(source.get());
-        return tooLargeToWrite();
-    }
-    out->resize(qsizetype(written.size));
-    const zip_int64_t got = ZIP(zip_source_read)(source.get(), out->data(), written.size);
-    ZIP(zip_source_close)(source.get());
-    if (got != zip_int64_t(written.size)) {
+    // The new archive read as a load reads it: its directory checked, and
+    // the chosen entry's bytes and checksum.
+    QByteArray again;
+    const Reader written(*out);
+    if (!written.error().isEmpty() || !written.read(entry, &again).isEmpty() || again != replacement) {
         out->clear();
-        return noMemory();
+        return QCoreApplication::translate("Formats", "The editor could not write the archive anew: "
+                                                      "what it wrote does not read back as it should.");
     }
     return {};
 }

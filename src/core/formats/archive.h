@@ -4,9 +4,11 @@
 // states in an archive says which of the archive's entries are states and
 // what the emulator calls them (SaveStateFormat::nameInArchive).
 //
-// Everything happens in memory: the archive is read whole, one entry is
-// taken out, and a store builds the whole archive anew with that entry's
-// bytes replaced, for the caller to put in place of the file at once.
+// Everything happens in memory: the archive is read whole and libzip, opened
+// read-only, lists it and takes one entry out, checking its checksum. A
+// store splices that entry's new bytes into a copy of the archive
+// (zipsplice.h), keeping every other byte as it was, reads the copy back
+// through libzip, and hands it to the caller to put in place of the file.
 #pragma once
 
 #include <QByteArray>
@@ -50,9 +52,13 @@ public:
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
 
+    // Why the archive could not be opened; empty when it is open.
+    const QString &error() const;
     // As list() and read() below, without opening the archive again.
     Listing list() const;
     QString read(const QString &entry, QByteArray *bytes) const;
+    // The place of `entry` in the archive's directory, or -1 and why.
+    qint64 indexOf(const QString &entry, QString *why) const;
 
 private:
     struct Opened;
@@ -68,9 +74,12 @@ qsizetype chosenFirst(const QList<State> &states);
 // what is wrong, or an empty string.
 QString read(const QByteArray &archive, const QString &entry, QByteArray *bytes);
 
-// The archive with the bytes of the entry at `entry` replaced, stored and
-// with the time it had; every other entry keeps its name, bytes, time and
-// place. A sentence saying what is wrong, or an empty string.
+// The archive with the bytes of the entry at `entry` replaced, compressed as
+// they were (stored or deflated); every byte that does not say what the
+// entry holds or where later entries start stays as it was: every entry's
+// name, time, extra fields and comment, every other entry's local header,
+// data and data descriptor. A sentence saying what is wrong, or an empty
+// string.
 // `archive` is let go of as soon as the new one is made, before it is copied
 // out: pass it on (std::move) where it is needed no more.
 QString replace(QByteArray archive, const QString &entry, const QByteArray &bytes, QByteArray *out);

@@ -54,10 +54,6 @@ quint32 checksumOf(QByteArrayView data, Checksum kind, quint32 running)
     return quint32(sum);
 }
 
-quint32 crc32Of(QByteArrayView data)
-{
-    return checksumOf(data, Checksum::Crc32, quint32(crc32(0, nullptr, 0)));
-}
 
 // Deflate makes at most 258 bytes of one 2-bit code (1032 from a byte): a
 // damaged size field must not make room beyond that.
@@ -377,6 +373,16 @@ QString inflateZlib(QByteArrayView stream, qsizetype expected, QByteArray *out, 
     if (readBe32(stream, checksum) != inflated.checksum)
         return texts.checksum;
     return {};
+}
+
+quint32 crc32Of(QByteArrayView data)
+{
+    return checksumOf(data, Checksum::Crc32, quint32(crc32(0, nullptr, 0)));
+}
+
+bool deflateRaw(QByteArrayView data, QByteArray *out)
+{
+    return deflateInto(data, true, out);
 }
 
 bool deflateZlib(QByteArrayView data, QByteArray *out)

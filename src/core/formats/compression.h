@@ -76,6 +76,13 @@ struct ZlibTexts
 // an empty string.
 QString inflateZlib(QByteArrayView stream, qsizetype expected, QByteArray *out, const ZlibTexts &texts);
 
+// The CRC-32 of `data`, as gzip and ZIP keep it.
+quint32 crc32Of(QByteArrayView data);
+
+// Appends `data` to `out` as one raw deflate stream, as a ZIP entry holds
+// it; false only when zlib has no memory.
+bool deflateRaw(QByteArrayView data, QByteArray *out);
+
 // Appends `data` to `out` as one zlib stream; false only when zlib has no
 // memory. It takes at most zlibBound(data.size()) bytes.
 bool deflateZlib(QByteArrayView data, QByteArray *out);
