@@ -229,6 +229,8 @@ private slots:
     void saveKeepsEveryOtherByte_data();
     void saveKeepsEveryOtherByte();
     void newerProgressInChosenState();
+    void damagedNewestState_data();
+    void damagedNewestState();
     void refusals_data();
     void refusals();
     void looseStateInPlaceOfArchive();
@@ -434,6 +436,79 @@ void TestArchives::newerProgressInChosenState()
     QCOMPARE(read(path), chosenSlotSaved);
 }
 
+// A state of bsnes's as a newer bsnes would write it: serializer 116.0.
+QByteArray bstOfNewerBsnes()
+{
+    Unpacked unpacked = unpack(sample(u"bsnes-slot1.bst"_s));
+    const qsizetype version = unpacked.content.indexOf("115.1");
+    unpacked.content.replace(version, 5, "116.0");
+    QByteArray file;
+    pack(unpacked.content, unpacked.container, &file);
+    return file;
+}
+
+// The state saved last cannot be opened: the archive opens at the newest
+// state that does, says which it passed over and why, and still lists
+// every state. Choosing the damaged one says why and keeps the open one.
+void TestArchives::damagedNewestState_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray state = sample(u"bsnes-slot1.bst"_s);
+    QTest::newRow("cut short") << state.first(5000) << u"The bsnes save state is cut off."_s;
+    QTest::newRow("empty") << QByteArray() << u"It is not a save state of "_s;
+    QTest::newRow("not a state") << QByteArray("not a state") << u"It is not a save state of "_s;
+    QTest::newRow("of a newer bsnes") << bstOfNewerBsnes()
+                                      << u"The bsnes save state has serializer version 116.0; "_s;
+}
+
+void TestArchives::damagedNewestState()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, reason);
+
+    const QByteArray state = sample(u"bsnes-slot1.bst"_s);
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    const QByteArray archive = archiveOf({{"Quick/Slot 1.bst", state, Noon},
+                                          {"Quick/Slot 2.bst", state, Noon.addSecs(60)},
+                                          {"Quick/Undo.bst", state, Noon.addSecs(300)},
+                                          {"Quick/Slot 3.bst", damaged, Noon.addSecs(120)}});
+    QVERIFY(write(path, archive));
+    SaveState document;
+    const Loaded loaded = document.load(path);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    QCOMPARE(loaded.counters, BsnesCounters);
+    QCOMPARE(document.entry(), u"Quick/Slot 2.bst"_s);
+    QCOMPARE(namesOf(document.states()), (QStringList{u"Slot 1"_s, u"Slot 2"_s, u"Undo"_s, u"Slot 3"_s}));
+    const QString opened = u"In file %1 the state saved last cannot be opened; “Slot 2” is open instead.\n"
+                           "The archive's state “Slot 3”: "_s.arg(QDir::toNativeSeparators(path));
+    QVERIFY2(loaded.notice.startsWith(opened + reason), qPrintable(loaded.notice));
+
+    const Loaded chosen = document.load(path, u"Quick/Slot 3.bst"_s);
+    QVERIFY2(chosen.error.startsWith(u"Cannot read file %1:\nThe archive's state “Slot 3”: "_s.arg(
+                                         QDir::toNativeSeparators(path))
+                                     + reason),
+             qPrintable(chosen.error));
+    QCOMPARE(document.entry(), u"Quick/Slot 2.bst"_s);
+
+    // Saved, the damaged state keeps its bytes as it does every other.
+    const StoredCounters wanted{8, 42, 4, 80};
+    const Stored stored = document.store(path, wanted);
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
+    QCOMPARE(entryOf(read(path), u"Quick/Slot 3.bst"_s), damaged);
+    QCOMPARE(SaveState().load(path, u"Quick/Slot 2.bst"_s).counters, wanted);
+
+    // An archive of which no state opens is refused, for the state saved last.
+    QVERIFY(write(path, archiveOf({{"Quick/Slot 1.bst", "not a state", Noon},
+                                   {"Quick/Slot 3.bst", damaged, Noon.addSecs(120)}})));
+    const Loaded none = SaveState().load(path);
+    QVERIFY2(none.error.startsWith(u"Cannot read file %1:\nNone of the archive's 2 save states can be opened. "
+                                   "The archive's state “Slot 3”: "_s.arg(QDir::toNativeSeparators(path))
+                                   + reason),
+             qPrintable(none.error));
+}
+
 // Each refused with the file's name and the reason, on opening and on a
 // save into a file swapped in after the load, whose bytes stay as they were.
 void TestArchives::refusals_data()
@@ -448,8 +523,8 @@ void TestArchives::refusals_data()
         << u"The ZIP archive holds no save state of bsnes."_s;
     QTest::newRow("an empty archive")
         << QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') << u"The ZIP archive holds no save state of bsnes."_s;
-    QTest::newRow("the state saved last is not one")
-        << archiveOf({{"Quick/Slot 1.bst", state, Noon}, {"Quick/Slot 2.bst", "not a state", Noon.addSecs(60)}})
+    QTest::newRow("its one state is not one")
+        << archiveOf({{"Quick/Slot 2.bst", "not a state", Noon.addSecs(60)}})
         << u"The archive's state “Slot 2”: It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
     QTest::newRow("the state saved last is cut off")
         << archiveOf({{"Quick/Slot 1.bst", state.first(5000), Noon}})
@@ -486,10 +561,23 @@ void TestArchives::refusals_data()
     QTest::newRow("a deflated entry of 17 MiB")
         << archiveOf({{"Quick/Slot 1.bst", QByteArray(17 * 1024 * 1024, '\0'), Noon, true}})
         << u"The archive's state “Slot 1”: The file decompresses to more than 16 MiB"_s;
+    // A deflated entry that ends 100 bytes short of the size its headers give.
+    ZipWriter::Entry shortEntry;
+    shortEntry.name = "Quick/Slot 1.bst";
+    shortEntry.data = state;
+    shortEntry.deflated = true;
+    QByteArray shorter = ZipWriter::zipOf({shortEntry});
+    const qsizetype shorterCentral = shorter.indexOf("PK\x01\x02");
+    for (const qsizetype at : {qsizetype(22), shorterCentral + 24})
+        Bytes::putLe32(&shorter, at, quint32(state.size() + 100));
+    QTest::newRow("a deflated entry shorter than it says")
+        << shorter << u"The archive's state “Slot 1”: The ZIP archive is damaged: an entry holds less than its directory says."_s;
     QByteArray crc = bsz;
     crc[central - 100] = char(crc[central - 100] ^ 0x40); // in Slot 2's bytes
-    QTest::newRow("a wrong checksum")
-        << crc << u"The archive's state “Slot 2”: The ZIP archive is damaged: an entry's checksum does not match its bytes."_s;
+    crc[200] = char(crc[200] ^ 0x40);                     // in Slot 1's
+    QTest::newRow("a wrong checksum in each state")
+        << crc << u"None of the archive's 2 save states can be opened. The archive's state “Slot 2”: "
+                  "The ZIP archive is damaged: an entry's checksum does not match its bytes."_s;
 }
 
 void TestArchives::refusals()

@@ -208,8 +208,26 @@ Opening refusedWith(const QString &why)
     return {why, nullptr};
 }
 
-// The state of an archive at `entry`, or the one saved last; the archive's
-// list of states whatever becomes of it.
+// The archive's states in the order they are tried when none is named: the
+// one saved last first, then the others the player saved, newest first,
+// then those the emulator wrote by itself, newest first.
+QList<qsizetype> preferredOrder(const QList<Archive::State> &states)
+{
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < states.size(); ++i)
+        order << i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (states[a].writtenByItself != states[b].writtenByItself)
+            return !states[a].writtenByItself;
+        if (states[a].time != states[b].time)
+            return states[a].time > states[b].time;
+        return a > b; // of two as new, the later in the archive
+    });
+    return order;
+}
+
+// The state of an archive at `entry`, or, when `entry` is empty, the one
+// saved last that opens; the archive's list of states whatever becomes of it.
 Opening openArchived(QByteArray archive, PositionedFile &file, const QString &path, FileSystem &files,
                      const QString &entry)
 {
@@ -219,34 +237,51 @@ Opening openArchived(QByteArray archive, PositionedFile &file, const QString &pa
     if (!listing.ok())
         return refusedWith(listing.error);
     Opening opening{{}, nullptr, std::move(listing.states), entry};
-    const auto chosen = entry.isEmpty()
-        ? opening.states.cbegin() + Archive::chosenFirst(opening.states)
-        : std::find_if(opening.states.cbegin(), opening.states.cend(),
-                       [&](const Archive::State &state) { return state.entry == entry; });
-    if (chosen == opening.states.cend()) {
-        opening.error = QCoreApplication::translate("SaveState", "The archive no longer holds the state %1.").arg(entry);
+    QList<qsizetype> tried;
+    if (entry.isEmpty()) {
+        tried = preferredOrder(opening.states);
+    } else {
+        const auto named = std::find_if(opening.states.cbegin(), opening.states.cend(),
+                                        [&](const Archive::State &state) { return state.entry == entry; });
+        if (named == opening.states.cend()) {
+            opening.error
+                = QCoreApplication::translate("SaveState", "The archive no longer holds the state %1.").arg(entry);
+            return opening;
+        }
+        tried << qsizetype(named - opening.states.cbegin());
+    }
+    for (const qsizetype index : tried) {
+        const Archive::State &chosen = opening.states[index];
+        //: %1 is what the emulator calls a state of the archive, e.g. Slot 1; %2 says what is wrong with it.
+        const auto inState = [&](const QString &why) {
+            return QCoreApplication::translate("SaveState", "The archive's state “%1”: %2").arg(chosen.name, why);
+        };
+        QByteArray bytes;
+        QString why = reader.read(chosen.entry, &bytes);
+        Unpacked unpacked = why.isEmpty() ? unpack(bytes) : Unpacked{};
+        bytes.clear();
+        const Located located = why.isEmpty() && unpacked.ok() ? locateWram(unpacked.content) : Located{};
+        if (why.isEmpty())
+            why = unpacked.ok() ? located.error : unpacked.error;
+        if (!why.isEmpty()) {
+            opening.skipped << inState(why);
+            continue;
+        }
+        opening.entry = chosen.entry;
+        // Shared, not moved: the reader reads from these bytes until it goes.
+        opening.state = std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files, archive,
+                                                        opening.entry);
         return opening;
     }
-    opening.entry = chosen->entry;
-    //: %1 is what the emulator calls a state of the archive, e.g. Slot 1; %2 says what is wrong with it.
-    const auto inState = [&](const QString &why) {
-        return QCoreApplication::translate("SaveState", "The archive's state “%1”: %2").arg(chosen->name, why);
-    };
-    QByteArray bytes;
-    if (QString why = reader.read(chosen->entry, &bytes); !why.isEmpty()) {
-        opening.error = inState(why);
-        return opening;
+    // Not one state opens: the archive is refused for the first that was tried.
+    opening.error = opening.skipped.constFirst();
+    if (opening.skipped.size() > 1) {
+        //: %1 says why the state saved last cannot be opened.
+        opening.error = QCoreApplication::translate("SaveState", "None of the archive's %n save states can be opened. %1",
+                                                    nullptr, int(opening.skipped.size()))
+                            .arg(opening.error);
     }
-    Unpacked unpacked = unpack(bytes);
-    bytes.clear();
-    const Located located = unpacked.ok() ? locateWram(unpacked.content) : Located{};
-    if (!unpacked.ok() || !located.ok()) {
-        opening.error = inState(unpacked.ok() ? located.error : unpacked.error);
-        return opening;
-    }
-    // Shared, not moved: the reader reads from these bytes until it goes.
-    opening.state = std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files, archive,
-                                                    opening.entry);
+    opening.skipped.clear();
     return opening;
 }
 

@@ -10,6 +10,7 @@
 #include "core/formats/picture.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -78,14 +79,17 @@ struct Opening {
     // is then refused.
     QList<Archive::State> states = {};
     QString entry = {};
+    // The archive's states that were tried before the one that opened, each
+    // as a sentence with its name and why it cannot be opened.
+    QStringList skipped = {};
 };
 
 // Looks at the open file `file` (the save state at `path`): its first bytes
 // say whether it is an archive of states, whether it is compressed and, if
 // not, which format it is. A format written in place is read no further;
 // any other file is read whole and unpacked. Of an archive, the state at
-// `entry` opens, or the one saved last when `entry` is empty; a store then
-// writes the whole archive anew. `file` must stay open, and outlive what
+// `entry` opens, or, when `entry` is empty, the one saved last that opens;
+// a store then writes the whole archive anew. `file` must stay open, and outlive what
 // this gives.
 Opening openState(PositionedFile &file, const QString &path, FileSystem &files, const QString &entry = {});
 

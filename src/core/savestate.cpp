@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace Core {
@@ -54,7 +55,17 @@ Loaded SaveState::load(const QString &path, const QString &entry)
     m_states = opening.states;
     m_entry = opening.entry;
     m_lastRead = read.counters;
-    return {{}, *read.counters, opening.state->picture()};
+    QString notice;
+    if (!opening.skipped.isEmpty()) {
+        const auto open = std::find_if(m_states.cbegin(), m_states.cend(),
+                                       [&](const Archive::State &state) { return state.entry == m_entry; });
+        //: %1 is the archive's path; %2 names the state that opened, e.g. Slot 1; %3 says why the others did not.
+        notice = QCoreApplication::translate("SaveState",
+                                             "In file %1 the state saved last cannot be opened; “%2” is open instead.\n%3")
+                     .arg(nativePath(path), open != m_states.cend() ? open->name : m_entry,
+                          opening.skipped.join(u'\n'));
+    }
+    return {{}, *read.counters, opening.state->picture(), notice};
 }
 
 Stored SaveState::store(const QString &path, const StoredCounters &counters)

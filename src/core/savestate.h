@@ -27,6 +27,10 @@ struct Loaded {
     StoredCounters counters{};
     // The picture of the moment the state was made, where there is one.
     Picture picture = {};
+    // Of an archive whose state saved last cannot be opened, so that another
+    // opened: a full sentence naming the file, the states passed over and
+    // why. Empty otherwise.
+    QString notice = {};
 
     bool ok() const { return error.isEmpty(); }
 };

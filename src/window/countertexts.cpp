@@ -127,7 +127,7 @@ Outcome load(const QString &path, Core::SaveState &state, const QString &entry)
     const Core::Loaded loaded = state.load(path, entry);
     if (!loaded.ok())
         return {loaded.error};
-    return {{}, {}, {}, shownTexts(loaded.counters), loaded.picture};
+    return {{}, {}, {}, shownTexts(loaded.counters), loaded.picture, loaded.notice};
 }
 
 Outcome store(const QString &path, Core::SaveState &state, const Texts &typed)

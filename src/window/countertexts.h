@@ -51,6 +51,9 @@ struct Outcome {
     std::optional<Texts> shown = {};
     // Set by a load: the state's picture, where it keeps one.
     Core::Picture picture = {};
+    // Set by a load that opened another state of an archive than the one
+    // saved last, which cannot be opened: which, and why.
+    QString notice = {};
 
     bool ok() const { return error.isEmpty() && !changedInFile; }
 };

@@ -503,4 +503,6 @@ void EditorWindow::showOutcome(const CounterTexts::Outcome &outcome)
     }
     if (!outcome.ok())
         m_prompts.warning(this, title(), outcome.error);
+    else if (!outcome.notice.isEmpty())
+        m_prompts.warning(this, title(), outcome.notice);
 }
