@@ -3,6 +3,7 @@
 #include "windowundertest.h"
 #include "emulatorstates.h"
 #include "fixture.h"
+#include "zipwriter.h"
 
 #include "core/formats/archive.h"
 #include "core/formats/formats.h"
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
@@ -26,6 +28,11 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocumentFragment>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +71,8 @@ private slots:
     // Before exitClosesWithoutAsking: once the application is told to exit,
     // every modal dialog's loop ends as it begins.
     void desktopDialogShowsStateFolders();
+    void outsideTextsShownPlain_data();
+    void outsideTextsShownPlain();
     void exitClosesWithoutAsking();
 
     void openShowsCounters();
@@ -619,19 +628,41 @@ void TestWindow::openRecent()
     QVERIFY(recent->isEnabled());
     QCOMPARE(recentMenu(), picked);
 
+    // A file gone is still offered, as one on a drive that is not there
+    // now would be; picked, it says so and leaves the menu.
     QVERIFY(QFile::remove(third));
+    QCOMPARE(recentMenu(), picked);
+    recent->actions().at(2)->trigger();
+    QCOMPARE(m_prompts->warnings.size(), 2);
+    QVERIFY2(m_prompts->warnings.last().startsWith(u"Cannot read file "_s + QDir::toNativeSeparators(third)),
+             qPrintable(m_prompts->warnings.last()));
+    QVERIFY(m_prompts->warnings.last().endsWith(u"\n\nThe file is gone, so it leaves File > Open Recent."_s));
     QCOMPARE(recentMenu(), (QStringList{entry(1, u"level 1.zst"_s, first), entry(2, u"second && last.zs1"_s, second)}));
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"orbandel-editor"_s, u"orbandel-editor"_s);
     QCOMPARE(settings.value(u"recentFiles"_s).toStringList(), (QStringList{first, second}));
 
-    // Cleared, the menu offers nothing; a save offers its file again.
+    // One whose folder is not there either (a card taken out) stays.
+    const QString onCard = m_dir->filePath(u"card/slot.zst"_s);
+    QVERIFY(QDir().mkpath(m_dir->filePath(u"card"_s)));
+    QVERIFY(Fixture::write(onCard, Fixture::saveState({9, 9, 1, 1, 9})));
+    open(onCard);
+    QVERIFY(QDir(m_dir->filePath(u"card"_s)).removeRecursively());
+    QVERIFY(recentMenu().first().startsWith(u"&1 slot.zst "_s));
     recent->actions().at(0)->trigger();
+    QCOMPARE(m_prompts->warnings.size(), 3);
+    QVERIFY(!m_prompts->warnings.last().contains(u"Open Recent"_s));
+    QCOMPARE(recentMenu().size(), 3);
+    QVERIFY(recentMenu().first().startsWith(u"&1 slot.zst "_s));
+
+    // Cleared, the menu offers nothing; a save offers its file again.
+    recent->actions().at(1)->trigger();
+    QCOMPARE(m_window->saveState().path(), first);
     m_window->findChild<QAction *>(u"clearRecentAction"_s)->trigger();
     QVERIFY(!recent->isEnabled());
     QCOMPARE(recentMenu(), QStringList{u"(disabled)"_s});
     action("saveAction")->trigger();
     QCOMPARE(recentMenu(), QStringList{entry(1, u"level 1.zst"_s, first)});
-    QCOMPARE(m_prompts->warnings.size(), 1);
+    QCOMPARE(m_prompts->warnings.size(), 3);
 }
 
 namespace {
@@ -732,7 +763,7 @@ void TestWindow::desktopDialogShowsStateFolders()
 
 namespace {
 
-enum class Damage { Garbage, WrongType, NotAList, RelativeAndEmpty, TooMany, FolderInstead, Unwritable };
+enum class Damage { Garbage, WrongType, NotAList, RelativeAndEmpty, TooMany, FolderInstead, Unwritable, Fifo };
 
 } // namespace
 
@@ -749,6 +780,10 @@ void TestWindow::openRecentSurvivesDamagedSettings_data()
     QTest::newRow("more than the menu holds") << Damage::TooMany << QStringList{u"<8 states>"_s} << true;
     QTest::newRow("a folder where the file goes") << Damage::FolderInstead << QStringList() << false;
     QTest::newRow("a file where its folder goes") << Damage::Unwritable << QStringList() << false;
+#ifndef Q_OS_WIN
+    // Opened, a FIFO would wait for a writer: the window would never show.
+    QTest::newRow("a FIFO where the file goes") << Damage::Fifo << QStringList() << false;
+#endif
 }
 
 // Settings that cannot be read, or hold something else, or cannot be
@@ -792,6 +827,12 @@ void TestWindow::openRecentSurvivesDamagedSettings()
     case Damage::Unwritable:
         QVERIFY(Fixture::write(folder, "not a folder"));
         break;
+    case Damage::Fifo:
+#ifndef Q_OS_WIN
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+#endif
+        break;
     }
     if (!written.isEmpty()) {
         QVERIFY(QDir().mkpath(folder));
@@ -826,6 +867,8 @@ void TestWindow::openRecentSurvivesDamagedSettings()
     QCOMPARE(recentMenu().first() == u"&1 other.zs3 "_s + QDir::toNativeSeparators(other), kept);
     if (damage == Damage::TooMany)
         QCOMPARE(recentMenu().size(), 8);
+    if (damage == Damage::Fifo)
+        QVERIFY(!QFileInfo(ini).isFile() && QFileInfo(ini).exists());
 }
 
 // The archive opens on the state saved last; another is chosen with the
@@ -892,6 +935,81 @@ void TestWindow::archiveStateThatFailsKeepsTheOpenOne()
     QVERIFY2(chooser()->currentText().startsWith(u"Slot 2 ("_s), qPrintable(chooser()->currentText()));
     QCOMPARE(texts(), (Texts{"10", "50", "3", "60"}));
     QCOMPARE(m_window->saveState().entry(), u"Quick/Slot 2.bst"_s);
+
+    // The state saved last damaged: the archive opens at the other, says
+    // so, and still lists both.
+    const QString newestDamaged = makeArchive({4, 37, 2, 12}, {9, 50, 3, 60});
+    QVERIFY(Core::Archive::replace(Fixture::read(newestDamaged), u"Quick/Slot 2.bst"_s, "not a state", &damaged)
+                .isEmpty());
+    QVERIFY(Fixture::write(newestDamaged, damaged));
+    open(newestDamaged);
+    QCOMPARE(m_prompts->warnings.size(), 2);
+    QVERIFY2(m_prompts->warnings.last().contains(u"“Slot 1” is open instead.\nThe archive's state “Slot 2”: "_s),
+             qPrintable(m_prompts->warnings.last()));
+    QCOMPARE(chooser()->count(), 2);
+    QVERIFY2(chooser()->currentText().startsWith(u"Slot 1 ("_s), qPrintable(chooser()->currentText()));
+    QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
+}
+
+void TestWindow::outsideTextsShownPlain_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bold") << u"<b>level 1.zst"_s;
+    // Shown as markup, the box would load the picture it names.
+    QTest::newRow("a picture") << u"<img src=picture.png>.bsz"_s;
+    QTest::newRow("an entity") << u"a &amp; b.zs1"_s;
+}
+
+// Names of files and of an archive's states, and reasons, come from
+// outside: every box, the status bar, the State row and Open Recent show
+// them as they are, never as markup.
+void TestWindow::outsideTextsShownPlain()
+{
+    QFETCH(QString, name);
+
+    const QString damaged = m_dir->filePath(name);
+    QVERIFY(Fixture::write(damaged, "not a save state"));
+    QString shown;
+    bool plain = false;
+    ModalAnswer answer([&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box)) {
+            shown = message->text();
+            plain = message->textFormat() == Qt::PlainText;
+            message->accept();
+        }
+    });
+    DesktopPrompts desktop;
+    EditorWindow window(desktop);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFile(damaged);
+    QVERIFY(answer.answered());
+    QVERIFY2(shown.startsWith(u"Cannot read file "_s + QDir::toNativeSeparators(damaged) + u":\n"_s), qPrintable(shown));
+    QVERIFY(plain);
+
+    // A state of an archive named with markup, in the State row, and the
+    // archive in Open Recent.
+    const QByteArray state = EmulatorStates::sample(u"bsnes-slot1.bst"_s);
+    ZipWriter::Entry first;
+    first.name = u"Managed/%1.bst"_s.arg(name).toUtf8();
+    first.data = state;
+    ZipWriter::Entry second;
+    second.name = "Quick/Slot 1.bst";
+    second.data = state;
+    const QString archive = m_dir->filePath(name + u".bsz"_s);
+    QVERIFY(Fixture::write(archive, ZipWriter::zipOf({first, second})));
+    open(archive);
+    QVERIFY(m_prompts->warnings.isEmpty());
+    QVERIFY2(chooser()->itemText(0).startsWith(name + u" ("_s), qPrintable(chooser()->itemText(0)));
+    auto *status = m_window->findChild<QLabel *>(u"formatStatus"_s);
+    QCOMPARE(status->textFormat(), Qt::PlainText);
+    recentMenu();
+    const QAction *recent = m_window->findChild<QAction *>(u"recentFileAction"_s);
+    QVERIFY(recent);
+    QVERIFY(recent->text().endsWith(QString(name + u".bsz"_s).replace(u'&', u"&&"_s)));
+    const QString tip = recent->toolTip();
+    QCOMPARE(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip,
+             QDir::toNativeSeparators(archive));
 }
 
 QTEST_MAIN(TestWindow)

@@ -43,6 +43,7 @@ inline bool anyStateFileOpen()
 inline void keepSettingsIn(const QString &folder)
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    RecentFiles::setSettingsFolder(folder);
 }
 
 // Answers the open dialog and the changed-file question from lists and

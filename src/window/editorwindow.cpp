@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -172,6 +173,7 @@ void EditorWindow::createControls()
 
     m_recognised = new QLabel(this);
     m_recognised->setObjectName(QStringLiteral("formatStatus"));
+    m_recognised->setTextFormat(Qt::PlainText);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_recognised);
 
@@ -268,8 +270,8 @@ void EditorWindow::createMenus()
     openAction->setObjectName(QStringLiteral("openAction"));
     openAction->setShortcut(QKeySequence::Open);
 
-    // Filled anew each time the File menu opens, so a file that is gone is
-    // never offered; at start only whether there is any.
+    // Filled anew each time the File menu opens, with the list as it stands
+    // now; at start only whether there is any.
     m_recentMenu = file->addMenu(tr("Open &Recent"));
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
     m_recentMenu->menuAction()->setObjectName(QStringLiteral("openRecentAction"));
@@ -326,6 +328,11 @@ void EditorWindow::openFile(const QString &path)
 
 void EditorWindow::load(const QString &path, const QString &entry)
 {
+    showOutcome(loadState(path, entry));
+}
+
+CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString &entry)
+{
     CounterTexts::Outcome outcome;
     {
         const BusyPointer busy;
@@ -337,12 +344,26 @@ void EditorWindow::load(const QString &path, const QString &entry)
         showPicture(pictureImage(outcome.picture));
         showRecognised();
     }
+    return outcome;
+}
+
+void EditorWindow::openRecent(const QString &path)
+{
+    CounterTexts::Outcome outcome = loadState(path, {});
+    // Gone is a file whose folder is there without it: one on a drive that
+    // is not there now keeps its place in the menu.
+    const QFileInfo file(path);
+    if (!outcome.ok() && !file.exists() && file.dir().exists()) {
+        m_recent.remove(path);
+        m_recentMenu->setEnabled(!m_recent.files().isEmpty());
+        outcome.error += u"\n\n"_s + tr("The file is gone, so it leaves File > Open Recent.");
+    }
     showOutcome(outcome);
 }
 
 void EditorWindow::fillRecentMenu()
 {
-    m_recent.fillMenu(m_recentMenu, [this](const QString &path) { openFile(path); });
+    m_recent.fillMenu(m_recentMenu, [this](const QString &path) { openRecent(path); });
 }
 
 void EditorWindow::showPicture(const QImage &image)

@@ -63,6 +63,10 @@ private:
     // Loads `path`, of an archive the state at `entry` (the one saved last
     // when empty), as openFile() does.
     void load(const QString &path, const QString &entry);
+    // As load(), leaving the outcome for the caller to show.
+    CounterTexts::Outcome loadState(const QString &path, const QString &entry);
+    // Opens a file picked from File > Open Recent; one found gone leaves it.
+    void openRecent(const QString &path);
     // Opens the state the person chose in the archive that is open.
     void chooseState(int index);
     // Lists the open archive's states, the open one selected; hidden for a

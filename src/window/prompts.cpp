@@ -92,20 +92,35 @@ QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, 
     return dialog.selectedFiles().constFirst();
 }
 
+namespace {
+
+// Every text a box shows names files, states and reasons that come from
+// outside the program: shown as they are, never taken for markup.
+void showPlain(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
+} // namespace
+
 void DesktopPrompts::warning(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox::warning(parent, title, text);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    showPlain(box);
+    box.exec();
 }
 
 void DesktopPrompts::message(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    showPlain(box);
     box.exec();
 }
 
 ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    showPlain(box);
     QPushButton *overwrite = box.addButton(tr("&Overwrite"), QMessageBox::DestructiveRole);
     QPushButton *showFile = box.addButton(tr("&Show File's Numbers"), QMessageBox::ActionRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);

@@ -4,6 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <shlobj.h>
+#endif
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -22,19 +29,57 @@ QString absolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+QString &settingsFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where QSettings keeps a person's INI files.
+QString defaultSettingsFolder()
+{
+#ifdef Q_OS_WIN
+    PWSTR path = nullptr;
+    QString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &path)))
+        folder = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    CoTaskMemFree(path);
+    return folder;
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#endif
+}
+
 } // namespace
 
-RecentFiles::RecentFiles()
-    : m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orbandel-editor"),
-                 QStringLiteral("orbandel-editor"))
+void RecentFiles::setSettingsFolder(const QString &folder)
 {
+    settingsFolder() = folder;
 }
+
+QString RecentFiles::settingsFile()
+{
+    const QString folder = settingsFolder().isEmpty() ? defaultSettingsFolder() : settingsFolder();
+    return folder + u"/orbandel-editor/orbandel-editor.ini"_s;
+}
+
+RecentFiles::RecentFiles()
+{
+    // Only looked at, never opened, unless it is a regular file or nothing
+    // yet: opening a FIFO would wait for a writer that never comes.
+    const QString file = settingsFile();
+    const QFileInfo info(file);
+    if (!info.exists() || info.isFile())
+        m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+RecentFiles::~RecentFiles() = default;
 
 QStringList RecentFiles::files() const
 {
     // A value of another type (a damaged file, another program's key) reads
     // as no list at all.
-    const QVariant value = m_settings.value(Key);
+    const QVariant value = m_settings ? m_settings->value(Key) : QVariant(m_thisRun);
     if (value.typeId() != QMetaType::QStringList && value.typeId() != QMetaType::QString)
         return {};
     QStringList files;
@@ -57,14 +102,12 @@ void RecentFiles::add(const QString &path)
     write(files.mid(0, Most));
 }
 
-QStringList RecentFiles::existing()
+void RecentFiles::remove(const QString &path)
 {
-    const QStringList files = this->files();
-    QStringList left = files;
-    left.removeIf([](const QString &path) { return !QFileInfo(path).isFile(); });
-    if (left != files || m_settings.value(Key).toStringList() != files)
-        write(left);
-    return left;
+    const QString file = absolute(path);
+    QStringList files = this->files();
+    files.removeIf([&](const QString &known) { return known.compare(file, PathCase) == 0; });
+    write(files);
 }
 
 void RecentFiles::clear()
@@ -74,19 +117,23 @@ void RecentFiles::clear()
 
 void RecentFiles::write(const QStringList &files)
 {
+    if (!m_settings) {
+        m_thisRun = files;
+        return;
+    }
     // A settings file that cannot be written keeps the list for this run:
     // QSettings holds what it could not write.
     if (files.isEmpty())
-        m_settings.remove(Key);
+        m_settings->remove(Key);
     else
-        m_settings.setValue(Key, files);
-    m_settings.sync();
+        m_settings->setValue(Key, files);
+    m_settings->sync();
 }
 
 void RecentFiles::fillMenu(QMenu *menu, const std::function<void(const QString &)> &open)
 {
     menu->clear();
-    const QStringList files = existing();
+    const QStringList files = this->files();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &path = files[i];
         QString name = QFileInfo(path).fileName();
@@ -97,7 +144,10 @@ void RecentFiles::fillMenu(QMenu *menu, const std::function<void(const QString &
         action->setObjectName(QStringLiteral("recentFileAction"));
         action->setData(path);
         action->setStatusTip(QDir::toNativeSeparators(path));
-        action->setToolTip(QDir::toNativeSeparators(path));
+        // A tool tip that looks like markup is shown as markup: the path goes
+        // as escaped text, so that it shows as it is.
+        action->setToolTip(u"<p style=\"white-space:pre\">"_s + QDir::toNativeSeparators(path).toHtmlEscaped()
+                           + u"</p>"_s);
         QObject::connect(action, &QAction::triggered, menu, [open, path] { open(path); });
     }
     menu->addSeparator();

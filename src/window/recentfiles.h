@@ -1,11 +1,18 @@
 // File > Open Recent: the files last opened or saved, newest first, kept in
-// the person's settings (an INI file: QSettings' user scope, so
-// ~/.config/orbandel-editor/ on Linux and %APPDATA%\orbandel-editor\ on
-// Windows). Tests point QSettings' INI path at a folder of their own.
+// the person's settings, an INI file: ~/.config/orbandel-editor/
+// orbandel-editor.ini on Linux ($XDG_CONFIG_HOME where it is set), and
+// %APPDATA%\orbandel-editor\orbandel-editor.ini on Windows. Tests point it at
+// a folder of their own (setSettingsFolder).
 //
 // The settings are a help, never a condition: a settings file that cannot
 // be read, holds something else or cannot be written gives an empty list, or
-// keeps the list for this run only, and nothing stops.
+// keeps the list for this run only, and nothing stops. Anything at the
+// settings file's place that is not a regular file (a FIFO, a device, a
+// folder) is never opened: the list is then kept for this run only.
+//
+// A file in the list stays there until it is opened and found gone, or the
+// menu is cleared: one on a drive that is not there now, or on a share that
+// is down, is still offered, and nothing is looked up when the menu opens.
 #pragma once
 
 #include <QCoreApplication>
@@ -13,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 
@@ -25,23 +33,32 @@ public:
     static constexpr qsizetype Most = 8;
 
     RecentFiles();
+    ~RecentFiles();
+
+    // The folder that holds the settings' folder; an empty one is the
+    // person's own (the default). Takes effect for lists made after it.
+    static void setSettingsFolder(const QString &folder);
+    // The settings file a list made now reads and writes.
+    static QString settingsFile();
 
     // The files as the settings keep them, newest first: absolute paths, each
     // once, at most Most of them; anything else there is left out.
     QStringList files() const;
     // Puts `path` first, ahead of the files before it, and writes the list.
     void add(const QString &path);
-    // Leaves out the files that no longer exist, writes the list if that
-    // changed it, and gives what is left.
-    QStringList existing();
+    // Takes `path` out of the list, and writes the list.
+    void remove(const QString &path);
     void clear();
 
-    // Fills `menu` anew: the existing files, numbered, each opening through
-    // `open`, then "Clear Menu"; the menu is enabled only when it offers a file.
+    // Fills `menu` anew: the files, numbered, each opening through `open`,
+    // then "Clear Menu"; the menu is enabled only when it offers a file.
     void fillMenu(QMenu *menu, const std::function<void(const QString &)> &open);
 
 private:
     void write(const QStringList &files);
 
-    QSettings m_settings;
+    // Null where the settings file's place holds something else than a
+    // regular file; the list is then kept here, for this run.
+    std::unique_ptr<QSettings> m_settings;
+    QStringList m_thisRun;
 };
