@@ -5,6 +5,7 @@
 // which no library has), and nothing else. Each sample of
 // tests/data/emulator-states that keeps a picture, as the emulator wrote
 // it; RetroArch's with its thumbnail beside it.
+#include "pngchunks.h"
 #include "statepicture.h"
 
 #include "core/formats/bsnesrle.h"
@@ -21,6 +22,10 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -153,6 +158,77 @@ void openOf(benchmark::State &state, const Sample &sample, bool shown)
     }
 }
 
+// --- Peak memory of a picture beside a state ---
+
+// A field of /proc/self/status in KiB, or -1.
+long statusKiB(const char *field)
+{
+    const QByteArray status = readWhole(u"/proc/self/status"_s);
+    const qsizetype at = status.indexOf(field);
+    return at < 0 ? -1 : std::atol(status.constData() + at + std::strlen(field));
+}
+
+// The resident memory that opening `state` with its picture, and making the
+// pixmap the window shows, adds at its peak, and what it holds after; KiB.
+// The kernel's high-water mark is reset first (Linux: 5 to clear_refs).
+bool peakOfOpening(const QString &state, long *peak, long *held)
+{
+    if (const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC); fd >= 0) {
+        const bool reset = ::write(fd, "5", 1) == 1;
+        ::close(fd);
+        if (!reset)
+            return false;
+    }
+    const long baseline = statusKiB("VmHWM:");
+    Core::SaveState document;
+    const Core::Loaded loaded = document.load(state);
+    const QPixmap pixmap = QPixmap::fromImage(pictureImage(loaded.picture));
+    *peak = statusKiB("VmHWM:") - baseline;
+    *held = statusKiB("VmRSS:") - baseline;
+    return loaded.ok() && !pixmap.isNull();
+}
+
+// --peak: RetroArch's thumbnail beside its state as RetroArch wrote it, and
+// the same with 40 compressed text chunks, each of 7.8 MB of text inflated.
+int peakOfTextChunks()
+{
+    QTemporaryDir dir;
+    const QString from = QStringLiteral(ORBANDEL_SAMPLES "/retroarch-thumbnail.state");
+    const QByteArray png = readWhole(from + u".png"_s);
+    const struct {
+        const char *label;
+        QByteArray png;
+    } cases[]{
+        {"thumbnail as written", png},
+        {"with 40 text chunks of 7.8 MB", PngChunks::withTextChunks(png, 40, 7800 * 1000)},
+    };
+    // Once unmeasured, so that the libraries a first picture loads (libpng's
+    // plugin, the offscreen platform's) count for neither.
+    const QString warm = dir.filePath(u"warm.state"_s);
+    long ignored = 0;
+    if (!QFile::copy(from, warm) || !QFile::copy(from + u".png"_s, warm + u".png"_s)
+        || !peakOfOpening(warm, &ignored, &ignored)) {
+        std::fprintf(stderr, "Cannot open the sample with its picture.\n");
+        return 1;
+    }
+    std::printf("  %-34s %10s %10s %10s\n", "picture beside the state", "file KiB", "peak KiB", "held KiB");
+    int i = 0;
+    for (const auto &picture : cases) {
+        const QString state = dir.filePath(u"slot%1.state"_s.arg(++i));
+        QFile beside(state + u".png"_s);
+        long peak = 0;
+        long held = 0;
+        if (!QFile::copy(from, state) || !beside.open(QIODevice::WriteOnly)
+            || beside.write(picture.png) != picture.png.size() || (beside.close(), !peakOfOpening(state, &peak, &held))) {
+            std::fprintf(stderr, "Cannot open %s with its picture.\n", picture.label);
+            return 1;
+        }
+        std::printf("  %-34s %10lld %10ld %10ld\n", picture.label, static_cast<long long>(picture.png.size() / 1024),
+                    peak, held);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,6 +236,8 @@ int main(int argc, char **argv)
     QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--peak") == 0)
+        return peakOfTextChunks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -6,6 +6,7 @@
 // window showing a picture whole, at its own size or in whole steps larger.
 #include "emulatorstates.h"
 #include "fixture.h"
+#include "pngchunks.h"
 #include "statepicture.h"
 #include "windowundertest.h"
 
@@ -470,6 +471,11 @@ void TestPictures::windowShowsPicture_data()
     QTest::newRow("RetroArch's own thumbnail") << u"retroarch-thumbnail.state"_s
                                                << sample(u"retroarch-thumbnail.state.png"_s) << QSize(512, 224) << 1
                                                << u"RetroArch (bsnes-mercury accuracy), not compressed"_s;
+    // Each text chunk would inflate to 4 MiB; none is inflated.
+    QTest::newRow("RetroArch's thumbnail with text and a colour profile")
+        << u"retroarch-thumbnail.state"_s
+        << PngChunks::withTextChunks(sample(u"retroarch-thumbnail.state.png"_s), 8, 4 * 1024 * 1024) << QSize(512, 224)
+        << 1 << u"RetroArch (bsnes-mercury accuracy), not compressed"_s;
     // A small picture is shown as many times its size as fits the drawing's
     // area (112 by 152 pixels at 96 dpi), in whole steps.
     QImage small(40, 30, QImage::Format_RGB32);
@@ -503,7 +509,13 @@ void TestPictures::windowShowsPicture()
     QCOMPARE(m_window->findChild<QLabel *>(u"formatStatus"_s)->text(), status);
 
     Core::SaveState state;
-    const QImage image = pictureImage(state.load(path).picture).convertToFormat(QImage::Format_RGB32);
+    const Core::Picture kept = state.load(path).picture;
+    const QImage image = pictureImage(kept).convertToFormat(QImage::Format_RGB32);
+    // Of a PNG, only what makes the pixels is handed on.
+    if (kept.layout == Core::PixelLayout::PngFile) {
+        for (const QByteArray &type : PngChunks::chunkTypes(kept.bytes))
+            QVERIFY2(QByteArrayList({"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}).contains(type), type.constData());
+    }
     const QImage shown = picture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), size * scale);
     for (int y = 0; y < shown.height(); ++y) {

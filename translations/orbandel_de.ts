@@ -211,6 +211,10 @@ Try &quot;%1 --help&quot; for more.
         <extracomment>%1 names the save state&apos;s format, e.g. &quot;Mesen 2 (SNES)&quot;; %2 and %3 are its width and height.</extracomment>
         <translation>Das Bild des Augenblicks, in dem der %1-Speicherstand angelegt wurde, %2 × %3 Pixel.</translation>
     </message>
+    <message>
+        <source>The file is gone, so it leaves File &gt; Open Recent.</source>
+        <translation>Die Datei gibt es nicht mehr; sie verschwindet aus Datei &gt; Zuletzt geöffnet.</translation>
+    </message>
 </context>
 <context>
     <name>FileSystem</name>
@@ -579,6 +583,26 @@ Try &quot;%1 --help&quot; for more.
         <source>The ZIP library libzip is not installed; it is needed to read archives.</source>
         <translation>Die ZIP-Bibliothek libzip ist nicht installiert; sie wird gebraucht, um Archive zu lesen.</translation>
     </message>
+    <message>
+        <source>libzip found a fault it does not name</source>
+        <translation>libzip fand einen Fehler, den es nicht benennt</translation>
+    </message>
+    <message>
+        <source>an entry holds more than its directory says</source>
+        <translation>ein Eintrag enthält mehr, als sein Verzeichnis angibt</translation>
+    </message>
+    <message>
+        <source>an entry holds less than its directory says</source>
+        <translation>ein Eintrag enthält weniger, als sein Verzeichnis angibt</translation>
+    </message>
+    <message>
+        <source>The editor could not write the archive anew: what it wrote does not read back as it should.</source>
+        <translation>Der Editor konnte das Archiv nicht neu schreiben: Was er schrieb, liest sich nicht so zurück, wie es sollte.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to write the archive.</source>
+        <translation>Es ist nicht genug Speicher frei, um das Archiv zu schreiben.</translation>
+    </message>
 </context>
 <context>
     <name>OpenDialog</name>
@@ -712,6 +736,21 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
     <message>
         <source>It is no longer an archive of save states.</source>
         <translation>Sie ist kein Archiv von Speicherständen mehr.</translation>
+    </message>
+    <message numerus="yes">
+        <source>None of the archive&apos;s %n save states can be opened. %1</source>
+        <extracomment>%1 says why the state saved last cannot be opened.</extracomment>
+        <translation>
+            <numerusform>Der %n Speicherstand des Archivs lässt sich nicht öffnen. %1</numerusform>
+            <numerusform>Keiner der %n Speicherstände des Archivs lässt sich öffnen. %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>In file %1 the state saved last cannot be opened; “%2” is open instead.
+%3</source>
+        <extracomment>%1 is the archive&apos;s path; %2 names the state that opened, e.g. Slot 1; %3 says why the others did not.</extracomment>
+        <translation>In der Datei %1 lässt sich der zuletzt gesicherte Speicherstand nicht öffnen; stattdessen ist „%2“ geöffnet.
+%3</translation>
     </message>
 </context>
 </TS>

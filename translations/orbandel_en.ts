@@ -20,5 +20,13 @@ Only %n of the %2 bytes were written.</numerusform>
 Only %n of the %2 bytes were written.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>None of the archive&apos;s %n save states can be opened. %1</source>
+        <extracomment>%1 says why the state saved last cannot be opened.</extracomment>
+        <translation>
+            <numerusform>The archive&apos;s one save state cannot be opened. %1</numerusform>
+            <numerusform>None of the archive&apos;s %n save states can be opened. %1</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -175,7 +175,9 @@ public:
     }
 
 private:
-    // A PNG file as it stands, where it is a regular file of a sensible size.
+    // A PNG file's pixels, where it is a regular file of a sensible size:
+    // read at most MaximumPictureFileSize bytes, and hand on no chunk a
+    // reader would inflate but the pixels.
     Picture pictureFile(const QString &path) const
     {
         const std::unique_ptr<PositionedFile> file = m_files.newFile();
@@ -184,9 +186,12 @@ private:
         Picture picture;
         const qint64 size = file->size();
         if (size > 0 && size <= MaximumPictureFileSize) {
-            picture.bytes.resize(qsizetype(size));
-            if (file->read(0, picture.bytes.data(), size))
-                picture.layout = PixelLayout::PngFile;
+            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+            if (file->read(0, bytes.data(), size)) {
+                picture.bytes = pngPixelsOnly(bytes);
+                if (!picture.bytes.isEmpty())
+                    picture.layout = PixelLayout::PngFile;
+            }
         }
         file->close();
         return picture.layout == PixelLayout::None ? Picture() : picture;

@@ -27,8 +27,8 @@ enum class PixelLayout {
     Rgb888,
     // Three bytes a pixel: red, green and blue, each 0 to 31 (Snes9x).
     Rgb555Bytes,
-    // A PNG file as it stands, kept beside the state (RetroArch); its size
-    // is what the file says.
+    // A PNG file kept beside the state (RetroArch), with only the chunks
+    // that make its pixels (pngPixelsOnly); its size is what the file says.
     PngFile,
 };
 
@@ -59,5 +59,12 @@ qsizetype bytesPerPixel(PixelLayout layout);
 // all (packed, when they do not say they unpack to it all), or either side
 // is 0 or above MaximumPictureSide.
 Picture pictureIn(PixelLayout layout, quint32 width, quint32 height, const QByteArray &bytes, qsizetype offset);
+
+// A whole PNG file with only the chunks that make its pixels (IHDR, PLTE,
+// tRNS, IDAT and IEND), as they stand and in their order: text, colour
+// profiles and every other ancillary chunk are left out, so that no reader
+// inflates them. Empty when the file is no whole PNG: its signature, then
+// chunks that end with IEND at the file's end.
+QByteArray pngPixelsOnly(QByteArrayView png);
 
 } // namespace Core
