@@ -53,10 +53,11 @@
 #
 # bsnes keeps a game's states in one archive (<game>.bsz) with a slot an
 # entry, or, for a game kept as a folder, as loose .bst files. It saves the
-# cartridge into two slots; the editor's real window (edit_in_window, built
-# with the tests; EDIT_IN_WINDOW names it, else it is looked for beside
-# EDIT) chooses the older slot and changes it; bsnes loads that slot. The
-# other slot's bytes, and every entry's name, time and place, must stay.
+# cartridge into three slots in turn; the editor's real window
+# (edit_in_window, built with the tests; EDIT_IN_WINDOW names it, else it is
+# looked for beside EDIT) chooses the newest slot and changes it, and bsnes
+# loads that slot; then the same with the slot in the middle. The other
+# slots' bytes, and every entry's name, time and place, must stay.
 #
 # Each run has its own folder for HOME, the emulator's settings and its
 # files; each RetroArch its own command port; Mednafen its own X display.
@@ -1008,6 +1009,8 @@ bs_make() {
         bs_save "$run" "$run/cart.bsz" 1 "Quick/Slot 1.bst"
         sleep 2.5
         bs_save "$run" "$run/cart.bsz" 2 "Quick/Slot 2.bst"
+        sleep 2.5
+        bs_save "$run" "$run/cart.bsz" 3 "Quick/Slot 3.bst"
         STATE=$run/cart.bsz
         BS_SRAM=$run/cart.srm
     fi
@@ -1019,11 +1022,12 @@ bs_entries() {
     unzip -Z -T "$1" | awk '/^-/ { time = $7; $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print time, $0 }'
 }
 
-# bs_edit RUN: the older slot chosen in the window and changed; Slot 2's
-# bytes, and every entry's name, time and place, as bsnes wrote them.
+# bs_edit RUN SLOT: of an archive, Slot SLOT chosen in the window and
+# changed; every other slot's bytes, and every entry's name, time and place,
+# as they were. Of a loose state, the state changed.
 bs_edit() {
-    local run=$1 state=- status=0
-    [ "$(container "$STATE")" = "ZIP archive" ] && state="Slot 1"
+    local run=$1 slot=$2 state=- status=0 other
+    [ "$(container "$STATE")" = "ZIP archive" ] && state="Slot $slot"
     timeout 60 "$edit_in_window" "$STATE" "$state" "${EDIT_ARGS[@]}" >"$run/edit.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
         cat "$run/edit.log" >&2
@@ -1037,23 +1041,26 @@ bs_edit() {
     fi
     [ "$(bs_entries "$STATE")" = "$(bs_entries "$run/original")" ] \
         || fail "the archive's entries, their times or their order changed: $(bs_entries "$STATE")"
-    bs_state "$run/original" "Quick/Slot 2.bst" "$run/slot2.before"
-    bs_state "$STATE" "Quick/Slot 2.bst" "$run/slot2.after"
-    cmp -s "$run/slot2.before" "$run/slot2.after" || fail "Slot 2, which was not chosen, changed"
-    bs_state "$run/original" "Quick/Slot 1.bst" "$run/slot1.before"
-    bs_state "$STATE" "Quick/Slot 1.bst" "$run/slot1.after"
-    same_but_counters "$run/slot1.before" "$run/slot1.after" "$run"
+    while read -r other; do
+        [ "$other" != "Quick/Slot $slot.bst" ] || continue
+        bs_state "$run/original" "$other" "$run/other.before"
+        bs_state "$STATE" "$other" "$run/other.after"
+        cmp -s "$run/other.before" "$run/other.after" || fail "$other, which was not chosen, changed"
+    done < <(unzip -Z1 "$STATE")
+    bs_state "$run/original" "Quick/Slot $slot.bst" "$run/chosen.before"
+    bs_state "$STATE" "Quick/Slot $slot.bst" "$run/chosen.after"
+    same_but_counters "$run/chosen.before" "$run/chosen.after" "$run"
 }
 
-# bs_load RUN: Tools > Load State > Slot 1, then Quit; the cartridge's SRAM
-# copy shows what its CPU read. A load that went astray shows the
-# cartridge's own values; then it tries again, three times in all.
+# bs_load RUN SLOT: Tools > Load State > Slot SLOT, then Quit; the
+# cartridge's SRAM copy shows what its CPU read. A load that went astray
+# shows the cartridge's own values; then it tries again, three times in all.
 bs_load() {
-    local run=$1 try game=$run/cart.sfc
+    local run=$1 slot=$2 try game=$run/cart.sfc
     for try in 1 2 3; do
         rm -f "$BS_SRAM"
-        bs_start "$run" "$game" "load$try"
-        bs_menu 130 Down Down Right $(bs_slot_keys 1)
+        bs_start "$run" "$game" "load$slot-$try"
+        bs_menu 130 Down Down Right $(bs_slot_keys "$slot")
         sleep 1.5
         bs_quit
         srm_bytes "$BS_SRAM"
@@ -1061,7 +1068,7 @@ bs_load() {
     done
     if [ "${SRAM[*]}" != "${EXPECTED[*]} 4F 4B" ]; then
         compare "in the SRAM copy the cartridge's CPU made after the load, as bsnes wrote it" "${SRAM[@]:0:5}" || true
-        bs_fail "after Tools > Load State > Slot 1 the cartridge did not read the values written"
+        bs_fail "after Tools > Load State > Slot $slot the cartridge did not read the values written"
     fi
 }
 
@@ -1178,10 +1185,17 @@ for line in "${CONFIGS[@]}"; do
 
     cp "$STATE" "$run/original"
     if [[ $emulator == bsnes* ]]; then
-        bs_edit "$run"
-        bs_load "$run"
-        echo "PASS: $name: $kind state edited in the window; bsnes loaded it and read back ${EXPECTED[*]}" \
-            "($((SECONDS - begin)) s)"
+        # Of an archive of three slots, the newest, then one in the middle
+        # of the archive that holds that edit; of a loose state, the state.
+        slots=1
+        [ "$emulator" = bsnes-folder ] || slots="3 2"
+        for slot in $slots; do
+            cp "$STATE" "$run/original"
+            bs_edit "$run" "$slot"
+            bs_load "$run" "$slot"
+        done
+        echo "PASS: $name: $kind state edited in the window (slots $slots); bsnes loaded each and read back" \
+            "${EXPECTED[*]} ($((SECONDS - begin)) s)"
         ran=$((ran + 1))
         continue
     fi
