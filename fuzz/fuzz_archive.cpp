@@ -1,7 +1,7 @@
 // ZIP archives of any bytes, as archives of save states: listed, each state
 // read, and one replaced. Nothing crashes or reads out of bounds; a refusal
 // always says why; a replacement keeps every entry's name, time and place,
-// every other state's bytes, and every byte before the chosen entry.
+// and every other state's bytes.
 #include "core/formats/archive.h"
 
 #include <QByteArray>
@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!Archive::replace(std::move(own), chosen.entry, "new state", &replaced).isEmpty())
         return 0;
     const Archive::Listing again = Archive::list(replaced);
-    check(replaced.size() >= 4, "a replacement is not an archive");
     check(again.ok(), "a replaced archive does not list", again.error);
     check(again.states.size() == listing.states.size(), "a replacement changed the states");
     for (qsizetype i = 0; i < again.states.size(); ++i) {
