@@ -14,7 +14,8 @@
 #     and the script goes on (dpkg-checkbuilddeps fails then, under pipefail);
 #   - the test against the real emulators in a clone without
 #     ../shared/emulators: what needs it is skipped with the reason, but
-#     not under CI=true.
+#     not under CI=true;
+#   - CI runs the README's one command for every test, and nothing else.
 #
 #   tests/tst_tools.sh
 set -uo pipefail
@@ -219,5 +220,14 @@ status=$(emulators CI=true)
 check "under CI=true the same skips fail the run (status $status)" [ "$status" -eq 1 ]
 check "and still name each missing file: $(grep -c '^SKIP' "$work/out") lines" skip_lines
 check "and say why it failed" grep -q "^FAIL: CI=true, where every configuration must run: 2 were skipped" "$work/out"
+
+# The README's command for every test: the one line of the block after
+# "Build and run every test"; .ci/run's one command besides cd and set.
+readme_command=$(awk '/^Build and run every test/ { seen = 1 } seen && /^```sh/ { inside = 1; next }
+    inside && /^```/ { exit } inside { print }' "$root/README.md")
+ci_command=$(grep -v -e '^#' -e '^set ' -e '^cd ' -e '^$' "$root/.ci/run")
+check "the README gives one command for every test: $readme_command" [ "$(wc -l <<<"$readme_command")" -eq 1 ]
+check ".ci/run runs it and nothing else: $ci_command" [ "$ci_command" = "exec $readme_command" ]
+check "and it is there to run" [ -x "$root/${readme_command#./}" ]
 
 exit "$failed"
