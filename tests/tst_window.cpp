@@ -358,6 +358,8 @@ void TestWindow::saveBeforeOpenDoesNothing()
     QVERIFY(m_prompts->warnings.isEmpty());
     QVERIFY(!m_prompts->busyDuringMessage);
     QVERIFY(QDir(m_dir->path()).isEmpty());
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             u"Nothing to save: open a save state first (File > Open)."_s);
 }
 
 // Counters above their range are held to the maximum when loaded, so saving
@@ -397,6 +399,11 @@ void TestWindow::editThenSaveByKeyboard()
     QVERIFY(m_prompts->warnings.isEmpty());
     QCOMPARE(Fixture::read(path), Fixture::saveState({4, 0, 3, 3, 12}));
     QCOMPARE(texts(), (Texts{"5", "0", "3", "12"})); // what the file holds, not what was typed
+    // The status bar says what was saved, and when, until the next file opens.
+    const QString saved = m_window->statusBar()->currentMessage();
+    QVERIFY2(QRegularExpression(u"^Saved “level 1\\.zst” at \\d.*\\.$"_s).match(saved).hasMatch(), qPrintable(saved));
+    open(path);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
 }
 
 void TestWindow::saveRefusalIsShownAndWritesNothing()
@@ -453,23 +460,29 @@ void TestWindow::drops_data()
     QTest::addColumn<bool>("taken");      // no-drop pointer when false
     QTest::addColumn<Texts>("shown");
     QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("why"); // in the status bar while it is over the window
 
     const Qt::DropActions fileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     const Texts earlier{"11", "11", "1", "13"};
     QTest::newRow("one local save state") << Carried::StateFile << fileManager << true
-                                          << Texts{"5", "37", "2", "12"} << false;
+                                          << Texts{"5", "37", "2", "12"} << false << QString();
     QTest::newRow("one local save state, link only") << Carried::StateFile << Qt::DropActions(Qt::LinkAction)
-                                                     << true << Texts{"5", "37", "2", "12"} << false;
+                                                     << true << Texts{"5", "37", "2", "12"} << false << QString();
     QTest::newRow("one local file that is missing") << Carried::MissingFile << fileManager << true << earlier
-                                                    << true;
+                                                    << true << QString();
     // A folder is refused while it is dragged, as it can never be opened.
-    QTest::newRow("one local folder") << Carried::Folder << fileManager << false << earlier << false;
-    QTest::newRow("two local files") << Carried::TwoFiles << fileManager << false << earlier << false;
-    QTest::newRow("a remote file") << Carried::RemoteFile << fileManager << false << earlier << false;
-    QTest::newRow("plain text naming a save state") << Carried::Text << fileManager << false << earlier << false;
+    QTest::newRow("one local folder") << Carried::Folder << fileManager << false << earlier << false
+                                      << u"A folder cannot be opened: drop one save state from it."_s;
+    QTest::newRow("two local files") << Carried::TwoFiles << fileManager << false << earlier << false
+                                     << u"Drop one save state at a time."_s;
+    QTest::newRow("a remote file") << Carried::RemoteFile << fileManager << false << earlier << false
+                                   << u"Only a file on this computer can be opened: copy it here first."_s;
+    QTest::newRow("plain text naming a save state") << Carried::Text << fileManager << false << earlier << false
+                                                    << u"Only a save state's file can be dropped here."_s;
     // A move would let the file manager delete the file once it is dropped.
     QTest::newRow("one local save state, move only") << Carried::StateFile << Qt::DropActions(Qt::MoveAction)
-                                                     << false << earlier << false;
+                                                     << false << earlier << false
+                                                     << u"The file can only be dropped as a copy or a link, never moved."_s;
 }
 
 // Drags arrive as the platform delivers them: at the window's top-level
@@ -481,6 +494,7 @@ void TestWindow::drops()
     QFETCH(bool, taken);
     QFETCH(Texts, shown);
     QFETCH(bool, warned);
+    QFETCH(QString, why);
 
     const QString earlier = m_dir->filePath(u"earlier.zs1"_s);
     QVERIFY(Fixture::write(earlier, Fixture::saveState({10, 11, 1, 1, 13})));
@@ -524,6 +538,7 @@ void TestWindow::drops()
     QApplication::sendEvent(window, &move);
     QCOMPARE(enter.isAccepted(), taken);
     QCOMPARE(move.isAccepted(), taken);
+    QCOMPARE(m_window->statusBar()->currentMessage(), why);
     if (taken)
         QVERIFY(move.dropAction() != Qt::MoveAction);
 
@@ -898,6 +913,8 @@ void TestWindow::archiveStatesChosenByKeyboardAndMouse()
     action("saveAction")->trigger();
     QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join(u'\n')));
     QCOMPARE(texts(), (Texts{"5", "37", "2", "33"}));
+    QVERIFY2(m_window->statusBar()->currentMessage().startsWith(u"Saved “Slot 1” in “game.bsz” at "_s),
+             qPrintable(m_window->statusBar()->currentMessage()));
     const QByteArray after = Fixture::read(path);
     QByteArray slot2Before, slot2After;
     QVERIFY(Core::Archive::read(before, u"Quick/Slot 2.bst"_s, &slot2Before).isEmpty());

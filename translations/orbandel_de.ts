@@ -215,6 +215,38 @@ Try &quot;%1 --help&quot; for more.
         <source>The file is gone, so it leaves File &gt; Open Recent.</source>
         <translation>Die Datei gibt es nicht mehr; sie verschwindet aus Datei &gt; Zuletzt geöffnet.</translation>
     </message>
+    <message>
+        <source>Only a save state&apos;s file can be dropped here.</source>
+        <translation>Hier lässt sich nur die Datei eines Speicherstands ablegen.</translation>
+    </message>
+    <message>
+        <source>Drop one save state at a time.</source>
+        <translation>Bitte einen Speicherstand nach dem anderen ablegen.</translation>
+    </message>
+    <message>
+        <source>Only a file on this computer can be opened: copy it here first.</source>
+        <translation>Nur eine Datei auf diesem Rechner lässt sich öffnen: zuerst hierher kopieren.</translation>
+    </message>
+    <message>
+        <source>A folder cannot be opened: drop one save state from it.</source>
+        <translation>Ein Ordner lässt sich nicht öffnen: einen Speicherstand daraus ablegen.</translation>
+    </message>
+    <message>
+        <source>The file can only be dropped as a copy or a link, never moved.</source>
+        <translation>Die Datei lässt sich nur als Kopie oder Verknüpfung ablegen, nie verschieben.</translation>
+    </message>
+    <message>
+        <source>Nothing to save: open a save state first (File &gt; Open).</source>
+        <translation>Nichts zu speichern: zuerst einen Speicherstand öffnen (Datei &gt; Öffnen).</translation>
+    </message>
+    <message>
+        <source>Saved “%1” at %2.</source>
+        <translation>„%1“ um %2 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Saved “%1” in “%2” at %3.</source>
+        <translation>„%1“ in „%2“ um %3 gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>FileSystem</name>

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QUrl>
 
@@ -96,23 +97,35 @@ public:
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
-// Takes a drag that carries one local file as a copy (or a link), never as a
-// move: a file manager may delete the source of a move once it is dropped.
-// Anything else is ignored, which shows the no-drop pointer.
+// Why a drag cannot be opened, in words for the status bar while it is over
+// the window; empty when it can. The drop of one local file is taken as a
+// copy (or a link), never as a move: a file manager may delete the source of
+// a move once it is dropped.
+QString dragRefusal(const QMimeData *data, Qt::DropActions actions)
+{
+    if (!data || !data->hasUrls())
+        return EditorWindow::tr("Only a save state's file can be dropped here.");
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1)
+        return EditorWindow::tr("Drop one save state at a time.");
+    if (!urls.first().isLocalFile())
+        return EditorWindow::tr("Only a file on this computer can be opened: copy it here first.");
+    if (QFileInfo(urls.first().toLocalFile()).isDir())
+        return EditorWindow::tr("A folder cannot be opened: drop one save state from it.");
+    if (!(actions & (Qt::CopyAction | Qt::LinkAction)))
+        return EditorWindow::tr("The file can only be dropped as a copy or a link, never moved.");
+    return {};
+}
+
+// Takes a drag that dragRefusal() lets through, as a copy or a link; anything
+// else is ignored, which shows the no-drop pointer.
 bool takeDrag(QDropEvent *event)
 {
-    if (draggedFile(event->mimeData()).isEmpty()) {
+    if (!dragRefusal(event->mimeData(), event->possibleActions()).isEmpty()) {
         event->ignore();
         return false;
     }
-    if (event->possibleActions() & Qt::CopyAction)
-        event->setDropAction(Qt::CopyAction);
-    else if (event->possibleActions() & Qt::LinkAction)
-        event->setDropAction(Qt::LinkAction);
-    else {
-        event->ignore();
-        return false;
-    }
+    event->setDropAction((event->possibleActions() & Qt::CopyAction) ? Qt::CopyAction : Qt::LinkAction);
     event->accept();
     return true;
 }
@@ -342,6 +355,7 @@ CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString
     if (outcome.ok()) {
         m_recent.add(path);
         showPicture(pictureImage(outcome.picture));
+        statusBar()->clearMessage();
         showRecognised();
     }
     return outcome;
@@ -445,6 +459,12 @@ void EditorWindow::showStates()
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent *event)
 {
+    // While it is over the window, a drag that cannot be opened says why.
+    const QString why = dragRefusal(event->mimeData(), event->possibleActions());
+    if (why.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(why);
     takeDrag(event);
 }
 
@@ -453,8 +473,15 @@ void EditorWindow::dragMoveEvent(QDragMoveEvent *event)
     takeDrag(event);
 }
 
+void EditorWindow::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    statusBar()->clearMessage();
+    QMainWindow::dragLeaveEvent(event);
+}
+
 void EditorWindow::dropEvent(QDropEvent *event)
 {
+    statusBar()->clearMessage();
     if (!takeDrag(event))
         return;
     // Opened once the drop is over: a message shown while it lasts would keep
@@ -466,8 +493,10 @@ void EditorWindow::dropEvent(QDropEvent *event)
 void EditorWindow::save()
 {
     const QString path = m_saveState.path();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        statusBar()->showMessage(tr("Nothing to save: open a save state first (File > Open)."));
         return;
+    }
     for (;;) {
         CounterTexts::Outcome outcome;
         {
@@ -475,8 +504,10 @@ void EditorWindow::save()
             outcome = CounterTexts::store(path, m_saveState, texts());
         }
         if (!outcome.changedInFile) {
-            if (outcome.ok())
+            if (outcome.ok()) {
                 m_recent.add(path);
+                showSaved();
+            }
             showOutcome(outcome);
             return;
         }
@@ -494,6 +525,22 @@ void EditorWindow::save()
             return;
         }
     }
+}
+
+void EditorWindow::showSaved()
+{
+    const QString file = QFileInfo(m_saveState.path()).fileName();
+    const QString time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+    const auto open = std::find_if(m_saveState.states().cbegin(), m_saveState.states().cend(),
+                                   [this](const Core::Archive::State &state) {
+                                       return state.entry == m_saveState.entry();
+                                   });
+    statusBar()->showMessage(open == m_saveState.states().cend()
+                                 //: The status bar after a save: %1 is the file's name, %2 the time.
+                                 ? tr("Saved “%1” at %2.").arg(file, time)
+                                 //: The status bar after a save into an archive: %1 is the state's name,
+                                 //: e.g. Slot 1, %2 the archive's file name, %3 the time.
+                                 : tr("Saved “%1” in “%2” at %3.").arg(open->name, file, time));
 }
 
 void EditorWindow::about()

@@ -46,9 +46,11 @@ public:
 
 protected:
     // One local file dropped anywhere on the window opens; anything else
-    // (several files, a remote address, text) is refused.
+    // (several files, a folder, a remote address, text) is refused, and the
+    // status bar says why while it is over the window.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -73,6 +75,8 @@ private:
     // file of one state.
     void showStates();
     void save();
+    // The status bar says what was saved, and when.
+    void showSaved();
     void about();
     void exit();
     // Shows what a load or a store left in the fields, and warns of a failure.
