@@ -572,6 +572,16 @@ void TestArchives::refusals_data()
         Bytes::putLe32(&shorter, at, quint32(state.size() + 100));
     QTest::newRow("a deflated entry shorter than it says")
         << shorter << u"The archive's state “Slot 1”: The ZIP archive is damaged: an entry holds less than its directory says."_s;
+    // An entry whose directory record says it reaches into the state after it.
+    ZipWriter::Entry notes;
+    notes.name = "notes.txt";
+    notes.data = "a few words";
+    ZipWriter::Entry slot;
+    slot.name = "Quick/Slot 1.bst";
+    slot.data = state;
+    QByteArray overlapping = ZipWriter::zipOf({notes, slot});
+    Bytes::putLe32(&overlapping, overlapping.indexOf("PK\x01\x02") + 20, quint32(notes.data.size() + 40));
+    QTest::newRow("an entry reaching into the state after it") << overlapping << directory;
     QByteArray crc = bsz;
     crc[central - 100] = char(crc[central - 100] ^ 0x40); // in Slot 2's bytes
     crc[200] = char(crc[200] ^ 0x40);                     // in Slot 1's

@@ -305,11 +305,22 @@ QString spliceEntry(QByteArrayView archive, qint64 index, QByteArrayView data, Q
         return why;
     if ((chosen.flags | local.flags) & Encrypted)
         return QCoreApplication::translate("Formats", "The ZIP archive holds an encrypted entry.");
-    // No other entry may start within the chosen one's bytes, nor share them.
+    // No other entry may start within the chosen one's bytes, nor reach into
+    // them: its bytes would change with the chosen one's.
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const qsizetype other = qsizetype(records[i].localOffset.value);
-        if (i != index && other >= local.at && other < local.end())
+        if (i == index)
+            continue;
+        const qint64 other = qint64(records[i].localOffset.value);
+        if (other >= local.at && other < local.end())
             return inconsistent();
+        if (other < local.at) {
+            if (!within(other, LocalSize, directory))
+                return inconsistent();
+            const qint64 dataEnd = other + LocalSize + readLe16(archive, qsizetype(other) + 26)
+                + readLe16(archive, qsizetype(other) + 28) + qint64(records[i].compressedSize.value);
+            if (dataEnd > local.at)
+                return inconsistent();
+        }
     }
 
     QByteArray packed;
