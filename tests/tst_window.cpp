@@ -984,7 +984,13 @@ void TestWindow::outsideTextsShownPlain()
 {
     QFETCH(QString, name);
 
-    const QString damaged = m_dir->filePath(name);
+    // Windows allows no < or > in a file's name: there the file is named
+    // with brackets instead, and the archive's state keeps the markup.
+    QString fileName = name;
+#ifdef Q_OS_WIN
+    fileName.replace(u'<', u'[').replace(u'>', u']');
+#endif
+    const QString damaged = m_dir->filePath(fileName);
     QVERIFY(Fixture::write(damaged, "not a save state"));
     QString shown;
     bool plain = false;
@@ -1013,7 +1019,7 @@ void TestWindow::outsideTextsShownPlain()
     ZipWriter::Entry second;
     second.name = "Quick/Slot 1.bst";
     second.data = state;
-    const QString archive = m_dir->filePath(name + u".bsz"_s);
+    const QString archive = m_dir->filePath(fileName + u".bsz"_s);
     QVERIFY(Fixture::write(archive, ZipWriter::zipOf({first, second})));
     open(archive);
     QVERIFY(m_prompts->warnings.isEmpty());
@@ -1023,7 +1029,7 @@ void TestWindow::outsideTextsShownPlain()
     recentMenu();
     const QAction *recent = m_window->findChild<QAction *>(u"recentFileAction"_s);
     QVERIFY(recent);
-    QVERIFY(recent->text().endsWith(QString(name + u".bsz"_s).replace(u'&', u"&&"_s)));
+    QVERIFY(recent->text().endsWith(QString(fileName + u".bsz"_s).replace(u'&', u"&&"_s)));
     const QString tip = recent->toolTip();
     QCOMPARE(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip,
              QDir::toNativeSeparators(archive));
