@@ -213,24 +213,6 @@ Opening refusedWith(const QString &why)
     return {why, nullptr};
 }
 
-// The archive's states in the order they are tried when none is named: the
-// one saved last first, then the others the player saved, newest first,
-// then those the emulator wrote by itself, newest first.
-QList<qsizetype> preferredOrder(const QList<Archive::State> &states)
-{
-    QList<qsizetype> order;
-    for (qsizetype i = 0; i < states.size(); ++i)
-        order << i;
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        if (states[a].writtenByItself != states[b].writtenByItself)
-            return !states[a].writtenByItself;
-        if (states[a].time != states[b].time)
-            return states[a].time > states[b].time;
-        return a > b; // of two as new, the later in the archive
-    });
-    return order;
-}
-
 // The state of an archive at `entry`, or, when `entry` is empty, the one
 // saved last that opens; the archive's list of states whatever becomes of it.
 Opening openArchived(QByteArray archive, PositionedFile &file, const QString &path, FileSystem &files,
@@ -244,7 +226,7 @@ Opening openArchived(QByteArray archive, PositionedFile &file, const QString &pa
     Opening opening{{}, nullptr, std::move(listing.states), entry};
     QList<qsizetype> tried;
     if (entry.isEmpty()) {
-        tried = preferredOrder(opening.states);
+        tried = Archive::preferredOrder(opening.states);
     } else {
         const auto named = std::find_if(opening.states.cbegin(), opening.states.cend(),
                                         [&](const Archive::State &state) { return state.entry == entry; });

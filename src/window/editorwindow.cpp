@@ -71,22 +71,6 @@ QString title()
     return QStringLiteral(ORBANDEL_PRODUCT_NAME);
 }
 
-// The file a drag carries when it carries exactly one local file, else empty.
-// A folder is no file to open, so it is refused while it is dragged, not
-// only once it is dropped.
-QString draggedFile(const QMimeData *data)
-{
-    if (!data || !data->hasUrls())
-        return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile())
-        return {};
-    const QString path = urls.first().toLocalFile();
-    if (QFileInfo(path).isDir())
-        return {};
-    return path;
-}
-
 // Shows the busy pointer for as long as it lives: the span of a load or a store.
 class BusyPointer
 {
@@ -486,7 +470,8 @@ void EditorWindow::dropEvent(QDropEvent *event)
         return;
     // Opened once the drop is over: a message shown while it lasts would keep
     // the program the file came from waiting for the drop to finish.
-    const QString path = draggedFile(event->mimeData());
+    // takeDrag() let through one local file alone.
+    const QString path = event->mimeData()->urls().constFirst().toLocalFile();
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 

@@ -276,20 +276,24 @@ Listing list(const QByteArray &bytes)
     return Reader(bytes).list();
 }
 
+QList<qsizetype> preferredOrder(const QList<State> &states)
+{
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < states.size(); ++i)
+        order << i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (states[a].writtenByItself != states[b].writtenByItself)
+            return !states[a].writtenByItself;
+        if (states[a].time != states[b].time)
+            return states[a].time > states[b].time;
+        return a > b; // of two as new, the later in the archive
+    });
+    return order;
+}
+
 qsizetype chosenFirst(const QList<State> &states)
 {
-    qsizetype chosen = -1;
-    for (const bool anyState : {false, true}) {
-        for (qsizetype i = 0; i < states.size(); ++i) {
-            if (!anyState && states[i].writtenByItself)
-                continue;
-            if (chosen < 0 || states[i].time >= states[chosen].time)
-                chosen = i;
-        }
-        if (chosen >= 0)
-            break;
-    }
-    return chosen;
+    return states.isEmpty() ? -1 : preferredOrder(states).constFirst();
 }
 
 QString Reader::read(const QString &entry, QByteArray *out) const

@@ -65,9 +65,13 @@ private:
     std::unique_ptr<Opened> m_opened;
 };
 
-// The state the player saved last: the newest of those the emulator did not
-// write by itself (the later in the archive, of two as new), or the newest
-// of all when there are only such. -1 for an empty list.
+// The places of `states` in the order an archive's states are tried when
+// none is named: those the emulator did not write by itself first, each
+// group newest first (the later in the archive, of two as new).
+QList<qsizetype> preferredOrder(const QList<State> &states);
+
+// The state the player saved last: the first of preferredOrder(). -1 for an
+// empty list.
 qsizetype chosenFirst(const QList<State> &states);
 
 // The bytes of the entry at `entry`, its checksum checked; a sentence saying
