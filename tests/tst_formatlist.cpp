@@ -152,7 +152,10 @@ void TestFormatList::packageTexts_data()
     const QString metainfo = projectFile(u"data/org.example.OrbandelEditor.metainfo.xml"_s);
     QTest::newRow("metainfo description")
         << metainfo.section(u"<description>"_s, 1, 1).section(u"</description>"_s, 0, 0);
-    QTest::newRow("metainfo release notes") << metainfo.section(u"<releases>"_s, 1);
+    // The newest release's notes, as this release adds every format.
+    QTest::newRow("metainfo release notes")
+        << metainfo.section(u"<release "_s, 1, 1).section(u"</release>"_s, 0, 0);
+    QTest::newRow("changelog") << projectFile(u"debian/changelog"_s).section(u"\n -- "_s, 0, 0);
     QTest::newRow("manual page") << projectFile(u"data/orbandel-editor.1.in"_s);
 }
 
@@ -160,9 +163,15 @@ void TestFormatList::packageTexts()
 {
     QFETCH(QString, text);
 
-    const QString flowing = text.simplified();
-    for (const QString &emulator : Core::emulators())
-        QVERIFY2(flowing.contains(emulator), qPrintable(emulator + u" is not named"_s));
+    // An emulator is named in its own right, not as a word inside another's
+    // name ("bsnes" in "bsnes-mercury") nor as one of RetroArch's cores in
+    // brackets: those are not its own save states.
+    QString flowing = text.simplified();
+    flowing.remove(QRegularExpression(u"\\([^)]*\\)"_s));
+    for (const QString &emulator : Core::emulators()) {
+        const QRegularExpression named(u"(^|[^\\w-])"_s + QRegularExpression::escape(emulator) + u"($|[^\\w-])"_s);
+        QVERIFY2(flowing.contains(named), qPrintable(emulator + u" is not named"_s));
+    }
 }
 
 // Content that is no state of any format names every emulator of the list.

@@ -54,5 +54,10 @@ if [ -f "$png" ]; then
 fi
 
 # Checks the metainfo against the tree: its launchable entry must be there.
-appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli finds fault with the installed tree"
+# A build that names no web address installs a metainfo without one, which
+# AppStream 1.0 warns of (tests/tst_metainfo.sh); nothing else is allowed.
+if ! output=$(appstreamcli validate-tree --no-net "$prefix" 2>&1); then
+    faults=$(grep -E '^[EW]:' <<<"$output" | grep -v 'url-homepage-missing' || true)
+    [ -z "$faults" ] || fail "appstreamcli finds fault with the installed tree: $output"
+fi
 exit "$failed"

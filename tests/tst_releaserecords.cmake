@@ -50,6 +50,38 @@ foreach(row IN LISTS rows)
         set(failed 1)
     endif()
 endforeach()
+# A native release dated otherwise in the changelog than in the metainfo
+# (whose date the manual page shows) is refused; a Debian revision may be
+# packaged later.
+foreach(row "native|0.20|Sun, 13 Dec 2026|NO" "Debian revision|0.20-1|Sun, 13 Dec 2026|YES"
+            "native, a day of one digit|0.20|Wed, 2 Dec 2026|NO")
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 name)
+    list(GET fields 1 changelog_version)
+    list(GET fields 2 date)
+    list(GET fields 3 passes)
+    set(project ${WORK}/dates)
+    file(REMOVE_RECURSE ${project})
+    file(WRITE ${project}/data/app.metainfo.xml "<releases>\n  <release version=\"${version}\" date=\"2026-12-12\"/>\n</releases>\n")
+    file(WRITE ${project}/debian/changelog
+        "orbandel-editor (${changelog_version}) unstable; urgency=medium\n\n  * A release.\n\n"
+        " -- Someone <someone@example.org>  ${date} 12:00:00 +0000\n")
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${project} -DPROJECT_VERSION=${version}
+                -DORBANDEL_APP_ID=app -P ${RECORDS}
+        RESULT_VARIABLE status ERROR_VARIABLE error OUTPUT_QUIET)
+    if(status EQUAL 0)
+        set(passed YES)
+    else()
+        set(passed NO)
+    endif()
+    if(NOT passed STREQUAL passes OR (NOT passed AND NOT error MATCHES "the metainfo 2026-12-12"))
+        message(STATUS "FAIL: ${name}, ${date}: passes ${passed}, not ${passes}: ${error}")
+        set(failed 1)
+    else()
+        message(STATUS "ok: ${name}, ${date}: passes ${passes}")
+    endif()
+endforeach()
 if(failed)
     message(FATAL_ERROR "the release records' check took a wrong decision")
 endif()

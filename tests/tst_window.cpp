@@ -7,6 +7,7 @@
 
 #include "core/formats/archive.h"
 #include "core/formats/formats.h"
+#include "orbandel_version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include "orbandel_version.h"
+
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -264,12 +267,15 @@ void TestWindow::about()
     action("aboutAction")->trigger();
     QCOMPARE(m_prompts->lastTitle, u"About"_s);
     QCOMPARE(m_prompts->messages.size(), 1);
+    // The third line is the build's web address; the tests' builds name none.
+    const QString address = QStringLiteral(ORBANDEL_HOMEPAGE);
     QCOMPARE(m_prompts->messages.first(), u"Orbandel Editor 0.2 by:\n"
-                                           "The Orbandel Editor developers\n"
-                                           "https://orbandel-editor.example/\n"
-                                           "\n"
-                                           "Based on sourcecode by:\n"
-                                           "The Orbandel Editor 0.1 authors"_s);
+                                           "The Orbandel Editor developers\n"_s
+                                              + (address.isEmpty() ? u"This build names no web address."_s : address)
+                                              + u"\n"
+                                                "\n"
+                                                "Based on sourcecode by:\n"
+                                                "The Orbandel Editor 0.1 authors"_s);
 }
 
 void TestWindow::exitClosesWithoutAsking()

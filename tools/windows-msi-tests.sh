@@ -34,6 +34,9 @@ if [ "$((10#$minor))" -gt 0 ]; then
 else
     older="$((major - 1)).99"
 fi
+# The build's web address, which the uninstall entry shows; none, where it
+# names none.
+homepage=$(sed -n 's/^ORBANDEL_HOMEPAGE:STRING=//p' "$WIN_BUILD/CMakeCache.txt")
 installers="$work/installers"
 mkdir "$installers"
 msi="$installers/orbandel-editor-$version-win64.msi"
@@ -77,7 +80,7 @@ Manufacturer|The Orbandel Editor developers
 ALLUSERS|1
 ARPNOMODIFY|1
 ARPPRODUCTICON|OrbandelEditor.ico
-ARPURLINFOABOUT|https://orbandel-editor.example/
+ARPURLINFOABOUT|$homepage
 EOF
     awk -F '\t' '$1 == "OrbandelEditor.ico" { found = 1 } END { exit !found }' "$installers/Icon.idt" \
         || wrong+=("no icon OrbandelEditor.ico")
@@ -250,7 +253,7 @@ installed_as_expected() {
     [ "$(value "$1" "$entry" DisplayName)" = "Orbandel Editor" ] || wrong+=("no uninstall entry \"Orbandel Editor\"")
     [ "$(value "$1" "$entry" DisplayVersion)" = "$version" ] || wrong+=("the uninstall entry's version is not $version")
     [ "$(value "$1" "$entry" Publisher)" = "The Orbandel Editor developers" ] || wrong+=("the uninstall entry names no publisher")
-    [ "$(value "$1" "$entry" URLInfoAbout)" = "https://orbandel-editor.example/" ] || wrong+=("the uninstall entry has no address")
+    [ "$(value "$1" "$entry" URLInfoAbout)" = "$homepage" ] || wrong+=("the uninstall entry's address is not '$homepage'")
     [ "$(value "$1" "$entry" NoModify)" = 0x1 ] || wrong+=("the uninstall entry offers Modify")
     diff -r "$package" "$install_dir" >"$installers/files.diff" 2>&1 \
         || wrong+=("the installed files differ from the package's: $(cat "$installers/files.diff")")

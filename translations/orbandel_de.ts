@@ -247,6 +247,11 @@ Try &quot;%1 --help&quot; for more.
         <source>Saved “%1” in “%2” at %3.</source>
         <translation>„%1“ in „%2“ um %3 gespeichert.</translation>
     </message>
+    <message>
+        <source>This build names no web address.</source>
+        <extracomment>About&apos;s third line, where a web address stands in builds that have one.</extracomment>
+        <translation>Diese Ausgabe nennt keine Webadresse.</translation>
+    </message>
 </context>
 <context>
     <name>FileSystem</name>

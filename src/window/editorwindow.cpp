@@ -530,11 +530,15 @@ void EditorWindow::showSaved()
 
 void EditorWindow::about()
 {
+    const QString homepage = QStringLiteral(ORBANDEL_HOMEPAGE);
     const QStringList lines{
         //: %1 is the program's name and version, which stay as they are.
         tr("%1 by:").arg(title()),
         tr("The Orbandel Editor developers"),
-        QStringLiteral("https://orbandel-editor.example/"),
+        homepage.isEmpty()
+            //: About's third line, where a web address stands in builds that have one.
+            ? tr("This build names no web address.")
+            : homepage,
         QString(),
         tr("Based on sourcecode by:"),
         tr("The Orbandel Editor 0.1 authors"),
