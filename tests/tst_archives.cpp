@@ -460,7 +460,7 @@ void TestArchives::damagedNewestState_data()
     QTest::newRow("empty") << QByteArray() << u"It is not a save state of "_s;
     QTest::newRow("not a state") << QByteArray("not a state") << u"It is not a save state of "_s;
     QTest::newRow("of a newer bsnes") << bstOfNewerBsnes()
-                                      << u"The bsnes save state has serializer version 116.0; "_s;
+                                      << u"The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is 116.0; "_s;
 }
 
 void TestArchives::damagedNewestState()
@@ -481,12 +481,12 @@ void TestArchives::damagedNewestState()
     QCOMPARE(loaded.counters, BsnesCounters);
     QCOMPARE(document.entry(), u"Quick/Slot 2.bst"_s);
     QCOMPARE(namesOf(document.states()), (QStringList{u"Slot 1"_s, u"Slot 2"_s, u"Undo"_s, u"Slot 3"_s}));
-    const QString opened = u"In file %1 the state saved last cannot be opened; “Slot 2” is open instead.\n"
+    const QString opened = u"In file “%1” the state saved last cannot be opened; “Slot 2” is open instead.\n"
                            "The archive's state “Slot 3”: "_s.arg(QDir::toNativeSeparators(path));
     QVERIFY2(loaded.notice.startsWith(opened + reason), qPrintable(loaded.notice));
 
     const Loaded chosen = document.load(path, u"Quick/Slot 3.bst"_s);
-    QVERIFY2(chosen.error.startsWith(u"Cannot read file %1:\nThe archive's state “Slot 3”: "_s.arg(
+    QVERIFY2(chosen.error.startsWith(u"Cannot read file “%1”:\nThe archive's state “Slot 3”: "_s.arg(
                                          QDir::toNativeSeparators(path))
                                      + reason),
              qPrintable(chosen.error));
@@ -503,7 +503,7 @@ void TestArchives::damagedNewestState()
     QVERIFY(write(path, archiveOf({{"Quick/Slot 1.bst", "not a state", Noon},
                                    {"Quick/Slot 3.bst", damaged, Noon.addSecs(120)}})));
     const Loaded none = SaveState().load(path);
-    QVERIFY2(none.error.startsWith(u"Cannot read file %1:\nNone of the archive's 2 save states can be opened. "
+    QVERIFY2(none.error.startsWith(u"Cannot read file “%1”:\nNone of the archive's 2 save states can be opened. "
                                    "The archive's state “Slot 3”: "_s.arg(QDir::toNativeSeparators(path))
                                    + reason),
              qPrintable(none.error));
@@ -600,7 +600,7 @@ void TestArchives::refusals()
     SaveState state;
     const Loaded loaded = state.load(path);
     QVERIFY(!loaded.ok());
-    QVERIFY2(loaded.error.startsWith(u"Cannot read file "_s + QDir::toNativeSeparators(path) + u":\n"_s + reason),
+    QVERIFY2(loaded.error.startsWith(u"Cannot read file “"_s + QDir::toNativeSeparators(path) + u"”:\n"_s + reason),
              qPrintable(loaded.error));
     QVERIFY(state.path().isEmpty());
 
@@ -608,7 +608,7 @@ void TestArchives::refusals()
     QVERIFY(state.load(path).ok());
     QVERIFY(write(path, archive));
     const Stored stored = state.store(path, {8, 42, 4, 80});
-    QVERIFY2(stored.error.startsWith(u"Cannot save file "_s + QDir::toNativeSeparators(path) + u":\n"_s),
+    QVERIFY2(stored.error.startsWith(u"Cannot save file “"_s + QDir::toNativeSeparators(path) + u"”:\n"_s),
              qPrintable(stored.error));
     QCOMPARE(read(path), archive);
 }
@@ -624,7 +624,7 @@ void TestArchives::looseStateInPlaceOfArchive()
     const QByteArray loose = sample(u"bsnes-slot1.bst"_s);
     QVERIFY(write(path, loose));
     const Stored stored = state.store(path, {8, 42, 4, 80});
-    QCOMPARE(stored.error, u"Cannot save file %1:\nIt is no longer an archive of save states."_s.arg(
+    QCOMPARE(stored.error, u"Cannot save file “%1”:\nIt is no longer an archive of save states."_s.arg(
                                QDir::toNativeSeparators(path)));
     QCOMPARE(read(path), loose);
 }

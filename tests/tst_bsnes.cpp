@@ -216,15 +216,15 @@ void TestBsnes::refusals_data()
     Bytes::putLe32(&huge, 4, 0xffffffff);
     QTest::newRow("serializer of 4 GiB") << huge << cutOff;
     QTest::newRow("serializer cut in its runs")
-        << bst(serializer.chopped(100), preview) << u"The bsnes save state's packed machine state is cut off."_s;
+        << bst(serializer.chopped(100), preview) << u"The bsnes save state is cut off. Its compressed machine state ends early."_s;
     QTest::newRow("serializer with a byte after its runs")
         << bst(serializer + '\0', preview)
-        << u"The bsnes save state's packed machine state goes on after its last run."_s;
+        << u"The bsnes save state is damaged. Its compressed machine state goes on after its last run."_s;
     QByteArray overrun = serializer;
     overrun.replace(0, 8, le64(SerializerSize - 1));
     QTest::newRow("serializer's runs past its size")
         << bst(overrun, preview)
-        << u"The bsnes save state's packed machine state is damaged: a run goes past the size it gives."_s;
+        << u"The bsnes save state is damaged. A run of its compressed machine state goes past the size it gives."_s;
     QTest::newRow("serializer claims 2^40 bytes")
         << bst(le64(quint64(1) << 40) + "\xff" + "a", preview)
         << u"The file decompresses to more than 16 MiB; a save state is far smaller."_s;
@@ -232,7 +232,7 @@ void TestBsnes::refusals_data()
     machine.replace(8, 5, "115.2");
     QTest::newRow("serializer of another version")
         << bst(BsnesRle::pack(machine, 1), preview)
-        << u"The bsnes save state has serializer version 115.2; the editor knows 115.1 only."_s;
+        << u"The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is 115.2; the editor knows 115.1 only."_s;
     QTest::newRow("not a bsnes serializer")
         << bst(BsnesRle::pack(QByteArray(SerializerSize, 'x'), 1), preview)
         << u"The bsnes save state's header is damaged."_s;

@@ -155,7 +155,7 @@ void TestChanges::fileGoneDuringQuestion_data()
     const QString other = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
     for (const auto &[answer, name, verb] : {std::tuple{ChangedAnswer::Overwrite, "overwrite", "save"},
                                              std::tuple{ChangedAnswer::ShowFile, "show the file's numbers", "read"}}) {
-        const QString start = u"Cannot %1 file %2:\n"_s.arg(QLatin1String(verb));
+        const QString start = u"Cannot %1 file “%2”:\n"_s.arg(QLatin1String(verb));
         QTest::addRow("%s: deleted", name) << answer << "missing" << start + gone;
         QTest::addRow("%s: cut short", name) << answer << "short" << start + cut;
         QTest::addRow("%s: not a save state", name) << answer << "other" << start + other;
@@ -200,13 +200,10 @@ void TestChanges::saveAfterFailedSave_data()
     QTest::addColumn<int>("step"); // a FailingStep::Step
     QTest::addColumn<QString>("error");
 
-#ifdef Q_OS_WIN
-    m_failure = ERROR_IO_DEVICE;
-    const QString reason = systemText(DWORD(m_failure));
-#else
-    m_failure = EIO;
-    const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
-    QTest::newRow("a write") << int(FailingStep::Write) << u"File too large."_s;
+    m_failure = DiskFault;
+    const QString reason = diskFaultText();
+#ifndef Q_OS_WIN
+    QTest::newRow("a write") << int(FailingStep::Write) << u"The system reports error 27. (File too large.)"_s;
 #endif
     QTest::newRow("the flush") << int(FailingStep::Flush) << reason;
     QTest::newRow("the read-back") << int(FailingStep::ReadBack) << reason;

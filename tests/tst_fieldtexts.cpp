@@ -207,7 +207,7 @@ void TestFieldTexts::hostileText()
     if (livesRefused) {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();
-        QVERIFY2(warning.startsWith(u"Cannot save file "_s + QDir::toNativeSeparators(m_path) + u":\nThe lives field"_s),
+        QVERIFY2(warning.startsWith(u"Cannot save file “"_s + QDir::toNativeSeparators(m_path) + u"”:\nThe lives field"_s),
                  qPrintable(warning));
         QVERIFY2(warning.endsWith(u"it must hold a number from 1 to 99."_s), qPrintable(warning));
         QCOMPARE(Fixture::read(m_path), before);

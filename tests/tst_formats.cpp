@@ -8,6 +8,7 @@
 #include "core/counters.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <zlib.h>
@@ -339,11 +340,11 @@ void TestFormats::containerRefusals_data()
     QByteArray crc = gz;
     crc[crc.size() - 8] = char(crc[crc.size() - 8] ^ 1);
     QTest::newRow("gzip wrong CRC")
-        << crc << u"The gzip data's CRC-32 checksum does not match its content; the file is damaged."_s;
+        << crc << u"The compressed file is damaged. Its gzip data's CRC-32 checksum does not match its content."_s;
     QByteArray isize = gz;
     isize[isize.size() - 1] = char(isize[isize.size() - 1] ^ 1);
     QTest::newRow("gzip wrong size")
-        << isize << u"The gzip data's recorded size does not match its content; the file is damaged."_s;
+        << isize << u"The compressed file is damaged. The size its gzip data records does not match its content."_s;
     // A stored block whose length and its complement disagree.
     QTest::newRow("gzip damaged deflate data") << QByteArray::fromHex("1f8b08000000000000030105000000")
             + QByteArray(16, 'x') << u"The gzip data is damaged."_s;
@@ -356,41 +357,41 @@ void TestFormats::containerRefusals_data()
     QTest::newRow("rzip cut in a chunk's size") << rz.first(20 + 4 + le32(rz, 20) + 2) << rzipCutOff;
     QByteArray zeroChunk = rz;
     putLe32(zeroChunk, 8, 0);
-    QTest::newRow("rzip chunk size 0") << zeroChunk << u"The RZIP header gives a chunk size of 0."_s;
+    QTest::newRow("rzip chunk size 0") << zeroChunk << u"The compressed file is damaged. Its RZIP header gives a chunk size of 0."_s;
     QByteArray adler = rz;
     const qsizetype firstChunkEnd = 20 + 4 + le32(rz, 20);
     adler[firstChunkEnd - 1] = char(adler[firstChunkEnd - 1] ^ 1);
     QTest::newRow("rzip wrong Adler-32")
-        << adler << u"An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged."_s;
+        << adler << u"The compressed file is damaged. An RZIP chunk's Adler-32 checksum does not match its content."_s;
     QByteArray zlibHeader = rz;
     zlibHeader[24 + 1] = char(zlibHeader[24 + 1] ^ 1);
-    QTest::newRow("rzip chunk's zlib header") << zlibHeader << u"An RZIP chunk is damaged."_s;
+    QTest::newRow("rzip chunk's zlib header") << zlibHeader << u"The compressed file is damaged. One of its RZIP chunks cannot be decompressed."_s;
     QByteArray longer = rz;
     putLe32(longer, 12, le32(rz, 12) + 1);
     QTest::newRow("rzip total a byte past its chunks")
-        << longer << u"An RZIP chunk holds less than the chunk size its header gives."_s;
+        << longer << u"The compressed file is damaged. An RZIP chunk holds less than the chunk size its header gives."_s;
     QTest::newRow("rzip cut between two chunks") << rz.first(20 + 4 + le32(rz, 20)) << rzipCutOff;
     QByteArray shorter = rz;
     putLe32(shorter, 12, le32(rz, 12) - 1);
     QTest::newRow("rzip total short of its chunks")
-        << shorter << u"An RZIP chunk holds more than the chunk size its header gives."_s;
+        << shorter << u"The compressed file is damaged. An RZIP chunk holds more than the chunk size its header gives."_s;
     QByteArray smallerChunks = rz;
     putLe32(smallerChunks, 8, 65536);
     QTest::newRow("rzip chunks larger than its chunk size")
-        << smallerChunks << u"An RZIP chunk holds more than the chunk size its header gives."_s;
+        << smallerChunks << u"The compressed file is damaged. An RZIP chunk holds more than the chunk size its header gives."_s;
     QByteArray largerChunks = rz;
     putLe32(largerChunks, 8, 262144);
     QTest::newRow("rzip chunks smaller than its chunk size")
-        << largerChunks << u"An RZIP chunk holds less than the chunk size its header gives."_s;
+        << largerChunks << u"The compressed file is damaged. An RZIP chunk holds less than the chunk size its header gives."_s;
     // The chunk's size field takes in a byte of the next chunk's size.
     QByteArray chunkTooLong = rz;
     putLe32(chunkTooLong, 20, le32(rz, 20) + 1);
     QTest::newRow("rzip chunk longer than its zlib data")
-        << chunkTooLong << u"An RZIP chunk goes on after the end of its zlib data."_s;
+        << chunkTooLong << u"The compressed file is damaged. An RZIP chunk goes on after the end of its zlib data."_s;
     QByteArray chunkTooShort = rz;
     putLe32(chunkTooShort, 20, le32(rz, 20) - 2);
     QTest::newRow("rzip chunk without its whole Adler-32")
-        << chunkTooShort << u"An RZIP chunk is cut off before its end."_s;
+        << chunkTooShort << u"The compressed file is cut off. One of its RZIP chunks ends early."_s;
     QTest::newRow("rzip then a zero byte")
         << rz + '\0' << u"The file goes on after the content size its RZIP header gives."_s;
 
@@ -440,6 +441,14 @@ void TestFormats::containerRefusals_data()
         << originalShorter << u"The Mesen 2 save state's values decompress to more than the size its header gives."_s;
 }
 
+// A refusal's first sentence is in a player's words: the names of a
+// format's insides (its blocks, chunks, entries and versions) come after it.
+bool playersWordsFirst(const QString &error)
+{
+    static const QRegularExpression inside(u"\\b(block|chunk|OmniCat|serializer|WRAM|MEM|RAM block)\\b"_s);
+    return !error.section(u". "_s, 0, 0).contains(inside);
+}
+
 void TestFormats::containerRefusals()
 {
     QFETCH(QByteArray, file);
@@ -449,6 +458,7 @@ void TestFormats::containerRefusals()
     // where that compresses its own values.
     const Unpacked unpacked = unpack(file);
     QCOMPARE(unpacked.error, error);
+    QVERIFY2(playersWordsFirst(error), qPrintable(error));
     const SaveStateFormat *format = formatOf(file);
     QVERIFY(unpacked.container.compression != Compression::None || (format && format->unpack));
 }
@@ -475,20 +485,20 @@ void TestFormats::formatRefusals_data()
     const qsizetype ram = s9x.indexOf("RAM:131072:");
     QByteArray noRam = s9x;
     noRam.replace(ram, 3, "RAX");
-    QTest::newRow("snes9x without a RAM block") << noRam << true << u"The Snes9x save state has no RAM block."_s;
+    QTest::newRow("snes9x without a RAM block") << noRam << true << u"The Snes9x save state does not hold the console's work RAM. It has no RAM block."_s;
     QTest::newRow("snes9x with two RAM blocks")
-        << s9x + s9x.sliced(ram, 11 + Wram::Size) << true << u"The Snes9x save state has more than one RAM block."_s;
+        << s9x + s9x.sliced(ram, 11 + Wram::Size) << true << u"The Snes9x save state holds the console's work RAM more than once. It has more than one RAM block."_s;
     QTest::newRow("snes9x RAM block of 4 bytes") << QByteArray("#!s9xsnp:0012\nRAM:000004:abcd") << true
-                                                 << u"The Snes9x save state's RAM block is not 131072 bytes long."_s;
+                                                 << u"The Snes9x save state's copy of the console's work RAM is not 131072 bytes long."_s;
     QTest::newRow("snes9x cut in its last block")
         << s9x.chopped(1) << true
-        << u"The Snes9x save state is damaged: its block SHO goes past the end of the state."_s;
+        << u"The Snes9x save state is damaged. Its block SHO goes past the end of the state."_s;
     QTest::newRow("snes9x cut in its RAM block")
         << s9x.first(ram + 11 + 1000) << true
-        << u"The Snes9x save state is damaged: its block RAM goes past the end of the state."_s;
+        << u"The Snes9x save state is damaged. Its block RAM goes past the end of the state."_s;
     QTest::newRow("snes9x bytes after its last block")
         << s9x + "NAM:" << true
-        << u"The Snes9x save state holds bytes after its last block that the editor cannot explain."_s;
+        << u"The Snes9x save state holds bytes at its end that the editor cannot explain. They follow its last block."_s;
     QTest::newRow("snes9x header without its version")
         << QByteArray("#!s9xsnp:12\nRAM:000004:abcd") << true << u"The Snes9x save state's header is damaged."_s;
 
@@ -504,7 +514,7 @@ void TestFormats::formatRefusals_data()
     putLe32(memPastEnd, 12, le32(raBsnes, 12) + 64);
     QTest::newRow("retroarch block length past the end")
         << memPastEnd << true
-        << u"The RetroArch save state is damaged: its block MEM goes past the end of the state."_s;
+        << u"The RetroArch save state is damaged. Its block MEM goes past the end of the state."_s;
     QByteArray version2 = raBsnes;
     version2[7] = '\x02';
     QTest::newRow("retroarch version 2")
@@ -512,26 +522,26 @@ void TestFormats::formatRefusals_data()
     QTest::newRow("retroarch without END") << raBsnes.chopped(8) << true << u"The RetroArch save state is cut off."_s;
     QTest::newRow("retroarch bytes after END")
         << raBsnes + QByteArray(8, '\0') << true
-        << u"The RetroArch save state holds bytes after its last block that the editor cannot explain."_s;
+        << u"The RetroArch save state holds bytes at its end that the editor cannot explain. They follow its last block."_s;
     QByteArray twoMem = raBsnes;
     twoMem.insert(twoMem.size() - 8, twoMem.sliced(8, twoMem.size() - 16));
     QTest::newRow("retroarch two MEM blocks")
-        << twoMem << true << u"The RetroArch save state has more than one MEM block."_s;
+        << twoMem << true << u"The RetroArch save state holds its core's state more than once. It has more than one MEM block."_s;
     QTest::newRow("retroarch without MEM")
         << QByteArray("RASTATE\x01"
                       "END \0\0\0\0",
                       16)
-        << true << u"The RetroArch save state has no MEM block, which holds the core's state."_s;
+        << true << u"The RetroArch save state holds no state of its core. It has no MEM block."_s;
     QByteArray s9xNoRam = raSnes9x;
     s9xNoRam.replace(s9xNoRam.indexOf("RAM:131072:"), 3, "RAX");
     QTest::newRow("retroarch snes9x without a RAM block")
-        << s9xNoRam << true << u"The RetroArch (Snes9x) save state has no RAM block."_s;
+        << s9xNoRam << true << u"The RetroArch (Snes9x) save state does not hold the console's work RAM. It has no RAM block."_s;
 
     QByteArray bsnes26 = raBsnes;
     putLe32(bsnes26, 16 + 4, 26);
     QTest::newRow("bsnes serializer version 26")
         << bsnes26 << true
-        << u"The bsnes-mercury save state has serializer version 26; the editor knows version 27 only."_s;
+        << u"The bsnes-mercury save state comes from a version of the core the editor does not know. Its serializer version is 26; the editor knows version 27 only."_s;
     QByteArray unknownProfile = raBsnes;
     unknownProfile.replace(16 + 584, 11, QByteArray("Compat\0\0\0\0\0", 11));
     QTest::newRow("bsnes profile unknown")
@@ -555,7 +565,7 @@ void TestFormats::formatRefusals_data()
     QByteArray version115 = ra115;
     version115.replace(16 + 8, 5, "115.2");
     QTest::newRow("bsnes 115.2")
-        << version115 << true << u"The bsnes save state has serializer version 115.2; the editor knows 115.1 only."_s;
+        << version115 << true << u"The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is 115.2; the editor knows 115.1 only."_s;
     QByteArray sizeField115 = ra115;
     putLe32(sizeField115, 16 + 4, le32(ra115, 16 + 4) - 1);
     QTest::newRow("bsnes 115 size field")
@@ -591,16 +601,16 @@ void TestFormats::formatRefusals_data()
     QByteArray noWram = mss;
     noWram[wramEntry115 + 20] = 'X';
     QTest::newRow("mesen 2 without work RAM")
-        << noWram << true << u"The Mesen 2 (SNES) save state holds no work RAM."_s;
+        << noWram << true << u"The Mesen 2 (SNES) save state does not hold the console's work RAM."_s;
     QTest::newRow("mesen 2 with work RAM twice")
         << mss + mss.sliced(wramEntry115, 22 + 4 + Wram::Size) << true
-        << u"The Mesen 2 (SNES) save state holds the work RAM more than once."_s;
+        << u"The Mesen 2 (SNES) save state holds the console's work RAM more than once."_s;
     QTest::newRow("mesen 2 work RAM of 4 bytes")
         << mss.first(MesenHeaderSize) + wramName + QByteArray("\x04\0\0\0abcd", 8) << true
-        << u"The Mesen 2 (SNES) save state's work RAM is not 131072 bytes long."_s;
+        << u"The Mesen 2 (SNES) save state's copy of the console's work RAM is not 131072 bytes long."_s;
     QTest::newRow("mesen 2 cut in its last value")
         << mss.chopped(1) << true
-        << u"The Mesen 2 (SNES) save state is damaged: a value goes past the end of the values."_s;
+        << u"The Mesen 2 (SNES) save state is damaged. A value goes past the end of the values."_s;
     QTest::newRow("mesen 2 a name without its end")
         << mss + "cpu.a" << true
         << u"The Mesen 2 (SNES) save state's values hold bytes that the editor cannot explain."_s;
@@ -626,18 +636,18 @@ void TestFormats::formatRefusals_data()
     putLe32(sectionPastEnd, faustSection + 32, le32(faust, faustSection + 32) + 0x100000);
     QTest::newRow("mednafen section past the end")
         << sectionPastEnd << true
-        << u"The Mednafen save state is damaged: its block SNES goes past the end of the state."_s;
+        << u"The Mednafen save state is damaged. Its block SNES goes past the end of the state."_s;
     QByteArray entryPastEnd = faust;
     const qsizetype wramEntry = faust.indexOf("\x04WRAM", faustSection);
     putLe32(entryPastEnd, wramEntry + 5, Wram::Size + 1000);
     QTest::newRow("mednafen entry past its section")
         << entryPastEnd << true
-        << u"The Mednafen save state is damaged: its entry WRAM goes past the end of its section SNES."_s;
+        << u"The Mednafen save state is damaged. Its entry WRAM goes past the end of its section SNES."_s;
     QByteArray omniCat = snes;
     const qsizetype bsnesAt = snes.indexOf("\x07OmniCat") + 8 + 4;
     putLe32(omniCat, bsnesAt + 4, 5);
     QTest::newRow("mednafen snes bsnes version 5")
-        << omniCat << true << u"The Mednafen (snes) save state's entry OmniCat is not of the kind the editor knows."_s;
+        << omniCat << true << u"The Mednafen (snes) save state is laid out in a way the editor does not know. Its entry OmniCat is not of the kind it knows."_s;
     QTest::newRow("mednafen cut in its header") << faust.first(31) << true << u"The Mednafen save state is cut off."_s;
 }
 
@@ -649,6 +659,7 @@ void TestFormats::formatRefusals()
 
     const Located located = locateWram(content);
     QCOMPARE(located.error, error);
+    QVERIFY2(playersWordsFirst(error), qPrintable(error));
     QCOMPARE(located.recognised(), recognised);
     QCOMPARE(located.wramOffset, qint64(-1));
     QVERIFY(!located.ok());
@@ -719,17 +730,17 @@ void TestFormats::packRefusals_data()
     putLe32(version, 7, 3);
     QTest::newRow("mesen 2 header of version 3")
         << version << Container{}
-        << u"The Mesen 2 header to write is damaged: The Mesen 2 save state is of file format version 3; the "
+        << u"The editor could not write the file; nothing was changed. The Mesen 2 header it made is damaged: The Mesen 2 save state is of file format version 3; the "
            "editor knows version 4 only."_s;
     QTest::newRow("mesen 2 header cut off")
         << mesen.first(100) << Container{}
-        << u"The Mesen 2 header to write is damaged: The Mesen 2 save state's picture goes past the end of the "
+        << u"The editor could not write the file; nothing was changed. The Mesen 2 header it made is damaged: The Mesen 2 save state's picture goes past the end of the "
            "state."_s;
     const QByteArray content = contentOf(u"snes9x.000"_s);
     QTest::newRow("gzip header cut off") << content << Container{Compression::Gzip, 0, QByteArray::fromHex("1f8b08")}
-                                         << u"The gzip header to write is damaged."_s;
+                                         << u"The editor could not write the file; nothing was changed. The gzip header it made is damaged."_s;
     QTest::newRow("rzip chunks of 0 bytes") << content << Container{Compression::Rzip, 0, {}}
-                                            << u"The RZIP chunk size to write is 0."_s;
+                                            << u"The editor could not write the file; nothing was changed. The RZIP chunk size it would write is 0."_s;
 }
 
 void TestFormats::packRefusals()
@@ -741,6 +752,8 @@ void TestFormats::packRefusals()
     QByteArray file = "left over";
     QCOMPARE(pack(content, container, &file), error);
     QVERIFY(file.isEmpty());
+    // The editor's own fault: it says so, and that the file is as it was.
+    QVERIFY(error.startsWith(u"The editor could not write the file; nothing was changed. "_s));
 }
 
 QTEST_GUILESS_MAIN(TestFormats)

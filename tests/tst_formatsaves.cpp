@@ -279,7 +279,7 @@ void TestFormatSaves::refusals()
     const Texts untouched = fields.shown();
     const Outcome loaded = loadState(path, fields.document, fields);
     QVERIFY(!loaded.ok());
-    QVERIFY2(loaded.error.startsWith(u"Cannot read file "_s + QDir::toNativeSeparators(path) + u":\n"_s),
+    QVERIFY2(loaded.error.startsWith(u"Cannot read file “"_s + QDir::toNativeSeparators(path) + u"”:\n"_s),
              qPrintable(loaded.error));
     QVERIFY2(loaded.error.contains(reason), qPrintable(loaded.error));
     QCOMPARE(fields.shown(), untouched);
@@ -291,7 +291,7 @@ void TestFormatSaves::refusals()
     QVERIFY(write(path, file));
     fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
     const Outcome stored = storeState(path, fields.document, fields);
-    QVERIFY2(stored.error.startsWith(u"Cannot save file "_s + QDir::toNativeSeparators(path) + u":\n"_s),
+    QVERIFY2(stored.error.startsWith(u"Cannot save file “"_s + QDir::toNativeSeparators(path) + u"”:\n"_s),
              qPrintable(stored.error));
     QCOMPARE(read(path), file);
 }
@@ -318,7 +318,7 @@ void TestFormatSaves::failedReplaceKeepsFile()
 
     fields.document.setFiles(failing);
     const Outcome outcome = storeState(path, fields.document, fields);
-    QCOMPARE(outcome.error, u"Cannot save file %1:\nWriting the new file failed: No space left on device."_s.arg(
+    QCOMPARE(outcome.error, u"Cannot save file “%1”:\nWriting the new file failed: No space left on device."_s.arg(
                                 QDir::toNativeSeparators(path)));
     QCOMPARE(read(path), file);
     QCOMPARE(fields.shown(), (Texts{u"9"_s, u"42"_s, u"4"_s, u"80"_s}));

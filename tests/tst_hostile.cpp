@@ -98,8 +98,8 @@ bool inCI()
     } while (false)
 
 #ifdef Q_OS_WIN
-const QString AccessDenied = systemText(ERROR_ACCESS_DENIED);
-const QString SharingViolation = systemText(ERROR_SHARING_VIOLATION);
+const QString AccessDenied = saidOf("The system does not allow the editor to do this.", ERROR_ACCESS_DENIED);
+const QString SharingViolation = saidOf("Another program holds the file.", ERROR_SHARING_VIOLATION);
 
 // Another program holding a file open with the sharing it names, as an
 // emulator may while the editor works on the same file: the helper
@@ -617,7 +617,7 @@ void TestHostile::open()
     } else {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();
-        QCOMPARE(warning, u"Cannot read file "_s + QDir::toNativeSeparators(path) + u":\n"_s + reason);
+        QCOMPARE(warning, u"Cannot read file “"_s + QDir::toNativeSeparators(path) + u"”:\n"_s + reason);
         QCOMPARE(texts(), EarlierShown);
         QCOMPARE(m_window->saveState().path(), earlier);
     }
@@ -673,7 +673,7 @@ void TestHostile::save_data()
     QTest::newRow("symbolic link to a save state") << Kind::Symlink << 0LL << PlainName << false << "";
 #endif
 #ifdef Q_OS_LINUX
-    QTest::newRow("read-only mount") << Kind::ReadOnlyMount << 0LL << PlainName << false << "Read-only file system.";
+    QTest::newRow("read-only mount") << Kind::ReadOnlyMount << 0LL << PlainName << false << "The disk or the file can only be read. (Read-only file system.)";
 #endif
 }
 
@@ -735,7 +735,7 @@ void TestHostile::save()
     if (!reason.isEmpty()) {
         QCOMPARE(m_prompts->warnings.size(), 1);
         const QString &warning = m_prompts->warnings.first();
-        QCOMPARE(warning, u"Cannot save file "_s + QDir::toNativeSeparators(path) + u":\n"_s + reason);
+        QCOMPARE(warning, u"Cannot save file “"_s + QDir::toNativeSeparators(path) + u"”:\n"_s + reason);
         QCOMPARE(texts(), typed);
         QCOMPARE(describe(m_folder), before);
         return;

@@ -185,16 +185,16 @@ void TestLanguages::germanRefusals_data()
 
     QByteArray plain = Fixture::saveState();
     plain.replace(0, 5, "zsnes");
-    QTest::newRow("not a save state") << plain << "" << "Die Datei %1 lässt sich nicht lesen:\n"
+    QTest::newRow("not a save state") << plain << "" << "Die Datei „%1“ lässt sich nicht lesen:\n"
                                                         "Das ist kein Speicherstand von ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 oder bsnes.";
     QTest::newRow("1 byte") << Fixture::saveState({}, 1) << ""
-                            << "Die Datei %1 lässt sich nicht lesen:\n"
+                            << "Die Datei „%1“ lässt sich nicht lesen:\n"
                                "Die Datei ist 1 Byte lang; ein Speicherstand hat mindestens 8246 Bytes.";
     QTest::newRow("8245 bytes") << Fixture::saveState({}, 8245) << ""
-                                << "Die Datei %1 lässt sich nicht lesen:\n"
+                                << "Die Datei „%1“ lässt sich nicht lesen:\n"
                                    "Die Datei ist 8245 Bytes lang; ein Speicherstand hat mindestens 8246 Bytes.";
     QTest::newRow("0 lives") << Fixture::saveState() << "0"
-                             << "Die Datei %1 lässt sich nicht speichern:\n"
+                             << "Die Datei „%1“ lässt sich nicht speichern:\n"
                                 "Das Feld „Leben“ enthält „0“, was sich nicht speichern lässt; "
                                 "es muss eine Zahl von 1 bis 99 enthalten.";
 }
@@ -232,9 +232,9 @@ void TestLanguages::germanQuestion()
     QVERIFY(Fixture::write(path, Fixture::saveState({4, 50, 2, 2, 12})));
     action("saveAction")->trigger();
     QCOMPARE(m_prompts->questions,
-             QStringList{u"Ein anderes Programm hat die Datei %1 geändert, seit sie hier geöffnet wurde:\n\n"
+             QStringList{u"Ein anderes Programm hat die Datei „%1“ geändert, seit sie hier geöffnet wurde:\n\n"
                          "Münzen: 50 in der Datei, 37 im Fenster\n\n"
-                         "Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen "
+                         "Die Zähler der Datei mit denen des Fensters überschreiben, stattdessen die Zähler "
                          "der Datei zeigen oder abbrechen?"_s.arg(QDir::toNativeSeparators(path))});
 
     QStringList buttons;
@@ -250,7 +250,7 @@ void TestLanguages::germanQuestion()
     QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_s, u"Geändert?"_s), ChangedAnswer::Cancel);
     QVERIFY(person.answered());
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{u"&Zahlen der Datei zeigen"_s, u"Abbrechen"_s, u"Ü&berschreiben"_s}));
+    QCOMPARE(buttons, (QStringList{u"&Zähler der Datei zeigen"_s, u"Abbrechen"_s, u"Ü&berschreiben"_s}));
 }
 
 // The usage message in German, Qt's part (an unknown option) included.

@@ -211,14 +211,14 @@ void TestLoadStore::storeRefusesUnstorableText_data()
     QTest::addColumn<Texts>("typed");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("lives 0") << Texts{"0", "1", "1", "1"} << "lives field holds \"0\"";
-    QTest::newRow("lives 0.4") << Texts{"0.4", "1", "1", "1"} << "lives field holds \"0.4\"";
+    QTest::newRow("lives 0") << Texts{"0", "1", "1", "1"} << "lives field holds “0”";
+    QTest::newRow("lives 0.4") << Texts{"0.4", "1", "1", "1"} << "lives field holds “0.4”";
     QTest::newRow("lives empty") << Texts{"", "1", "1", "1"} << "lives field is empty";
-    QTest::newRow("lives minus") << Texts{"-", "1", "1", "1"} << "lives field holds \"-\"";
-    QTest::newRow("lives letters") << Texts{"abc", "1", "1", "1"} << "lives field holds \"abc\"";
+    QTest::newRow("lives minus") << Texts{"-", "1", "1", "1"} << "lives field holds “-”";
+    QTest::newRow("lives letters") << Texts{"abc", "1", "1", "1"} << "lives field holds “abc”";
     // Out of a byte's reach; only text that bypassed the field limits gets here.
-    QTest::newRow("coins 256") << Texts{"5", "256", "1", "1"} << "coins field holds \"256\"";
-    QTest::newRow("stars negative") << Texts{"5", "1", "1", "-3"} << "stars field holds \"-3\"";
+    QTest::newRow("coins 256") << Texts{"5", "256", "1", "1"} << "coins field holds “256”";
+    QTest::newRow("stars negative") << Texts{"5", "1", "1", "-3"} << "stars field holds “-3”";
 }
 
 void TestLoadStore::storeRefusesUnstorableText()
@@ -270,7 +270,7 @@ void TestLoadStore::signature()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, isSaveState);
-    const QString refusal = u"file %1:\nIt is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s.arg(QDir::toNativeSeparators(
+    const QString refusal = u"file “%1”:\nIt is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s.arg(QDir::toNativeSeparators(
         m_dir->filePath(u"state.zst"_s)));
 
     // Opening it.
@@ -347,7 +347,7 @@ void TestLoadStore::changedCountersAreNotWritten()
     QVERIFY(outcome.changedInFile);
     QCOMPARE(*outcome.changedInFile, (StoredCounters{elsewhere.lives, elsewhere.coins, elsewhere.dragonCoins,
                                                      elsewhere.stars}));
-    QVERIFY2(outcome.question.contains(u"Another program has changed file %1"_s.arg(QDir::toNativeSeparators(path))),
+    QVERIFY2(outcome.question.contains(u"Another program has changed file “%1”"_s.arg(QDir::toNativeSeparators(path))),
              qPrintable(outcome.question));
     const QStringList rows = outcome.question.split(u'\n').filter(u" in the file, "_s);
     QCOMPARE(rows, listed);
@@ -438,26 +438,23 @@ void TestLoadStore::failedStep_data()
     QTest::addColumn<int>("step"); // a FailingStep::Step
     QTest::addColumn<QString>("error");
 
-#ifdef Q_OS_WIN
-    const int failure = ERROR_IO_DEVICE;
-    const QString reason = systemText(failure);
-#else
-    const int failure = EIO;
-    const QString reason = QString::fromLocal8Bit(std::strerror(EIO)) + u'.';
+    const int failure = DiskFault;
+    const QString reason = diskFaultText();
+#ifndef Q_OS_WIN
     QTest::newRow("a write, part-way") << int(FailingStep::Write)
-                                       << u"Cannot save file %1:\nFile too large.\nOnly 2 of the 5 bytes were written."_s;
+                                       << u"Cannot save file “%1”:\nThe system reports error 27. (File too large.)\nOnly 2 of the 5 bytes were written."_s;
 #endif
     QTest::newRow("the flush") << int(FailingStep::Flush)
-                               << u"Cannot save file %1:\n"_s + reason
+                               << u"Cannot save file “%1”:\n"_s + reason
                                       + u"\nThe bytes were written but may not have reached the disk."_s;
     QTest::newRow("the read-back") << int(FailingStep::ReadBack)
                                    << u"The counters were saved, but reading them back failed.\n"
-                                      "Cannot read file %1:\n"_s + reason;
+                                      "Cannot read file “%1”:\n"_s + reason;
     // Once the bytes are flushed and read back the save is done; a close
     // that fails then is a read-back that failed, not a save.
     QTest::newRow("the close") << int(FailingStep::Close)
                                << u"The counters were saved, but reading them back failed.\n"
-                                  "Cannot read file %1:\n"_s + reason;
+                                  "Cannot read file “%1”:\n"_s + reason;
     m_failure = failure;
 }
 

@@ -34,11 +34,7 @@ const char StopAt[] = "TST_REPLACEFILE_STOP_AT";
 // The words the program gives for a system error code.
 QString reasonFor(int code)
 {
-#ifdef Q_OS_WIN
-    return systemText(DWORD(code));
-#else
-    return QString::fromLocal8Bit(std::strerror(code)) + u'.';
-#endif
+    return systemText(code);
 }
 
 const QByteArray OldBytes = QByteArray(300000, 'o') + "old end";

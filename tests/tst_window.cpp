@@ -655,7 +655,7 @@ void TestWindow::openRecent()
     QCOMPARE(recentMenu(), picked);
     recent->actions().at(2)->trigger();
     QCOMPARE(m_prompts->warnings.size(), 2);
-    QVERIFY2(m_prompts->warnings.last().startsWith(u"Cannot read file "_s + QDir::toNativeSeparators(third)),
+    QVERIFY2(m_prompts->warnings.last().startsWith(u"Cannot read file “"_s + QDir::toNativeSeparators(third)),
              qPrintable(m_prompts->warnings.last()));
     QVERIFY(m_prompts->warnings.last().endsWith(u"\n\nThe file is gone, so it leaves File > Open Recent."_s));
     QCOMPARE(recentMenu(), (QStringList{entry(1, u"level 1.zst"_s, first), entry(2, u"second && last.zs1"_s, second)}));
@@ -1013,7 +1013,7 @@ void TestWindow::outsideTextsShownPlain()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.openFile(damaged);
     QVERIFY(answer.answered());
-    QVERIFY2(shown.startsWith(u"Cannot read file "_s + QDir::toNativeSeparators(damaged) + u":\n"_s), qPrintable(shown));
+    QVERIFY2(shown.startsWith(u"Cannot read file “"_s + QDir::toNativeSeparators(damaged) + u"”:\n"_s), qPrintable(shown));
     QVERIFY(plain);
 
     // A state of an archive named with markup, in the State row, and the

@@ -33,17 +33,17 @@
         <translation>Der Dateiname ist leer.</translation>
     </message>
     <message>
+        <source>Usage: %1 [options] [%2]</source>
+        <extracomment>The first line of the help; %1 is the program, %2 the name of its argument.</extracomment>
+        <translation>Aufruf: %1 [Optionen] [%2]</translation>
+    </message>
+    <message>
         <source>Usage: %1 [%2]
-Try &quot;%1 --help&quot; for more.
+Try “%1 --help” for more.
 </source>
         <translation>Aufruf: %1 [%2]
 „%1 --help“ zeigt mehr.
 </translation>
-    </message>
-    <message>
-        <source>Usage: %1 [options] [%2]</source>
-        <extracomment>The first line of the help; %1 is the program, %2 the name of its argument.</extracomment>
-        <translation>Aufruf: %1 [Optionen] [%2]</translation>
     </message>
 </context>
 <context>
@@ -57,7 +57,7 @@ Try &quot;%1 --help&quot; for more.
         <translation>Das Feld „%1“ ist leer; es muss %2 enthalten.</translation>
     </message>
     <message>
-        <source>The %1 field holds &quot;%2&quot;, which cannot be stored; it must hold %3.</source>
+        <source>The %1 field holds “%2”, which cannot be stored; it must hold %3.</source>
         <translation>Das Feld „%1“ enthält „%2“, was sich nicht speichern lässt; es muss %3 enthalten.</translation>
     </message>
 </context>
@@ -92,7 +92,7 @@ Try &quot;%1 --help&quot; for more.
     </message>
     <message>
         <source>&amp;Show File&apos;s Numbers</source>
-        <translation>&amp;Zahlen der Datei zeigen</translation>
+        <translation>&amp;Zähler der Datei zeigen</translation>
     </message>
     <message>
         <source>%1 (%2)</source>
@@ -209,7 +209,7 @@ Try &quot;%1 --help&quot; for more.
     <message>
         <source>The picture of the moment the %1 save state was made, %2 by %3 pixels.</source>
         <extracomment>%1 names the save state&apos;s format, e.g. &quot;Mesen 2 (SNES)&quot;; %2 and %3 are its width and height.</extracomment>
-        <translation>Das Bild des Augenblicks, in dem der %1-Speicherstand angelegt wurde, %2 × %3 Pixel.</translation>
+        <translation>Das Bild des Augenblicks, in dem der Speicherstand von %1 angelegt wurde, %2 × %3 Pixel.</translation>
     </message>
     <message>
         <source>The file is gone, so it leaves File &gt; Open Recent.</source>
@@ -292,15 +292,7 @@ Try &quot;%1 --help&quot; for more.
     </message>
     <message>
         <source>There is not enough memory to decompress the file.</source>
-        <translation>Zum Entpacken der Datei ist nicht genug Speicher frei.</translation>
-    </message>
-    <message>
-        <source>The gzip data&apos;s CRC-32 checksum does not match its content; the file is damaged.</source>
-        <translation>Die CRC-32-Prüfsumme der gzip-Daten passt nicht zu ihrem Inhalt; die Datei ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>The gzip data&apos;s recorded size does not match its content; the file is damaged.</source>
-        <translation>Die in den gzip-Daten vermerkte Größe passt nicht zu ihrem Inhalt; die Datei ist beschädigt.</translation>
+        <translation>Zum Dekomprimieren der Datei ist nicht genug Speicher frei.</translation>
     </message>
     <message>
         <source>The file goes on after the end of its gzip data.</source>
@@ -311,112 +303,36 @@ Try &quot;%1 --help&quot; for more.
         <translation>Der RZIP-Kopf ist abgeschnitten.</translation>
     </message>
     <message>
-        <source>The RZIP header gives a chunk size of 0.</source>
-        <translation>Der RZIP-Kopf gibt eine Blockgröße von 0 an.</translation>
-    </message>
-    <message>
         <source>The RZIP data is cut off before its end.</source>
         <translation>Die RZIP-Daten sind vor ihrem Ende abgeschnitten.</translation>
-    </message>
-    <message>
-        <source>An RZIP chunk is damaged.</source>
-        <translation>Ein RZIP-Block ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>An RZIP chunk is cut off before its end.</source>
-        <translation>Ein RZIP-Block ist vor seinem Ende abgeschnitten.</translation>
-    </message>
-    <message>
-        <source>An RZIP chunk holds more than the chunk size its header gives.</source>
-        <translation>Ein RZIP-Block enthält mehr als die Blockgröße, die der Kopf angibt.</translation>
-    </message>
-    <message>
-        <source>An RZIP chunk holds less than the chunk size its header gives.</source>
-        <translation>Ein RZIP-Block enthält weniger als die Blockgröße, die der Kopf angibt.</translation>
-    </message>
-    <message>
-        <source>An RZIP chunk goes on after the end of its zlib data.</source>
-        <translation>Ein RZIP-Block geht nach dem Ende seiner zlib-Daten weiter.</translation>
-    </message>
-    <message>
-        <source>An RZIP chunk&apos;s Adler-32 checksum does not match its content; the file is damaged.</source>
-        <translation>Die Adler-32-Prüfsumme eines RZIP-Blocks passt nicht zu seinem Inhalt; die Datei ist beschädigt.</translation>
     </message>
     <message>
         <source>The file goes on after the content size its RZIP header gives.</source>
         <translation>Die Datei geht über die Inhaltsgröße hinaus, die ihr RZIP-Kopf angibt.</translation>
     </message>
     <message>
-        <source>There is not enough memory to compress the file.</source>
-        <translation>Zum Packen der Datei ist nicht genug Speicher frei.</translation>
-    </message>
-    <message>
-        <source>The gzip header to write is damaged.</source>
-        <translation>Der zu schreibende gzip-Kopf ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>The RZIP chunk size to write is 0.</source>
-        <translation>Die zu schreibende RZIP-Blockgröße ist 0.</translation>
-    </message>
-    <message>
         <source>The %1 save state is cut off.</source>
         <translation>Der Speicherstand von %1 ist abgeschnitten.</translation>
-    </message>
-    <message>
-        <source>The %1 save state is damaged: its block %2 goes past the end of the state.</source>
-        <translation>Der Speicherstand von %1 ist beschädigt: Sein Block %2 reicht über das Ende des Speicherstands hinaus.</translation>
-    </message>
-    <message>
-        <source>The %1 save state holds bytes after its last block that the editor cannot explain.</source>
-        <translation>Der Speicherstand von %1 enthält nach seinem letzten Block Bytes, die der Editor nicht erklären kann.</translation>
     </message>
     <message>
         <source>The %1 save state&apos;s header is damaged.</source>
         <translation>Der Kopf des Speicherstands von %1 ist beschädigt.</translation>
     </message>
     <message>
-        <source>The %1 save state has no RAM block.</source>
-        <translation>Der Speicherstand von %1 hat keinen RAM-Block.</translation>
-    </message>
-    <message>
-        <source>The %1 save state has more than one RAM block.</source>
-        <translation>Der Speicherstand von %1 hat mehr als einen RAM-Block.</translation>
-    </message>
-    <message>
         <source>The RetroArch save state is of version %1, which the editor does not know.</source>
-        <translation>Der RetroArch-Speicherstand hat die Version %1, die der Editor nicht kennt.</translation>
-    </message>
-    <message>
-        <source>The RetroArch save state has no MEM block, which holds the core&apos;s state.</source>
-        <translation>Der RetroArch-Speicherstand hat keinen MEM-Block, der den Zustand des Cores enthält.</translation>
-    </message>
-    <message>
-        <source>The RetroArch save state has more than one MEM block.</source>
-        <translation>Der RetroArch-Speicherstand hat mehr als einen MEM-Block.</translation>
+        <translation>Der Speicherstand von RetroArch hat die Version %1, die der Editor nicht kennt.</translation>
     </message>
     <message>
         <source>The Mednafen save state&apos;s header gives another size than the state has.</source>
-        <translation>Der Kopf des Mednafen-Speicherstands gibt eine andere Größe an, als der Speicherstand hat.</translation>
+        <translation>Der Kopf des Speicherstands von Mednafen gibt eine andere Größe an, als der Speicherstand hat.</translation>
     </message>
     <message>
         <source>The Mednafen save state&apos;s preview image goes past the end of the state.</source>
-        <translation>Das Vorschaubild des Mednafen-Speicherstands reicht über das Ende des Speicherstands hinaus.</translation>
-    </message>
-    <message>
-        <source>The Mednafen save state is damaged: its entry %1 goes past the end of its section %2.</source>
-        <translation>Der Mednafen-Speicherstand ist beschädigt: Sein Eintrag %1 reicht über das Ende seines Abschnitts %2 hinaus.</translation>
+        <translation>Das Vorschaubild des Speicherstands von Mednafen reicht über das Ende des Speicherstands hinaus.</translation>
     </message>
     <message>
         <source>It is a Mednafen save state of another console, or of a module the editor does not know; it knows the modules snes and snes_faust.</source>
-        <translation>Das ist ein Mednafen-Speicherstand einer anderen Konsole oder eines Moduls, das der Editor nicht kennt; er kennt die Module snes und snes_faust.</translation>
-    </message>
-    <message>
-        <source>The Mednafen save state holds the work RAM more than once.</source>
-        <translation>Der Mednafen-Speicherstand enthält den Arbeitsspeicher mehr als einmal.</translation>
-    </message>
-    <message>
-        <source>The %1 save state&apos;s entry OmniCat is not of the kind the editor knows.</source>
-        <translation>Der Eintrag OmniCat des Speicherstands von %1 ist nicht von der Art, die der Editor kennt.</translation>
+        <translation>Das ist ein Speicherstand von Mednafen für eine andere Konsole oder von einem Modul, das der Editor nicht kennt; er kennt die Module snes und snes_faust.</translation>
     </message>
     <message>
         <source>The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; it knows Accuracy, Balanced and Performance.</source>
@@ -424,7 +340,7 @@ Try &quot;%1 --help&quot; for more.
     </message>
     <message>
         <source>The file decompresses to more than %1 MiB; a save state is far smaller.</source>
-        <translation>Die Datei wird entpackt größer als %1 MiB; ein Speicherstand ist weit kleiner.</translation>
+        <translation>Die Datei wird dekomprimiert größer als %1 MiB; ein Speicherstand ist weit kleiner.</translation>
     </message>
     <message>
         <source>The save state would be larger than %1 MiB, which the editor does not write.</source>
@@ -432,23 +348,7 @@ Try &quot;%1 --help&quot; for more.
     </message>
     <message>
         <source>The %1 save state ends before the counters; a %1 save state has at least %2 bytes.</source>
-        <translation>Der %1-Speicherstand endet vor den Zählern; ein %1-Speicherstand hat mindestens %2 Bytes.</translation>
-    </message>
-    <message>
-        <source>The %1 save state&apos;s RAM block is not %2 bytes long.</source>
-        <translation>Der RAM-Block des Speicherstands von %1 ist nicht %2 Bytes lang.</translation>
-    </message>
-    <message>
-        <source>The bsnes-mercury save state has serializer version %1; the editor knows version %2 only.</source>
-        <translation>Der Speicherstand von bsnes-mercury hat die Serializer-Version %1; der Editor kennt nur Version %2.</translation>
-    </message>
-    <message>
-        <source>The %1 save state&apos;s WRAM entry is not %2 bytes long.</source>
-        <translation>Der WRAM-Eintrag des Speicherstands von %1 ist nicht %2 Bytes lang.</translation>
-    </message>
-    <message>
-        <source>The bsnes save state has serializer version %1; the editor knows %2 only.</source>
-        <translation>Der Speicherstand von bsnes hat die Serializer-Version %1; der Editor kennt nur %2.</translation>
+        <translation>Der Speicherstand von %1 endet vor den Zählern; ein Speicherstand von %1 hat mindestens %2 Bytes.</translation>
     </message>
     <message>
         <source>The %1 save state&apos;s header gives another size than the state has.</source>
@@ -460,27 +360,27 @@ Try &quot;%1 --help&quot; for more.
     </message>
     <message>
         <source>The Mesen 2 save state&apos;s values are not compressed as the editor knows them.</source>
-        <translation>Die Werte des Speicherstands von Mesen 2 sind nicht so gepackt, wie der Editor es kennt.</translation>
+        <translation>Die Werte des Speicherstands von Mesen 2 sind nicht so komprimiert, wie der Editor es kennt.</translation>
     </message>
     <message>
         <source>The file goes on after the compressed size its Mesen 2 header gives.</source>
-        <translation>Die Datei geht über die gepackte Größe hinaus, die ihr Mesen-2-Kopf angibt.</translation>
+        <translation>Die Datei geht über die komprimierte Größe hinaus, die ihr Kopf für Mesen 2 angibt.</translation>
     </message>
     <message>
         <source>The Mesen 2 save state&apos;s compressed values are damaged.</source>
-        <translation>Die gepackten Werte des Speicherstands von Mesen 2 sind beschädigt.</translation>
+        <translation>Die komprimierten Werte des Speicherstands von Mesen 2 sind beschädigt.</translation>
     </message>
     <message>
         <source>The Mesen 2 save state&apos;s values decompress to more than the size its header gives.</source>
-        <translation>Die Werte des Speicherstands von Mesen 2 werden entpackt größer, als sein Kopf angibt.</translation>
+        <translation>Die Werte des Speicherstands von Mesen 2 werden dekomprimiert größer, als sein Kopf angibt.</translation>
     </message>
     <message>
         <source>The Mesen 2 save state&apos;s values decompress to less than the size its header gives.</source>
-        <translation>Die Werte des Speicherstands von Mesen 2 werden entpackt kleiner, als sein Kopf angibt.</translation>
+        <translation>Die Werte des Speicherstands von Mesen 2 werden dekomprimiert kleiner, als sein Kopf angibt.</translation>
     </message>
     <message>
         <source>The Mesen 2 save state goes on after the end of its compressed values.</source>
-        <translation>Der Speicherstand von Mesen 2 geht nach dem Ende seiner gepackten Werte weiter.</translation>
+        <translation>Der Speicherstand von Mesen 2 geht nach dem Ende seiner komprimierten Werte weiter.</translation>
     </message>
     <message>
         <source>The Mesen 2 save state&apos;s Adler-32 checksum does not match its values; the file is damaged.</source>
@@ -488,7 +388,7 @@ Try &quot;%1 --help&quot; for more.
     </message>
     <message>
         <source>The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, bsnes and bsnes-mercury cores.</source>
-        <translation>Der RetroArch-Speicherstand stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x, bsnes und bsnes-mercury.</translation>
+        <translation>Der Speicherstand von RetroArch stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x, bsnes und bsnes-mercury.</translation>
     </message>
     <message>
         <source>The Mesen 2 save state&apos;s picture goes past the end of the state.</source>
@@ -500,27 +400,11 @@ Try &quot;%1 --help&quot; for more.
     </message>
     <message>
         <source>It is a Mesen 2 save state of another console; the editor knows its states of the SNES only.</source>
-        <translation>Das ist ein Speicherstand von Mesen 2 einer anderen Konsole; der Editor kennt nur seine Speicherstände des SNES.</translation>
+        <translation>Das ist ein Speicherstand von Mesen 2 für eine andere Konsole; der Editor kennt nur seine Speicherstände des SNES.</translation>
     </message>
     <message>
         <source>The %1 save state&apos;s values hold bytes that the editor cannot explain.</source>
         <translation>Die Werte des Speicherstands von %1 enthalten Bytes, die der Editor nicht erklären kann.</translation>
-    </message>
-    <message>
-        <source>The %1 save state is damaged: a value goes past the end of the values.</source>
-        <translation>Der Speicherstand von %1 ist beschädigt: Ein Wert reicht über das Ende der Werte hinaus.</translation>
-    </message>
-    <message>
-        <source>The %1 save state holds no work RAM.</source>
-        <translation>Der Speicherstand von %1 enthält keinen Arbeitsspeicher.</translation>
-    </message>
-    <message>
-        <source>The %1 save state holds the work RAM more than once.</source>
-        <translation>Der Speicherstand von %1 enthält den Arbeitsspeicher mehr als einmal.</translation>
-    </message>
-    <message>
-        <source>The %1 save state&apos;s work RAM is not %2 bytes long.</source>
-        <translation>Der Arbeitsspeicher des Speicherstands von %1 ist nicht %2 Bytes lang.</translation>
     </message>
     <message>
         <source>It is not a save state of %1 or %2.</source>
@@ -534,10 +418,6 @@ Try &quot;%1 --help&quot; for more.
     <message>
         <source>The Mesen 2 save state is of file format version %1; the editor knows version %2 only.</source>
         <translation>Der Speicherstand von Mesen 2 hat die Dateiformat-Version %1; der Editor kennt nur Version %2.</translation>
-    </message>
-    <message>
-        <source>The Mesen 2 header to write is damaged: %1</source>
-        <translation>Der zu schreibende Mesen-2-Kopf ist beschädigt: %1</translation>
     </message>
     <message>
         <source>Mesen 2 Save States (*.mss)</source>
@@ -569,28 +449,8 @@ Try &quot;%1 --help&quot; for more.
         <translation>Zum Lesen des Archivs ist nicht genug Speicher frei.</translation>
     </message>
     <message>
-        <source>The ZIP archive holds no entry %1.</source>
-        <translation>Das ZIP-Archiv enthält keinen Eintrag %1.</translation>
-    </message>
-    <message>
         <source>The bsnes save state goes on after the two parts its header gives.</source>
         <translation>Der Speicherstand von bsnes geht nach den beiden Teilen weiter, die sein Kopf angibt.</translation>
-    </message>
-    <message>
-        <source>The bsnes save state&apos;s packed machine state is cut off.</source>
-        <translation>Der gepackte Maschinenzustand des Speicherstands von bsnes ist abgeschnitten.</translation>
-    </message>
-    <message>
-        <source>The bsnes save state&apos;s packed machine state is damaged: a run goes past the size it gives.</source>
-        <translation>Der gepackte Maschinenzustand des Speicherstands von bsnes ist beschädigt: Ein Lauf reicht über die Größe hinaus, die er angibt.</translation>
-    </message>
-    <message>
-        <source>The bsnes save state&apos;s packed machine state goes on after its last run.</source>
-        <translation>Der gepackte Maschinenzustand des Speicherstands von bsnes geht nach seinem letzten Lauf weiter.</translation>
-    </message>
-    <message>
-        <source>The bsnes state to write is damaged: %1</source>
-        <translation>Der zu schreibende Speicherstand von bsnes ist beschädigt: %1</translation>
     </message>
     <message>
         <source>bsnes Save States (*.bsz *.bst)</source>
@@ -633,12 +493,149 @@ Try &quot;%1 --help&quot; for more.
         <translation>ein Eintrag enthält weniger, als sein Verzeichnis angibt</translation>
     </message>
     <message>
-        <source>The editor could not write the archive anew: what it wrote does not read back as it should.</source>
-        <translation>Der Editor konnte das Archiv nicht neu schreiben: Was er schrieb, liest sich nicht so zurück, wie es sollte.</translation>
+        <source>The editor cannot read the ZIP archive. (libzip: %1)</source>
+        <extracomment>%1 is libzip&apos;s description of the fault, in English.</extracomment>
+        <translation>Der Editor kann das ZIP-Archiv nicht lesen. (libzip: %1)</translation>
     </message>
     <message>
-        <source>There is not enough memory to write the archive.</source>
-        <translation>Es ist nicht genug Speicher frei, um das Archiv zu schreiben.</translation>
+        <source>The archive no longer holds the state “%1”.</source>
+        <translation>Das Archiv enthält den Speicherstand „%1“ nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The editor could not write the archive; nothing was changed. What it made does not read back as it should.</source>
+        <translation>Der Editor konnte das Archiv nicht schreiben; nichts wurde geändert. Was er erzeugte, liest sich nicht so zurück, wie es sollte.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state is cut off. Its compressed machine state ends early.</source>
+        <translation>Der Speicherstand von bsnes ist abgeschnitten. Sein komprimierter Maschinenzustand endet zu früh.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state is damaged. A run of its compressed machine state goes past the size it gives.</source>
+        <translation>Der Speicherstand von bsnes ist beschädigt. Ein Lauf seines komprimierten Maschinenzustands reicht über die Größe hinaus, die er angibt.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state is damaged. Its compressed machine state goes on after its last run.</source>
+        <translation>Der Speicherstand von bsnes ist beschädigt. Sein komprimierter Maschinenzustand geht nach seinem letzten Lauf weiter.</translation>
+    </message>
+    <message>
+        <source>The editor could not write the file; nothing was changed. The bsnes state it made is damaged: %1</source>
+        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. Der Speicherstand für bsnes, den er erzeugte, ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is %1; the editor knows %2 only.</source>
+        <translation>Der Speicherstand von bsnes stammt von einer Version von bsnes, die der Editor nicht kennt. Seine Serializer-Version ist %1; der Editor kennt nur %2.</translation>
+    </message>
+    <message>
+        <source>The bsnes-mercury save state comes from a version of the core the editor does not know. Its serializer version is %1; the editor knows version %2 only.</source>
+        <translation>Der Speicherstand von bsnes-mercury stammt von einer Version des Cores, die der Editor nicht kennt. Seine Serializer-Version ist %1; der Editor kennt nur Version %2.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to compress the file; nothing was changed.</source>
+        <translation>Zum Komprimieren der Datei ist nicht genug Speicher frei; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. Its gzip data&apos;s CRC-32 checksum does not match its content.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Die CRC-32-Prüfsumme ihrer gzip-Daten passt nicht zu ihrem Inhalt.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. The size its gzip data records does not match its content.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Die in ihren gzip-Daten vermerkte Größe passt nicht zu ihrem Inhalt.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. Its RZIP header gives a chunk size of 0.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Ihr RZIP-Kopf gibt eine Abschnittsgröße von 0 an.</translation>
+    </message>
+    <message>
+        <source>The compressed file is cut off. One of its RZIP chunks ends early.</source>
+        <translation>Die komprimierte Datei ist abgeschnitten. Einer ihrer RZIP-Abschnitte endet zu früh.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. One of its RZIP chunks cannot be decompressed.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Einer ihrer RZIP-Abschnitte lässt sich nicht dekomprimieren.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. An RZIP chunk holds more than the chunk size its header gives.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Ein RZIP-Abschnitt enthält mehr als die Abschnittsgröße, die ihr Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. An RZIP chunk holds less than the chunk size its header gives.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Ein RZIP-Abschnitt enthält weniger als die Abschnittsgröße, die ihr Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. An RZIP chunk goes on after the end of its zlib data.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Ein RZIP-Abschnitt geht nach dem Ende seiner zlib-Daten weiter.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. An RZIP chunk&apos;s Adler-32 checksum does not match its content.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Die Adler-32-Prüfsumme eines RZIP-Abschnitts passt nicht zu seinem Inhalt.</translation>
+    </message>
+    <message>
+        <source>The editor could not write the file; nothing was changed. The gzip header it made is damaged.</source>
+        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. Der gzip-Kopf, den er erzeugte, ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The editor could not write the file; nothing was changed. The RZIP chunk size it would write is 0.</source>
+        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. Die RZIP-Abschnittsgröße, die er schreiben würde, ist 0.</translation>
+    </message>
+    <message>
+        <source>The %1 save state is damaged. Its block %2 goes past the end of the state.</source>
+        <translation>Der Speicherstand von %1 ist beschädigt. Sein Block %2 reicht über das Ende des Speicherstands hinaus.</translation>
+    </message>
+    <message>
+        <source>The Mednafen save state is damaged. Its entry %1 goes past the end of its section %2.</source>
+        <translation>Der Speicherstand von Mednafen ist beschädigt. Sein Eintrag %1 reicht über das Ende seines Blocks %2 hinaus.</translation>
+    </message>
+    <message>
+        <source>The Mednafen save state holds the console&apos;s work RAM more than once.</source>
+        <translation>Der Speicherstand von Mednafen enthält den Arbeitsspeicher der Konsole mehr als einmal.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s copy of the console&apos;s work RAM is not %2 bytes long.</source>
+        <translation>Die Kopie des Arbeitsspeichers der Konsole im Speicherstand von %1 ist nicht %2 Bytes lang.</translation>
+    </message>
+    <message>
+        <source>The %1 save state is laid out in a way the editor does not know. Its entry OmniCat is not of the kind it knows.</source>
+        <translation>Der Speicherstand von %1 ist auf eine Weise aufgebaut, die der Editor nicht kennt. Sein Eintrag OmniCat ist nicht von der Art, die er kennt.</translation>
+    </message>
+    <message>
+        <source>The editor could not write the file; nothing was changed. The Mesen 2 header it made is damaged: %1</source>
+        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. Der Kopf für Mesen 2, den er erzeugte, ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>The %1 save state is damaged. A value goes past the end of the values.</source>
+        <translation>Der Speicherstand von %1 ist beschädigt. Ein Wert reicht über das Ende der Werte hinaus.</translation>
+    </message>
+    <message>
+        <source>The %1 save state does not hold the console&apos;s work RAM.</source>
+        <translation>Der Speicherstand von %1 enthält den Arbeitsspeicher der Konsole nicht.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds the console&apos;s work RAM more than once.</source>
+        <translation>Der Speicherstand von %1 enthält den Arbeitsspeicher der Konsole mehr als einmal.</translation>
+    </message>
+    <message>
+        <source>The RetroArch save state holds no state of its core. It has no MEM block.</source>
+        <translation>Der Speicherstand von RetroArch enthält keinen Zustand seines Cores. Er hat keinen MEM-Block.</translation>
+    </message>
+    <message>
+        <source>The RetroArch save state holds its core&apos;s state more than once. It has more than one MEM block.</source>
+        <translation>Der Speicherstand von RetroArch enthält den Zustand seines Cores mehr als einmal. Er hat mehr als einen MEM-Block.</translation>
+    </message>
+    <message>
+        <source>The %1 save state does not hold the console&apos;s work RAM. It has no RAM block.</source>
+        <translation>Der Speicherstand von %1 enthält den Arbeitsspeicher der Konsole nicht. Er hat keinen RAM-Block.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds the console&apos;s work RAM more than once. It has more than one RAM block.</source>
+        <translation>Der Speicherstand von %1 enthält den Arbeitsspeicher der Konsole mehr als einmal. Er hat mehr als einen RAM-Block.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to write the archive; nothing was changed.</source>
+        <translation>Zum Schreiben des Archivs ist nicht genug Speicher frei; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds bytes at its end that the editor cannot explain. They follow its last block.</source>
+        <translation>Der Speicherstand von %1 enthält an seinem Ende Bytes, die der Editor nicht erklären kann. Sie folgen seinem letzten Block.</translation>
     </message>
 </context>
 <context>
@@ -678,6 +675,40 @@ Try &quot;%1 --help&quot; for more.
         <source>Byte %1 could not be written.</source>
         <translation>Byte %1 ließ sich nicht schreiben.</translation>
     </message>
+    <message>
+        <source>The system does not allow the editor to do this.</source>
+        <translation>Das System erlaubt dem Editor das nicht.</translation>
+    </message>
+    <message>
+        <source>The file or its folder is not there.</source>
+        <translation>Die Datei oder ihr Ordner ist nicht da.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>Der Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>The disk or the file can only be read.</source>
+        <translation>Der Datenträger oder die Datei lässt sich nur lesen.</translation>
+    </message>
+    <message>
+        <source>Another program holds the file.</source>
+        <translation>Ein anderes Programm hält die Datei.</translation>
+    </message>
+    <message>
+        <source>The disk or the network could not be read or written.</source>
+        <translation>Der Datenträger oder das Netzwerk ließ sich nicht lesen oder beschreiben.</translation>
+    </message>
+    <message>
+        <source>The system reports error %1.</source>
+        <extracomment>%1 is the system&apos;s error number.</extracomment>
+        <translation>Das System meldet Fehler %1.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <extracomment>%1 is the editor&apos;s own sentence, %2 the system&apos;s text, in the system&apos;s language.</extracomment>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Prompts</name>
@@ -686,16 +717,16 @@ Try &quot;%1 --help&quot; for more.
         <translation>%1: %2 in der Datei, %3 im Fenster</translation>
     </message>
     <message>
-        <source>Another program has changed file %1 since it was opened here:
+        <source>Another program has changed file “%1” since it was opened here:
 
 %2
 
 Overwrite the file&apos;s numbers with the window&apos;s, show the file&apos;s numbers instead, or cancel?</source>
-        <translation>Ein anderes Programm hat die Datei %1 geändert, seit sie hier geöffnet wurde:
+        <translation>Ein anderes Programm hat die Datei „%1“ geändert, seit sie hier geöffnet wurde:
 
 %2
 
-Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen der Datei zeigen oder abbrechen?</translation>
+Die Zähler der Datei mit denen des Fensters überschreiben, stattdessen die Zähler der Datei zeigen oder abbrechen?</translation>
     </message>
 </context>
 <context>
@@ -712,12 +743,6 @@ Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahl
 </context>
 <context>
     <name>SaveState</name>
-    <message>
-        <source>Cannot read file %1:
-%2</source>
-        <translation>Die Datei %1 lässt sich nicht lesen:
-%2</translation>
-    </message>
     <message numerus="yes">
         <source>The file is %n byte(s) long; a save state has at least %1 bytes.</source>
         <translation>
@@ -734,12 +759,6 @@ Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahl
     <message>
         <source>The file is larger than %1 MiB; a save state is far smaller.</source>
         <translation>Die Datei ist größer als %1 MiB; ein Speicherstand ist weit kleiner.</translation>
-    </message>
-    <message>
-        <source>Cannot save file %1:
-%2</source>
-        <translation>Die Datei %1 lässt sich nicht speichern:
-%2</translation>
     </message>
     <message numerus="yes">
         <source>%1
@@ -762,10 +781,6 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
         <translation>Sie ist nicht mehr dieselbe Art von Speicherstand.</translation>
     </message>
     <message>
-        <source>The archive no longer holds the state %1.</source>
-        <translation>Das Archiv enthält den Speicherstand %1 nicht mehr.</translation>
-    </message>
-    <message>
         <source>The archive&apos;s state “%1”: %2</source>
         <extracomment>%1 is what the emulator calls a state of the archive, e.g. Slot 1; %2 says what is wrong with it.</extracomment>
         <translation>Der Speicherstand „%1“ des Archivs: %2</translation>
@@ -783,10 +798,22 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
         </translation>
     </message>
     <message>
-        <source>In file %1 the state saved last cannot be opened; “%2” is open instead.
+        <source>Cannot read file “%1”:
+%2</source>
+        <translation>Die Datei „%1“ lässt sich nicht lesen:
+%2</translation>
+    </message>
+    <message>
+        <source>Cannot save file “%1”:
+%2</source>
+        <translation>Die Datei „%1“ lässt sich nicht speichern:
+%2</translation>
+    </message>
+    <message>
+        <source>In file “%1” the state saved last cannot be opened; “%2” is open instead.
 %3</source>
         <extracomment>%1 is the archive&apos;s path; %2 names the state that opened, e.g. Slot 1; %3 says why the others did not.</extracomment>
-        <translation>In der Datei %1 lässt sich der zuletzt gesicherte Speicherstand nicht öffnen; stattdessen ist „%2“ geöffnet.
+        <translation>In der Datei „%1“ lässt sich der zuletzt gesicherte Speicherstand nicht öffnen; stattdessen ist „%2“ geöffnet.
 %3</translation>
     </message>
 </context>

@@ -232,7 +232,8 @@ Opening openArchived(QByteArray archive, PositionedFile &file, const QString &pa
                                         [&](const Archive::State &state) { return state.entry == entry; });
         if (named == opening.states.cend()) {
             opening.error
-                = QCoreApplication::translate("SaveState", "The archive no longer holds the state %1.").arg(entry);
+                = QCoreApplication::translate("Formats", "The archive no longer holds the state “%1”.")
+                      .arg(Archive::nameOf(entry));
             return opening;
         }
         tried << qsizetype(named - opening.states.cbegin());

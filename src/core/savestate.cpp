@@ -19,7 +19,7 @@ QString nativePath(const QString &path)
 
 QString cannotRead(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("SaveState", "Cannot read file %1:\n%2").arg(nativePath(path), reason);
+    return QCoreApplication::translate("SaveState", "Cannot read file “%1”:\n%2").arg(nativePath(path), reason);
 }
 
 QString readBackFailed(const QString &path, const QString &why)
@@ -32,7 +32,7 @@ QString readBackFailed(const QString &path, const QString &why)
 
 QString cannotSave(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("SaveState", "Cannot save file %1:\n%2").arg(nativePath(path), reason);
+    return QCoreApplication::translate("SaveState", "Cannot save file “%1”:\n%2").arg(nativePath(path), reason);
 }
 
 Loaded SaveState::load(const QString &path, const QString &entry)
@@ -61,7 +61,8 @@ Loaded SaveState::load(const QString &path, const QString &entry)
                                        [&](const Archive::State &state) { return state.entry == m_entry; });
         //: %1 is the archive's path; %2 names the state that opened, e.g. Slot 1; %3 says why the others did not.
         notice = QCoreApplication::translate("SaveState",
-                                             "In file %1 the state saved last cannot be opened; “%2” is open instead.\n%3")
+                                             "In file “%1” the state saved last cannot be opened; "
+                                             "“%2” is open instead.\n%3")
                      .arg(nativePath(path), open != m_states.cend() ? open->name : m_entry,
                           opening.skipped.join(u'\n'));
     }

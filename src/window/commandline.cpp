@@ -115,8 +115,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     if (!error.isEmpty()) {
         line.exitCode = CommandLine::UsageError;
         line.err = Program + QStringLiteral(": ") + error + u'\n'
-                   + QCoreApplication::translate("CommandLine", "Usage: %1 [%2]\n"
-                                                                "Try \"%1 --help\" for more.\n")
+                   + QCoreApplication::translate("CommandLine", "Usage: %1 [%2]\nTry “%1 --help” for more.\n")
                          .arg(Program, argumentName);
     } else if (parser.isSet(help)) {
         line.exitCode = 0;

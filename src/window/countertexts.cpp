@@ -114,7 +114,7 @@ QString noStoredForm(const Core::CounterRow &row, const QString &text)
     if (text.trimmed().isEmpty())
         return QCoreApplication::translate("CounterTexts", "The %1 field is empty; it must hold %2.").arg(name, range);
     return QCoreApplication::translate("CounterTexts",
-                                       "The %1 field holds \"%2\", which cannot be stored; it must hold %3.")
+                                       "The %1 field holds “%2”, which cannot be stored; it must hold %3.")
         .arg(name, text, range);
 }
 

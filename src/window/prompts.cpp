@@ -25,7 +25,7 @@ QString Prompts::changedQuestion(const QString &path, const std::optional<Core::
                     .arg(name.left(1).toUpper() + name.mid(1), CounterTexts::shownText(row, inFile[index]),
                          typed[index].trimmed());
     }
-    return tr("Another program has changed file %1 since it was opened here:\n\n%2\n\n"
+    return tr("Another program has changed file “%1” since it was opened here:\n\n%2\n\n"
               "Overwrite the file's numbers with the window's, show the file's numbers instead, or cancel?")
         .arg(QDir::toNativeSeparators(path), rows.join(u'\n'));
 }

@@ -12,6 +12,42 @@ std::optional<quint8> PositionedFile::readByte(qint64 offset)
     return quint8(byte);
 }
 
+QString PositionedFile::explained(Failure failure, int code, const QString &systemText)
+{
+    QString own;
+    switch (failure) {
+    case Failure::Denied:
+        own = QCoreApplication::translate("PositionedFile", "The system does not allow the editor to do this.");
+        break;
+    case Failure::Missing:
+        own = QCoreApplication::translate("PositionedFile", "The file or its folder is not there.");
+        break;
+    case Failure::Full:
+        own = QCoreApplication::translate("PositionedFile", "The disk is full.");
+        break;
+    case Failure::ReadOnly:
+        own = QCoreApplication::translate("PositionedFile", "The disk or the file can only be read.");
+        break;
+    case Failure::InUse:
+        own = QCoreApplication::translate("PositionedFile", "Another program holds the file.");
+        break;
+    case Failure::Device:
+        own = QCoreApplication::translate("PositionedFile", "The disk or the network could not be read or written.");
+        break;
+    case Failure::Other:
+        //: %1 is the system's error number.
+        own = QCoreApplication::translate("PositionedFile", "The system reports error %1.").arg(code);
+        break;
+    }
+    QString text = systemText.trimmed();
+    if (text.isEmpty())
+        return own;
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    //: %1 is the editor's own sentence, %2 the system's text, in the system's language.
+    return QCoreApplication::translate("PositionedFile", "%1 (%2)").arg(own, text);
+}
+
 QString PositionedFile::folderRefusal()
 {
     return QCoreApplication::translate("PositionedFile", "It is a folder, not a save state.");

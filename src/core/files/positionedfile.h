@@ -46,8 +46,13 @@ public:
     // Why the last call failed.
     QString errorString() const { return m_error; }
 
-    // A system error code (an errno value, or a Windows error code) in words.
+    // A system error code (an errno value, or a Windows error code) in words:
+    // a sentence of the editor's own, in the user's language, then the
+    // system's text.
     static QString systemError(int code);
+    // What a system error comes down to, as the editor says it.
+    enum class Failure { Denied, Missing, Full, ReadOnly, InUse, Device, Other };
+    static QString explained(Failure failure, int code, const QString &systemText);
 
 protected:
     // For a file system that stands in for the real one: the reason the last call failed.

@@ -14,7 +14,38 @@ namespace Core {
 
 QString PositionedFile::systemError(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code)) + u'.';
+    Failure failure = Failure::Other;
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        failure = Failure::Denied;
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        failure = Failure::Missing;
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        failure = Failure::Full;
+        break;
+    case EROFS:
+        failure = Failure::ReadOnly;
+        break;
+    case EBUSY:
+    case ETXTBSY:
+        failure = Failure::InUse;
+        break;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+        failure = Failure::Device;
+        break;
+    default:
+        break;
+    }
+    return explained(failure, code, QString::fromLocal8Bit(std::strerror(code)));
 }
 
 PositionedFile::~PositionedFile()

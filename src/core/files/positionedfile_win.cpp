@@ -46,12 +46,44 @@ QString PositionedFile::systemError(int code)
         reason = QString::fromWCharArray(text, int(length)).trimmed();
     if (text != nullptr)
         LocalFree(text);
-    if (reason.isEmpty())
-        reason = QStringLiteral("System error %1").arg(code);
-    // The same form as on other systems: one sentence, ending in a full stop.
-    if (!reason.endsWith(u'.'))
-        reason += u'.';
-    return reason;
+    Failure failure = Failure::Other;
+    switch (DWORD(code)) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        failure = Failure::Denied;
+        break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+        failure = Failure::Missing;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        failure = Failure::Full;
+        break;
+    case ERROR_WRITE_PROTECT:
+        failure = Failure::ReadOnly;
+        break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        failure = Failure::InUse;
+        break;
+    case ERROR_IO_DEVICE:
+    case ERROR_NOT_READY:
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_SEM_TIMEOUT:
+        failure = Failure::Device;
+        break;
+    default:
+        break;
+    }
+    return explained(failure, code, reason);
 }
 
 PositionedFile::~PositionedFile()

@@ -107,8 +107,13 @@ QString damaged(zip_error_t *error, const QString &otherwise = {})
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
         return QCoreApplication::translate("Formats", "The ZIP archive holds an encrypted entry.");
+    case ZIP_ER_MEMORY:
+        return QCoreApplication::translate("Formats", "There is not enough memory to read the archive.");
     default:
-        return damaged(QString::fromLocal8Bit(ZIP(zip_error_strerror)(error)));
+        // libzip's own words, in English, after a sentence of the editor's.
+        //: %1 is libzip's description of the fault, in English.
+        return QCoreApplication::translate("Formats", "The editor cannot read the ZIP archive. (libzip: %1)")
+            .arg(QString::fromLocal8Bit(ZIP(zip_error_strerror)(error)));
     }
 }
 
@@ -184,12 +189,25 @@ QString lastError(zip_t *archive)
     return damaged(ZIP(zip_get_error)(archive));
 }
 
+// What an emulator calls the state at `entry`, if it is one of its states.
+std::optional<ArchivedName> archivedName(const QString &entry)
+{
+    for (const SaveStateFormat *format : saveStateFormats()) {
+        if (!format->nameInArchive)
+            continue;
+        if (std::optional<ArchivedName> name = format->nameInArchive(entry))
+            return name;
+    }
+    return std::nullopt;
+}
+
 // The entry at `entry`: its index and what the archive says of it.
 QString find(zip_t *archive, const QString &entry, zip_int64_t *index, zip_stat_t *stat)
 {
     *index = ZIP(zip_name_locate)(archive, entry.toUtf8().constData(), 0);
     if (*index < 0)
-        return QCoreApplication::translate("Formats", "The ZIP archive holds no entry %1.").arg(entry);
+        return QCoreApplication::translate("Formats",
+            "The archive no longer holds the state “%1”.").arg(nameOf(entry));
     ZIP(zip_stat_init)(stat);
     if (ZIP(zip_stat_index)(archive, zip_uint64_t(*index), 0, stat) != 0)
         return lastError(archive);
@@ -254,21 +272,22 @@ Listing Reader::list() const
         if (!(stat.valid & ZIP_STAT_NAME) || !stat.name)
             continue;
         const QString entry = QString::fromUtf8(stat.name);
-        for (const SaveStateFormat *format : saveStateFormats()) {
-            if (!format->nameInArchive)
-                continue;
-            if (const std::optional<ArchivedName> name = format->nameInArchive(entry)) {
-                const QDateTime time = (stat.valid & ZIP_STAT_MTIME)
-                    ? QDateTime::fromSecsSinceEpoch(qint64(stat.mtime))
-                    : QDateTime();
-                listing.states.append({entry, name->name, time, name->writtenByItself});
-                break;
-            }
+        if (const std::optional<ArchivedName> name = archivedName(entry)) {
+            const QDateTime time = (stat.valid & ZIP_STAT_MTIME)
+                ? QDateTime::fromSecsSinceEpoch(qint64(stat.mtime))
+                : QDateTime();
+            listing.states.append({entry, name->name, time, name->writtenByItself});
         }
     }
     if (listing.states.isEmpty())
         listing.error = noState();
     return listing;
+}
+
+QString nameOf(const QString &entry)
+{
+    const std::optional<ArchivedName> name = archivedName(entry);
+    return name ? name->name : entry;
 }
 
 Listing list(const QByteArray &bytes)
@@ -361,8 +380,8 @@ QString replace(QByteArray bytes, const QString &entry, const QByteArray &replac
     const Reader written(*out);
     if (!written.error().isEmpty() || !written.read(entry, &again).isEmpty() || again != replacement) {
         out->clear();
-        return QCoreApplication::translate("Formats", "The editor could not write the archive anew: "
-                                                      "what it wrote does not read back as it should.");
+        return QCoreApplication::translate("Formats", "The editor could not write the archive; nothing was changed. "
+                                                      "What it made does not read back as it should.");
     }
     return {};
 }

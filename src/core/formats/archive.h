@@ -65,6 +65,10 @@ private:
     std::unique_ptr<Opened> m_opened;
 };
 
+// What the emulator calls the state at `entry` ("Slot 1"); the entry's path
+// where no emulator knows it.
+QString nameOf(const QString &entry);
+
 // The places of `states` in the order an archive's states are tried when
 // none is named: those the emulator did not write by itself first, each
 // group newest first (the later in the archive, of two as new).

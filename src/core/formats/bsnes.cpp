@@ -65,13 +65,16 @@ QString rleFault(BsnesRle::Fault fault)
     case BsnesRle::Fault::TooLarge:
         return tooLarge();
     case BsnesRle::Fault::CutOff:
-        return QCoreApplication::translate("Formats", "The bsnes save state's packed machine state is cut off.");
+        return QCoreApplication::translate("Formats", "The bsnes save state is cut off. "
+                                                      "Its compressed machine state ends early.");
     case BsnesRle::Fault::Overrun:
         return QCoreApplication::translate(
-            "Formats", "The bsnes save state's packed machine state is damaged: a run goes past the size it gives.");
+            "Formats", "The bsnes save state is damaged. "
+                       "A run of its compressed machine state goes past the size it gives.");
     case BsnesRle::Fault::GoesOn:
         return QCoreApplication::translate("Formats",
-                                           "The bsnes save state's packed machine state goes on after its last run.");
+                                           "The bsnes save state is damaged. "
+                                           "Its compressed machine state goes on after its last run.");
     }
     return {};
 }
@@ -99,7 +102,8 @@ QString pack(const QByteArray &content, QByteArray *file)
 {
     Parts parts;
     if (QString why = split(content, &parts); !why.isEmpty())
-        return QCoreApplication::translate("Formats", "The bsnes state to write is damaged: %1").arg(why);
+        return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. "
+                                                      "The bsnes state it made is damaged: %1").arg(why);
     const QByteArray serializer = BsnesRle::pack(parts.serializer, 1);
     file->reserve(HeaderSize + serializer.size() + parts.preview.size());
     file->append(Signature);

@@ -63,7 +63,9 @@ Located locate(QByteArrayView state, qint64 base, const QString &name)
     const QByteArrayView version = versionText(state);
     if (version != Version)
         return refused(name, QCoreApplication::translate(
-                                 "Formats", "The bsnes save state has serializer version %1; the editor knows %2 only.")
+                                 "Formats",
+                                     "The bsnes save state comes from a version of bsnes the editor does not know. "
+                                     "Its serializer version is %1; the editor knows %2 only.")
                                  .arg(shownVersion(version), shownVersion(Version)));
     if (Bytes::readLe32(state, 4) != quint64(state.size()))
         return refused(

@@ -45,8 +45,9 @@ Located locate(QByteArrayView state, qint64 base)
         return refused(name, cutOff(name));
     const quint32 version = Bytes::readLe32(state, 4);
     if (version != SerializerVersion)
-        return refused(name, QCoreApplication::translate("Formats", "The bsnes-mercury save state has serializer "
-                                                                    "version %1; the editor knows version %2 only.")
+        return refused(name, QCoreApplication::translate("Formats",
+            "The bsnes-mercury save state comes from a version of the core the editor does not know. "
+            "Its serializer version is %1; the editor knows version %2 only.")
                                  .arg(version)
                                  .arg(SerializerVersion));
     const QByteArrayView hash = state.sliced(8, 64);

@@ -219,7 +219,8 @@ QString noMemoryToDecompress()
 
 QString noMemoryToCompress()
 {
-    return QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
+    return QCoreApplication::translate("Formats", "There is not enough memory to compress the file; "
+                                                  "nothing was changed.");
 }
 
 // What went wrong in a deflate stream, in the container's own words; empty
@@ -273,12 +274,12 @@ Decompressed decompressGzip(const QByteArray &file)
     }
     if (readLe32(file, trailer) != inflated.checksum) {
         unpacked.error = QCoreApplication::translate(
-            "Formats", "The gzip data's CRC-32 checksum does not match its content; the file is damaged.");
+            "Formats", "The compressed file is damaged. Its gzip data's CRC-32 checksum does not match its content.");
         return unpacked;
     }
     if (readLe32(file, trailer + 4) != quint32(unpacked.content.size())) {
         unpacked.error = QCoreApplication::translate(
-            "Formats", "The gzip data's recorded size does not match its content; the file is damaged.");
+            "Formats", "The compressed file is damaged. The size its gzip data records does not match its content.");
         return unpacked;
     }
     // Emulators write one member and nothing after it; more could be a
@@ -302,7 +303,8 @@ Decompressed decompressRzip(const QByteArray &file)
     const quint64 totalSize = readLe64(file, 12);
     unpacked.container.rzipChunkSize = chunkSize;
     if (chunkSize == 0) {
-        unpacked.error = QCoreApplication::translate("Formats", "The RZIP header gives a chunk size of 0.");
+        unpacked.error = QCoreApplication::translate("Formats", "The compressed file is damaged. "
+            "Its RZIP header gives a chunk size of 0.");
         return unpacked;
     }
     if (totalSize > quint64(MaximumContentSize)) {
@@ -314,13 +316,18 @@ Decompressed decompressRzip(const QByteArray &file)
     // chunk would move the whole content to a larger block.
     unpacked.content.reserve(std::min(qsizetype(totalSize), mostInflatedFrom(file.size())) + 1);
     const ZlibTexts chunkTexts{
-        QCoreApplication::translate("Formats", "An RZIP chunk is cut off before its end."),
-        QCoreApplication::translate("Formats", "An RZIP chunk is damaged."),
-        QCoreApplication::translate("Formats", "An RZIP chunk holds more than the chunk size its header gives."),
-        QCoreApplication::translate("Formats", "An RZIP chunk holds less than the chunk size its header gives."),
-        QCoreApplication::translate("Formats", "An RZIP chunk goes on after the end of its zlib data."),
+        QCoreApplication::translate("Formats", "The compressed file is cut off. One of its RZIP chunks ends early."),
+        QCoreApplication::translate("Formats", "The compressed file is damaged. "
+                                               "One of its RZIP chunks cannot be decompressed."),
+        QCoreApplication::translate("Formats", "The compressed file is damaged. "
+                                               "An RZIP chunk holds more than the chunk size its header gives."),
+        QCoreApplication::translate("Formats", "The compressed file is damaged. "
+                                               "An RZIP chunk holds less than the chunk size its header gives."),
+        QCoreApplication::translate("Formats", "The compressed file is damaged. "
+                                               "An RZIP chunk goes on after the end of its zlib data."),
         QCoreApplication::translate(
-            "Formats", "An RZIP chunk's Adler-32 checksum does not match its content; the file is damaged."),
+            "Formats", "The compressed file is damaged. "
+                       "An RZIP chunk's Adler-32 checksum does not match its content."),
     };
     qsizetype at = RzipHeaderSize;
     while (unpacked.content.size() < qsizetype(totalSize)) {
@@ -432,7 +439,8 @@ QString compress(const QByteArray &content, const Container &container, QByteArr
     if (container.compression == Compression::Gzip) {
         if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()
             || !container.gzipHeader.startsWith(QByteArrayView(GzipMagic, sizeof GzipMagic)))
-            return QCoreApplication::translate("Formats", "The gzip header to write is damaged.");
+            return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. "
+                                                          "The gzip header it made is damaged.");
         // Room for deflate's worst case, as deflateInto asks for it: a
         // smaller reservation is outgrown, and growing it copies the block.
         // Only the bytes written take memory.
@@ -448,7 +456,8 @@ QString compress(const QByteArray &content, const Container &container, QByteArr
         return {};
     }
     if (container.rzipChunkSize == 0)
-        return QCoreApplication::translate("Formats", "The RZIP chunk size to write is 0.");
+        return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. "
+                                                      "The RZIP chunk size it would write is 0.");
     // As for gzip: each chunk's worst case is compressBound's of its size,
     // which adds up to at most that of the whole and a few bytes per chunk.
     const qsizetype chunkSize = qsizetype(container.rzipChunkSize);

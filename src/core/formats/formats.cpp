@@ -64,14 +64,15 @@ QString damagedHeader(const QString &name)
 QString unexplained(const QString &name)
 {
     return QCoreApplication::translate(
-               "Formats", "The %1 save state holds bytes after its last block that the editor cannot explain.")
+               "Formats", "The %1 save state holds bytes at its end that the editor cannot explain. "
+                          "They follow its last block.")
         .arg(name);
 }
 
 QString pastEnd(const QString &name, QByteArrayView block)
 {
     return QCoreApplication::translate("Formats",
-                                       "The %1 save state is damaged: its block %2 goes past the end of the state.")
+                                       "The %1 save state is damaged. Its block %2 goes past the end of the state.")
         .arg(name, Bytes::shown(block));
 }
 

@@ -75,8 +75,8 @@ Located locate(QByteArrayView content)
                 return refused(name,
                                QCoreApplication::translate(
                                    "Formats",
-                                   "The Mednafen save state is damaged: its entry %1 goes past the end of its section "
-                                   "%2.")
+                                   "The Mednafen save state is damaged. "
+                                   "Its entry %1 goes past the end of its section %2.")
                                    .arg(Bytes::shown(entry), Bytes::shown(section)));
             Entry *wanted = section == "SNES" && entry == "WRAM" ? &faustWram
                 : section == "DATA" && entry == "OmniCat"        ? &omniCat
@@ -99,13 +99,15 @@ Located locate(QByteArrayView content)
     if (faustWram.count + omniCat.count > 1)
         return refused(
             name,
-            QCoreApplication::translate("Formats", "The Mednafen save state holds the work RAM more than once."));
+            QCoreApplication::translate("Formats",
+                "The Mednafen save state holds the console's work RAM more than once."));
     if (faustWram.count) {
         const QString faust = QStringLiteral("Mednafen (snes_faust)");
         if (faustWram.size != Wram::Size)
             return refused(
                 faust,
-                QCoreApplication::translate("Formats", "The %1 save state's WRAM entry is not %2 bytes long.")
+                QCoreApplication::translate("Formats",
+                    "The %1 save state's copy of the console's work RAM is not %2 bytes long.")
                     .arg(faust)
                     .arg(Wram::Size));
         return found(faust, faustWram.at);
@@ -116,7 +118,8 @@ Located locate(QByteArrayView content)
         || Bytes::readLe32(bsnes, 4) != MednafenBsnesVersion || bsnes.size() < MednafenBsnesWram + Wram::Size)
         return refused(snes,
                        QCoreApplication::translate(
-                           "Formats", "The %1 save state's entry OmniCat is not of the kind the editor knows.")
+                           "Formats", "The %1 save state is laid out in a way the editor does not know. "
+                                      "Its entry OmniCat is not of the kind it knows.")
                            .arg(snes));
     return found(snes, omniCat.at + MednafenBsnesWram);
 }

@@ -118,7 +118,8 @@ QString pack(const QByteArray &content, QByteArray *file)
 {
     Header header;
     if (QString why = readHeader(content, &header); !why.isEmpty())
-        return QCoreApplication::translate("Formats", "The Mesen 2 header to write is damaged: %1").arg(why);
+        return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. "
+                                                      "The Mesen 2 header it made is damaged: %1").arg(why);
     const QByteArrayView values = QByteArrayView(content).sliced(header.size);
     file->reserve(header.size + ValuesHeaderSize + zlibBound(values.size()));
     file->append(content.constData(), header.size);
@@ -128,7 +129,8 @@ QString pack(const QByteArray &content, QByteArray *file)
     Bytes::appendLe32(file, 0);
     if (!deflateZlib(values, file)) {
         file->clear();
-        return QCoreApplication::translate("Formats", "There is not enough memory to compress the file.");
+        return QCoreApplication::translate("Formats", "There is not enough memory to compress the file; "
+                                                      "nothing was changed.");
     }
     Bytes::putLe32(file, sizeField, quint32(file->size() - sizeField - 4));
     return {};
@@ -158,8 +160,8 @@ Located locate(QByteArrayView content)
         const quint32 size = readLe32(values, end + 1);
         at = end + 1 + 4;
         if (quint64(values.size() - at) < size)
-            return refused(snes, QCoreApplication::translate("Formats", "The %1 save state is damaged: a value goes "
-                                                                        "past the end of the values.")
+            return refused(snes, QCoreApplication::translate("Formats", "The %1 save state is damaged. "
+                "A value goes past the end of the values.")
                                      .arg(snes));
         if (entry == WramEntry) {
             ++count;
@@ -170,13 +172,15 @@ Located locate(QByteArrayView content)
     }
     if (count != 1)
         return refused(snes,
-                       (count == 0 ? QCoreApplication::translate("Formats", "The %1 save state holds no work RAM.")
+                       (count == 0 ? QCoreApplication::translate("Formats",
+                           "The %1 save state does not hold the console's work RAM.")
                                    : QCoreApplication::translate(
-                                       "Formats", "The %1 save state holds the work RAM more than once."))
+                                       "Formats", "The %1 save state holds the console's work RAM more than once."))
                            .arg(snes));
     if (wramSize != Wram::Size)
         return refused(snes,
-                       QCoreApplication::translate("Formats", "The %1 save state's work RAM is not %2 bytes long.")
+                       QCoreApplication::translate("Formats",
+                           "The %1 save state's copy of the console's work RAM is not %2 bytes long.")
                            .arg(snes)
                            .arg(Wram::Size));
     return found(snes, wram);

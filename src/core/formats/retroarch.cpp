@@ -97,10 +97,11 @@ Located locate(QByteArrayView content)
         return refused(name, unexplained(name));
     if (memCount != 1)
         return refused(name, memCount == 0
-                                 ? QCoreApplication::translate("Formats", "The RetroArch save state has no MEM block, "
-                                                                          "which holds the core's state.")
+                                 ? QCoreApplication::translate("Formats",
+                                     "The RetroArch save state holds no state of its core. It has no MEM block.")
                                  : QCoreApplication::translate(
-                                     "Formats", "The RetroArch save state has more than one MEM block."));
+                                     "Formats", "The RetroArch save state holds its core's state more than once. "
+                                                "It has more than one MEM block."));
     return locateCoreState(mem, memAt);
 }
 

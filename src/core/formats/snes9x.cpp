@@ -38,8 +38,9 @@ Located locate(QByteArrayView content, qint64 base, const QString &name)
         if (header.first(3) == "RAM") {
             ++ramCount;
             if (length != Wram::Size)
-                return refused(name, QCoreApplication::translate("Formats",
-                                                                 "The %1 save state's RAM block is not %2 bytes long.")
+                return refused(name, QCoreApplication::translate(
+                                         "Formats", "The %1 save state's copy of the console's work RAM is not "
+                                                    "%2 bytes long.")
                                          .arg(name)
                                          .arg(Wram::Size));
             ram = at;
@@ -47,10 +48,13 @@ Located locate(QByteArrayView content, qint64 base, const QString &name)
         at += length;
     }
     if (ramCount == 0)
-        return refused(name, QCoreApplication::translate("Formats", "The %1 save state has no RAM block.").arg(name));
+        return refused(name, QCoreApplication::translate("Formats",
+            "The %1 save state does not hold the console's work RAM. It has no RAM block.").arg(name));
     if (ramCount > 1)
         return refused(
-            name, QCoreApplication::translate("Formats", "The %1 save state has more than one RAM block.").arg(name));
+            name, QCoreApplication::translate("Formats",
+                "The %1 save state holds the console's work RAM more than once. "
+                "It has more than one RAM block.").arg(name));
     return found(name, base + ram);
 }
 

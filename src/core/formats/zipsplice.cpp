@@ -327,7 +327,8 @@ QString spliceEntry(QByteArrayView archive, qint64 index, QByteArrayView data, Q
     QByteArrayView entryData = data;
     if (chosen.method == MethodDeflated) {
         if (!deflateRaw(data, &packed))
-            return QCoreApplication::translate("Formats", "There is not enough memory to write the archive.");
+            return QCoreApplication::translate("Formats", "There is not enough memory to write the archive; "
+                                                          "nothing was changed.");
         entryData = packed;
     } else if (chosen.method != MethodStored) {
         return unknownMethod();
