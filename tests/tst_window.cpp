@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,7 +31,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QRegularExpression>
-#include "orbandel_version.h"
 
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -74,6 +76,9 @@ private slots:
     // Before exitClosesWithoutAsking: once the application is told to exit,
     // every modal dialog's loop ends as it begins.
     void desktopDialogShowsStateFolders();
+    void desktopDialogShowsWhole_data();
+    void desktopDialogShowsWhole();
+    void desktopDialogKeepsItsSize();
     void outsideTextsShownPlain_data();
     void outsideTextsShownPlain();
     void exitClosesWithoutAsking();
@@ -659,7 +664,7 @@ void TestWindow::openRecent()
              qPrintable(m_prompts->warnings.last()));
     QVERIFY(m_prompts->warnings.last().endsWith(u"\n\nThe file is gone, so it leaves File > Open Recent."_s));
     QCOMPARE(recentMenu(), (QStringList{entry(1, u"level 1.zst"_s, first), entry(2, u"second && last.zs1"_s, second)}));
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"orbandel-editor"_s, u"orbandel-editor"_s);
+    QSettings settings(RecentFiles::settingsFile(), QSettings::IniFormat);
     QCOMPARE(settings.value(u"recentFiles"_s).toStringList(), (QStringList{first, second}));
 
     // One whose folder is not there either (a card taken out) stays.
@@ -780,6 +785,109 @@ void TestWindow::desktopDialogShowsStateFolders()
                                                      QUrl::fromLocalFile(places[2].path)}));
     QCOMPARE(named.mid(named.size() - 3),
              (QStringList{u"RetroArch (states)"_s, u"Mednafen"_s, u"RetroArch (saved)"_s}));
+}
+
+// Qt's dialog opens at a size that shows the side panel's names and the
+// file list's columns whole: the size of a state, its file type, its date.
+void TestWindow::desktopDialogShowsWhole_data()
+{
+    QTest::addColumn<qreal>("scale"); // of the application's font
+
+    QTest::newRow("the default font") << 1.0;
+    QTest::newRow("a larger font") << 1.3;
+}
+
+void TestWindow::desktopDialogShowsWhole()
+{
+    QFETCH(qreal, scale);
+
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * scale);
+    QApplication::setFont(larger);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    // Its size is the one a person gave it last, where there is one.
+    QSettings(RecentFiles::settingsFile(), QSettings::IniFormat).remove(u"openDialogSize"_s);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString root = QDir(folder.path()).canonicalPath();
+    const QList<Core::StateFolder> places{{u"RetroArch"_s, root + u"/retroarch/states"_s},
+                                          {u"Mednafen"_s, root + u"/mednafen/mcs"_s}};
+    for (const Core::StateFolder &place : places)
+        QVERIFY(QDir().mkpath(place.path));
+    ZipWriter::Entry slot;
+    slot.name = "bsnes/quick/slot-1.bst";
+    slot.data = QByteArray(274432, 's');
+    const QByteArray archive = ZipWriter::zipOf({slot});
+    QVERIFY(Fixture::write(root + u"/a game with a long name.bsz"_s, archive));
+    QVERIFY(Fixture::write(root + u"/level 1.zst"_s, QByteArray(274432, 'z')));
+
+    QStringList cut;
+    ModalAnswer answer([&](QWidget *box) {
+        auto *dialog = qobject_cast<QFileDialog *>(box);
+        if (!dialog)
+            return;
+        auto *list = dialog->findChild<QTreeView *>(u"treeView"_s);
+        auto *panel = dialog->findChild<QListView *>(u"sidebar"_s);
+        QVERIFY(list && panel);
+        // The file list fills as Qt's file system model reads the folder:
+        // the two state folders and the two states.
+        QVERIFY(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 4; }));
+        QTest::qWait(100);
+        for (int row = 0; row < panel->model()->rowCount(); ++row) {
+            const QModelIndex place = panel->model()->index(row, 0);
+            const QString name = place.data().toString();
+            if (panel->visualRect(place).width() < panel->fontMetrics().horizontalAdvance(name)
+                                                        + panel->iconSize().width())
+                cut << u"the side panel's "_s + name;
+        }
+        int columns = 0;
+        for (int column = 0; column < list->header()->count(); ++column) {
+            if (list->header()->isSectionHidden(column))
+                continue;
+            columns += list->header()->sectionSize(column);
+            if (list->header()->sectionSize(column) < static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column))
+                cut << u"the column "_s + list->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        // Wider than the screen leaves free it is not made: there, the list scrolls.
+        const bool asWideAsItMay = dialog->width() >= dialog->screen()->availableSize().width() * 9 / 10 - 1;
+        if (columns > list->viewport()->width() && !asWideAsItMay)
+            cut << u"the file list, %1 pixels wide for columns of %2"_s.arg(list->viewport()->width()).arg(columns);
+        dialog->reject();
+    });
+    DesktopPrompts desktop;
+    QCOMPARE(desktop.openFileName(m_window.get(), root, OpenDialog::filter(), places), QString());
+    QVERIFY(answer.answered());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
+}
+
+// The size a person gives the dialog is the one it opens at next time, kept
+// in the editor's settings; Qt's own settings of the dialog go beside them.
+void TestWindow::desktopDialogKeepsItsSize()
+{
+    const QString root = QDir(m_dir->path()).canonicalPath();
+    QSize given;
+    QSize shown;
+    for (QSize *size : {&given, &shown}) {
+        ModalAnswer answer([&](QWidget *box) {
+            auto *dialog = qobject_cast<QFileDialog *>(box);
+            if (!dialog)
+                return;
+            if (size == &given)
+                dialog->resize(dialog->size() - QSize(31, 17));
+            *size = dialog->size();
+            dialog->reject();
+        });
+        DesktopPrompts desktop;
+        QCOMPARE(desktop.openFileName(m_window.get(), root, OpenDialog::filter(), {}), QString());
+        QVERIFY(answer.answered());
+    }
+    QCOMPARE(shown, given);
+#ifndef Q_OS_WIN
+    const QDir settings = QFileInfo(RecentFiles::settingsFile()).dir();
+    QVERIFY2(settings.exists(u"QtProject.conf"_s), qPrintable(settings.entryList().join(u", "_s)));
+#endif
 }
 
 namespace {

@@ -42,8 +42,8 @@ inline bool anyStateFileOpen()
 // the person's own; call it before a window is made.
 inline void keepSettingsIn(const QString &folder)
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     RecentFiles::setSettingsFolder(folder);
+    RecentFiles::keepQtSettingsBeside();
 }
 
 // Answers the open dialog and the changed-file question from lists and

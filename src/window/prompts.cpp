@@ -1,16 +1,24 @@
 #include "prompts.h"
 
 #include "core/formats/formats.h"
+#include "recentfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QHash>
 #include <QListView>
 #include <QMessageBox>
 #include <QUrl>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 
 QString Prompts::changedQuestion(const QString &path, const std::optional<Core::StoredCounters> &known,
                                  const Core::StoredCounters &inFile, const CounterTexts::Texts &typed)
@@ -69,6 +77,50 @@ void nameStateFolders(QFileDialog &dialog, const QList<Core::StateFolder> &place
     QObject::connect(model, &QAbstractItemModel::rowsInserted, panel, name);
 }
 
+// Widens the side panel to its longest name, and the file list's columns
+// after the name (size, type, date) to what they show, and gives the dialog
+// a size that holds them, in the dialog's own font.
+QSize wholeSize(QFileDialog &dialog)
+{
+    const QFontMetrics metrics(dialog.font());
+    int panelWidth = 0;
+    if (auto *panel = dialog.findChild<QListView *>(QStringLiteral("sidebar"))) {
+        const QFontMetrics panelMetrics(panel->font());
+        int widest = 0;
+        for (int row = 0; row < panel->model()->rowCount(); ++row) {
+            widest = std::max(widest, panelMetrics.horizontalAdvance(
+                                          panel->model()->index(row, 0).data(Qt::DisplayRole).toString()));
+        }
+        const int room = panel->iconSize().width() + 2 * panel->frameWidth()
+            + panel->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * metrics.averageCharWidth();
+        panelWidth = widest + room;
+        // Once the dialog is laid out: the panel is never narrower than that.
+        QTimer::singleShot(0, &dialog, [&dialog, panelWidth] {
+            auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+            QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
+            if (sizes.size() == 2 && sizes[0] < panelWidth) {
+                const int total = sizes[0] + sizes[1];
+                splitter->setSizes({panelWidth, std::max(1, total - panelWidth)});
+            }
+        });
+    }
+    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        for (int column = 1; column < list->header()->count(); ++column)
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    // Room for a name, a size, a file type and a date beside the panel.
+    return {panelWidth + 90 * metrics.averageCharWidth(), 30 * metrics.height()};
+}
+
+// `size`, no larger than the screen the dialog opens on leaves free.
+QSize onScreen(const QSize &size, const QWidget &dialog)
+{
+    const QScreen *screen = dialog.screen();
+    return screen ? size.boundedTo(screen->availableSize() * 9 / 10) : size;
+}
+
+const QString OpenDialogSizeKey = QStringLiteral("openDialogSize");
+
 } // namespace
 
 QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, const QString &filter,
@@ -87,7 +139,18 @@ QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, 
     }
     dialog.setSidebarUrls(panel);
     nameStateFolders(dialog, places);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The size the person gave it last time, kept with File > Open Recent's
+    // list; the first time, one that shows its names and columns whole.
+    const std::unique_ptr<QSettings> settings = RecentFiles::openSettings();
+    const QSize whole = wholeSize(dialog);
+    const QSize kept = settings ? settings->value(OpenDialogSizeKey).toSize() : QSize();
+    dialog.resize(onScreen(kept.isValid() && !kept.isEmpty() ? kept : whole, dialog));
+    const int result = dialog.exec();
+    if (settings) {
+        settings->setValue(OpenDialogSizeKey, dialog.size());
+        settings->sync();
+    }
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }

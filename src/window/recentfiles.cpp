@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_WIN
 #include <shlobj.h>
@@ -50,6 +51,14 @@ QString defaultSettingsFolder()
 #endif
 }
 
+// Only looked at, never opened, unless it is a regular file or nothing yet:
+// opening a FIFO would wait for a writer that never comes.
+bool mayOpen(const QString &file)
+{
+    const QFileInfo info(file);
+    return !info.exists() || info.isFile();
+}
+
 } // namespace
 
 void RecentFiles::setSettingsFolder(const QString &folder)
@@ -63,15 +72,30 @@ QString RecentFiles::settingsFile()
     return folder + u"/orbandel-editor/orbandel-editor.ini"_s;
 }
 
-RecentFiles::RecentFiles()
+std::unique_ptr<QSettings> RecentFiles::openSettings()
 {
-    // Only looked at, never opened, unless it is a regular file or nothing
-    // yet: opening a FIFO would wait for a writer that never comes.
     const QString file = settingsFile();
-    const QFileInfo info(file);
-    if (!info.exists() || info.isFile())
-        m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    if (!mayOpen(file))
+        return nullptr;
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
+
+void RecentFiles::keepQtSettingsBeside()
+{
+#ifdef Q_OS_WIN
+    // Qt keeps them in the registry there, wherever a path points.
+#else
+    const QString folder = QFileInfo(settingsFile()).absolutePath();
+    if (mayOpen(folder + u"/QtProject.conf"_s)) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        return;
+    }
+    static QTemporaryDir thisRun;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, thisRun.path());
+#endif
+}
+
+RecentFiles::RecentFiles() : m_settings(openSettings()) {}
 
 RecentFiles::~RecentFiles() = default;
 

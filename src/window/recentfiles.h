@@ -40,6 +40,18 @@ public:
     static void setSettingsFolder(const QString &folder);
     // The settings file a list made now reads and writes.
     static QString settingsFile();
+    // That file as QSettings, or null where its place holds something else
+    // than a regular file (which is then never opened).
+    static std::unique_ptr<QSettings> openSettings();
+    // Qt's own dialogs keep what they remember (the Open dialog's last
+    // folder, its history, side panel and column widths) as the settings of
+    // "QtProject": in ~/.config/QtProject.conf, shared by every Qt program,
+    // or in Windows' registry (HKEY_CURRENT_USER\Software\QtProject). On
+    // Linux this points them at QtProject.conf beside the settings file, so
+    // the editor writes nothing anywhere else; where that name holds
+    // something else than a regular file, at a folder of this run's own.
+    // Windows' registry stays where it is. Call it before a dialog is made.
+    static void keepQtSettingsBeside();
 
     // The files as the settings keep them, newest first: absolute paths, each
     // once, at most Most of them; anything else there is left out.
