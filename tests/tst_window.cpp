@@ -79,6 +79,7 @@ private slots:
     void desktopDialogShowsWhole_data();
     void desktopDialogShowsWhole();
     void desktopDialogKeepsItsSize();
+    void desktopDialogLeavesAFifoAlone();
     void outsideTextsShownPlain_data();
     void outsideTextsShownPlain();
     void exitClosesWithoutAsking();
@@ -887,6 +888,28 @@ void TestWindow::desktopDialogKeepsItsSize()
 #ifndef Q_OS_WIN
     const QDir settings = QFileInfo(RecentFiles::settingsFile()).dir();
     QVERIFY2(settings.exists(u"QtProject.conf"_s), qPrintable(settings.entryList().join(u", "_s)));
+#endif
+}
+
+// Qt's dialog writes what it remembers as it closes: a FIFO at that place
+// would stop the editor there, waiting for a reader.
+void TestWindow::desktopDialogLeavesAFifoAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Qt keeps its dialog's settings in the registry on Windows");
+#else
+    const QString fifo = QFileInfo(RecentFiles::settingsFile()).absolutePath() + u"/QtProject.conf"_s;
+    QVERIFY(QDir().mkpath(QFileInfo(fifo).absolutePath()));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    RecentFiles::keepQtSettingsBeside();
+    ModalAnswer answer([](QWidget *box) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(box))
+            dialog->reject();
+    });
+    DesktopPrompts desktop;
+    QCOMPARE(desktop.openFileName(m_window.get(), m_dir->path(), OpenDialog::filter(), {}), QString());
+    QVERIFY(answer.answered());
+    QVERIFY(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo));
 #endif
 }
 

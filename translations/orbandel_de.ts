@@ -477,10 +477,6 @@ Try “%1 --help” for more.
         <translation>Das ZIP-Archiv enthält einen verschlüsselten Eintrag.</translation>
     </message>
     <message>
-        <source>The ZIP library libzip is not installed; it is needed to read archives.</source>
-        <translation>Die ZIP-Bibliothek libzip ist nicht installiert; sie wird gebraucht, um Archive zu lesen.</translation>
-    </message>
-    <message>
         <source>libzip found a fault it does not name</source>
         <translation>libzip fand einen Fehler, den es nicht benennt</translation>
     </message>
@@ -636,6 +632,10 @@ Try “%1 --help” for more.
     <message>
         <source>The %1 save state holds bytes at its end that the editor cannot explain. They follow its last block.</source>
         <translation>Der Speicherstand von %1 enthält an seinem Ende Bytes, die der Editor nicht erklären kann. Sie folgen seinem letzten Block.</translation>
+    </message>
+    <message>
+        <source>The editor needs the ZIP library libzip to read archives, and it is not installed. Install it (on Debian and Ubuntu, the package libzip5 or libzip4) and open the archive again.</source>
+        <translation>Der Editor braucht die ZIP-Bibliothek libzip, um Archive zu lesen, und sie ist nicht installiert. Bitte installieren (unter Debian und Ubuntu das Paket libzip5 oder libzip4) und das Archiv erneut öffnen.</translation>
     </message>
 </context>
 <context>

@@ -132,7 +132,9 @@ QString noState()
 QString noLibzip()
 {
     return QCoreApplication::translate("Formats",
-                                       "The ZIP library libzip is not installed; it is needed to read archives.");
+                                       "The editor needs the ZIP library libzip to read archives, and it is not "
+                                       "installed. Install it (on Debian and Ubuntu, the package libzip5 or "
+                                       "libzip4) and open the archive again.");
 }
 
 QString noMemory()
