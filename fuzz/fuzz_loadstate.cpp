@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const SaveStateFormat *format = formatOf(bytes);
     if (bytes.size() < Zsnes::MinimumFileSize && compressionOf(bytes) == Compression::None
         && !(format && format->unpack) && !Archive::isArchive(bytes)) {
-        const QString expected = QStringLiteral("Cannot read file %1:\nThe file is %2 %3 long; a save state has at "
+        const QString expected = QStringLiteral("Cannot read file “%1”:\nThe file is %2 %3 long; a save state has at "
                                                 "least 8246 bytes.")
                                      .arg(QDir::toNativeSeparators(path))
                                      .arg(bytes.size())
@@ -143,12 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!bytes.startsWith(QByteArrayView(Zsnes::Signature.data(), qsizetype(Zsnes::Signature.size())))) {
         const QString native = QDir::toNativeSeparators(path);
         if (!loaded.ok()) {
-            check(loaded.error.startsWith(u"Cannot read file "_s + native + u":\n"_s), "a refusal's message",
+            check(loaded.error.startsWith(u"Cannot read file “"_s + native + u"”:\n"_s), "a refusal's message",
                   loaded.error);
             check(editor.texts == untouched, "a refused load changed a field");
             editor.texts = {u"5"_s, u"5"_s, u"1"_s, u"5"_s};
             const Outcome stored = storeState(path, editor.document, editor);
-            check(stored.error.startsWith(u"Cannot save file "_s + native + u":\n"_s),
+            check(stored.error.startsWith(u"Cannot save file “"_s + native + u"”:\n"_s),
                   "a store into a file that is refused", stored.error);
             check(readFile(path) == bytes, "a refused store changed the file");
             return 0;
