@@ -4,6 +4,26 @@
 #
 #   cmake -DRECORDS=cmake/releaserecords.cmake -DWORK=FOLDER -P tests/tst_releaserecords.cmake
 set(version 0.20)
+# check_records(PROJECT): a project of the metainfo's release 0.20 of
+# 2026-12-12 and the caller's `changelog`, checked; sets `passed` (YES or NO)
+# and `error` in the caller.
+function(check_records project)
+    file(REMOVE_RECURSE ${project})
+    file(WRITE ${project}/data/app.metainfo.xml "<releases>\n  <release version=\"${version}\" date=\"2026-12-12\"/>\n</releases>\n")
+    string(REPLACE "\\;" ";" changelog "${changelog}")
+    file(WRITE ${project}/debian/changelog "${changelog}")
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${project} -DPROJECT_VERSION=${version}
+                -DORBANDEL_APP_ID=app -P ${RECORDS}
+        RESULT_VARIABLE status ERROR_VARIABLE error OUTPUT_QUIET)
+    if(status EQUAL 0)
+        set(passed YES PARENT_SCOPE)
+    else()
+        set(passed NO PARENT_SCOPE)
+    endif()
+    set(error "${error}" PARENT_SCOPE)
+endfunction()
+
 # name | the changelog's newest version | passes
 set(rows
     "native|0.20|YES"
@@ -23,22 +43,12 @@ foreach(row IN LISTS rows)
     list(GET fields 2 passes)
     string(MAKE_C_IDENTIFIER "${name}" folder)
     set(project ${WORK}/${folder})
-    file(REMOVE_RECURSE ${project})
-    file(WRITE ${project}/data/app.metainfo.xml "<releases>\n  <release version=\"${version}\" date=\"2026-12-12\"/>\n</releases>\n")
-    file(WRITE ${project}/debian/changelog
-        "orbandel-editor (${changelog_version}) unstable; urgency=medium\n\n  * A release.\n\n"
+    string(CONCAT changelog
+        "orbandel-editor (${changelog_version}) unstable\; urgency=medium\n\n  * A release.\n\n"
         " -- Someone <someone@example.org>  Sat, 12 Dec 2026 12:00:00 +0000\n\n"
-        "orbandel-editor (0.10) unstable; urgency=medium\n\n  * An older release.\n\n"
+        "orbandel-editor (0.10) unstable\; urgency=medium\n\n  * An older release.\n\n"
         " -- Someone <someone@example.org>  Sat, 12 Dec 2025 12:00:00 +0000\n")
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${project} -DPROJECT_VERSION=${version}
-                -DORBANDEL_APP_ID=app -P ${RECORDS}
-        RESULT_VARIABLE status ERROR_VARIABLE error OUTPUT_QUIET)
-    if(status EQUAL 0)
-        set(passed YES)
-    else()
-        set(passed NO)
-    endif()
+    check_records(${project})
     if(passed STREQUAL passes)
         message(STATUS "ok: ${name} (${changelog_version}): passes ${passes}")
     else()
@@ -61,20 +71,10 @@ foreach(row "native|0.20|Sun, 13 Dec 2026|NO" "Debian revision|0.20-1|Sun, 13 De
     list(GET fields 2 date)
     list(GET fields 3 passes)
     set(project ${WORK}/dates)
-    file(REMOVE_RECURSE ${project})
-    file(WRITE ${project}/data/app.metainfo.xml "<releases>\n  <release version=\"${version}\" date=\"2026-12-12\"/>\n</releases>\n")
-    file(WRITE ${project}/debian/changelog
-        "orbandel-editor (${changelog_version}) unstable; urgency=medium\n\n  * A release.\n\n"
+    string(CONCAT changelog
+        "orbandel-editor (${changelog_version}) unstable\; urgency=medium\n\n  * A release.\n\n"
         " -- Someone <someone@example.org>  ${date} 12:00:00 +0000\n")
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${project} -DPROJECT_VERSION=${version}
-                -DORBANDEL_APP_ID=app -P ${RECORDS}
-        RESULT_VARIABLE status ERROR_VARIABLE error OUTPUT_QUIET)
-    if(status EQUAL 0)
-        set(passed YES)
-    else()
-        set(passed NO)
-    endif()
+    check_records(${project})
     if(NOT passed STREQUAL passes OR (NOT passed AND NOT error MATCHES "the metainfo 2026-12-12"))
         message(STATUS "FAIL: ${name}, ${date}: passes ${passed}, not ${passes}: ${error}")
         set(failed 1)
