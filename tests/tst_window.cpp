@@ -843,17 +843,18 @@ void TestWindow::desktopDialogShowsWhole()
                                                         + panel->iconSize().width())
                 cut << u"the side panel's "_s + name;
         }
+        // Wider than the screen leaves free it is not made: there, a column
+        // may give way.
+        const bool asWideAsItMay = dialog->width() >= dialog->screen()->availableSize().width() * 9 / 10 - 1;
         int columns = 0;
-        for (int column = 0; column < list->header()->count(); ++column) {
+        for (int column = 0; column < list->header()->count() && !asWideAsItMay; ++column) {
             if (list->header()->isSectionHidden(column))
                 continue;
             columns += list->header()->sectionSize(column);
             if (list->header()->sectionSize(column) < static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column))
                 cut << u"the column "_s + list->model()->headerData(column, Qt::Horizontal).toString();
         }
-        // Wider than the screen leaves free it is not made: there, the list scrolls.
-        const bool asWideAsItMay = dialog->width() >= dialog->screen()->availableSize().width() * 9 / 10 - 1;
-        if (columns > list->viewport()->width() && !asWideAsItMay)
+        if (columns > list->viewport()->width())
             cut << u"the file list, %1 pixels wide for columns of %2"_s.arg(list->viewport()->width()).arg(columns);
         dialog->reject();
     });

@@ -105,6 +105,8 @@ QSize wholeSize(QFileDialog &dialog)
         });
     }
     if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        // The name takes what the others leave.
+        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column = 1; column < list->header()->count(); ++column)
             list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
