@@ -514,10 +514,6 @@ Try “%1 --help” for more.
         <translation>Der Speicherstand von bsnes ist beschädigt. Sein komprimierter Maschinenzustand geht nach seinem letzten Lauf weiter.</translation>
     </message>
     <message>
-        <source>The editor could not write the file; nothing was changed. The bsnes state it made is damaged: %1</source>
-        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. Der Speicherstand für bsnes, den er erzeugte, ist beschädigt: %1</translation>
-    </message>
-    <message>
         <source>The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is %1; the editor knows %2 only.</source>
         <translation>Der Speicherstand von bsnes stammt von einer Version von bsnes, die der Editor nicht kennt. Seine Serializer-Version ist %1; der Editor kennt nur %2.</translation>
     </message>
@@ -566,14 +562,6 @@ Try “%1 --help” for more.
         <translation>Die komprimierte Datei ist beschädigt. Die Adler-32-Prüfsumme eines RZIP-Abschnitts passt nicht zu seinem Inhalt.</translation>
     </message>
     <message>
-        <source>The editor could not write the file; nothing was changed. The gzip header it made is damaged.</source>
-        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. Der gzip-Kopf, den er erzeugte, ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>The editor could not write the file; nothing was changed. The RZIP chunk size it would write is 0.</source>
-        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. Die RZIP-Abschnittsgröße, die er schreiben würde, ist 0.</translation>
-    </message>
-    <message>
         <source>The %1 save state is damaged. Its block %2 goes past the end of the state.</source>
         <translation>Der Speicherstand von %1 ist beschädigt. Sein Block %2 reicht über das Ende des Speicherstands hinaus.</translation>
     </message>
@@ -582,20 +570,12 @@ Try “%1 --help” for more.
         <translation>Der Speicherstand von Mednafen ist beschädigt. Sein Eintrag %1 reicht über das Ende seines Blocks %2 hinaus.</translation>
     </message>
     <message>
-        <source>The Mednafen save state holds the console&apos;s work RAM more than once.</source>
-        <translation>Der Speicherstand von Mednafen enthält den Arbeitsspeicher der Konsole mehr als einmal.</translation>
-    </message>
-    <message>
         <source>The %1 save state&apos;s copy of the console&apos;s work RAM is not %2 bytes long.</source>
         <translation>Die Kopie des Arbeitsspeichers der Konsole im Speicherstand von %1 ist nicht %2 Bytes lang.</translation>
     </message>
     <message>
         <source>The %1 save state is laid out in a way the editor does not know. Its entry OmniCat is not of the kind it knows.</source>
         <translation>Der Speicherstand von %1 ist auf eine Weise aufgebaut, die der Editor nicht kennt. Sein Eintrag OmniCat ist nicht von der Art, die er kennt.</translation>
-    </message>
-    <message>
-        <source>The editor could not write the file; nothing was changed. The Mesen 2 header it made is damaged: %1</source>
-        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. Der Kopf für Mesen 2, den er erzeugte, ist beschädigt: %1</translation>
     </message>
     <message>
         <source>The %1 save state is damaged. A value goes past the end of the values.</source>
@@ -636,6 +616,27 @@ Try “%1 --help” for more.
     <message>
         <source>The editor needs the ZIP library libzip to read archives, and it is not installed. Install it (on Debian and Ubuntu, the package libzip5 or libzip4) and open the archive again.</source>
         <translation>Der Editor braucht die ZIP-Bibliothek libzip, um Archive zu lesen, und sie ist nicht installiert. Bitte installieren (unter Debian und Ubuntu das Paket libzip5 oder libzip4) und das Archiv erneut öffnen.</translation>
+    </message>
+    <message>
+        <source>The bsnes state it made is damaged: %1</source>
+        <translation>Der Speicherstand für bsnes, den er erzeugte, ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>The editor could not write the file; nothing was changed. %1</source>
+        <extracomment>%1 says what was wrong with what the editor made.</extracomment>
+        <translation>Der Editor konnte die Datei nicht schreiben; nichts wurde geändert. %1</translation>
+    </message>
+    <message>
+        <source>The gzip header it made is damaged.</source>
+        <translation>Der gzip-Kopf, den er erzeugte, ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The RZIP chunk size it would write is 0.</source>
+        <translation>Die RZIP-Abschnittsgröße, die er schreiben würde, ist 0.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 header it made is damaged: %1</source>
+        <translation>Der Kopf für Mesen 2, den er erzeugte, ist beschädigt: %1</translation>
     </message>
 </context>
 <context>

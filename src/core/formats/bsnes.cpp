@@ -102,8 +102,7 @@ QString pack(const QByteArray &content, QByteArray *file)
 {
     Parts parts;
     if (QString why = split(content, &parts); !why.isEmpty())
-        return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. "
-                                                      "The bsnes state it made is damaged: %1").arg(why);
+        return notWritten(QCoreApplication::translate("Formats", "The bsnes state it made is damaged: %1").arg(why));
     const QByteArray serializer = BsnesRle::pack(parts.serializer, 1);
     file->reserve(HeaderSize + serializer.size() + parts.preview.size());
     file->append(Signature);

@@ -426,6 +426,13 @@ Decompressed decompress(const QByteArray &file)
     return unpacked;
 }
 
+QString notWritten(const QString &why)
+{
+    //: %1 says what was wrong with what the editor made.
+    return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. %1")
+        .arg(why);
+}
+
 QString compress(const QByteArray &content, const Container &container, QByteArray *file)
 {
     file->clear();
@@ -439,8 +446,7 @@ QString compress(const QByteArray &content, const Container &container, QByteArr
     if (container.compression == Compression::Gzip) {
         if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()
             || !container.gzipHeader.startsWith(QByteArrayView(GzipMagic, sizeof GzipMagic)))
-            return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. "
-                                                          "The gzip header it made is damaged.");
+            return notWritten(QCoreApplication::translate("Formats", "The gzip header it made is damaged."));
         // Room for deflate's worst case, as deflateInto asks for it: a
         // smaller reservation is outgrown, and growing it copies the block.
         // Only the bytes written take memory.
@@ -456,8 +462,7 @@ QString compress(const QByteArray &content, const Container &container, QByteArr
         return {};
     }
     if (container.rzipChunkSize == 0)
-        return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. "
-                                                      "The RZIP chunk size it would write is 0.");
+        return notWritten(QCoreApplication::translate("Formats", "The RZIP chunk size it would write is 0."));
     // As for gzip: each chunk's worst case is compressBound's of its size,
     // which adds up to at most that of the whole and a few bytes per chunk.
     const qsizetype chunkSize = qsizetype(container.rzipChunkSize);

@@ -50,6 +50,10 @@ Compression compressionOf(QByteArrayView fileStart);
 // returns any other file as it is (shared, not copied), whatever its size.
 Decompressed decompress(const QByteArray &file);
 
+// What a pack that could not make the file says, for `why`: the editor's
+// own fault, so it says that, and that nothing was changed, before why.
+QString notWritten(const QString &why);
+
 // Compresses content into a file as the container says; returns an error
 // sentence, or an empty string on success. A plain file is the content.
 QString compress(const QByteArray &content, const Container &container, QByteArray *file);

@@ -1,6 +1,7 @@
 #include "core/formats/formats.h"
 
 #include "core/formats/bytes.h"
+#include "core/formats/wram.h"
 
 #include <QCoreApplication>
 
@@ -74,6 +75,20 @@ QString pastEnd(const QString &name, QByteArrayView block)
     return QCoreApplication::translate("Formats",
                                        "The %1 save state is damaged. Its block %2 goes past the end of the state.")
         .arg(name, Bytes::shown(block));
+}
+
+QString wramTwice(const QString &name)
+{
+    return QCoreApplication::translate("Formats", "The %1 save state holds the console's work RAM more than once.")
+        .arg(name);
+}
+
+QString wramSizeWrong(const QString &name)
+{
+    return QCoreApplication::translate("Formats",
+                                       "The %1 save state's copy of the console's work RAM is not %2 bytes long.")
+        .arg(name)
+        .arg(Wram::Size);
 }
 
 const SaveStateFormat *formatOf(QByteArrayView content)

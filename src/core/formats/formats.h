@@ -57,6 +57,10 @@ QString cutOff(const QString &name);
 QString damagedHeader(const QString &name);
 QString unexplained(const QString &name);
 QString pastEnd(const QString &name, QByteArrayView block);
+// It holds the console's work RAM more than once; its copy of it is not
+// Wram::Size bytes long.
+QString wramTwice(const QString &name);
+QString wramSizeWrong(const QString &name);
 
 // What an emulator that keeps several states in one archive (archive.h)
 // calls the state an entry of the archive holds.

@@ -99,17 +99,11 @@ Located locate(QByteArrayView content)
     if (faustWram.count + omniCat.count > 1)
         return refused(
             name,
-            QCoreApplication::translate("Formats",
-                "The Mednafen save state holds the console's work RAM more than once."));
+            wramTwice(name));
     if (faustWram.count) {
         const QString faust = QStringLiteral("Mednafen (snes_faust)");
         if (faustWram.size != Wram::Size)
-            return refused(
-                faust,
-                QCoreApplication::translate("Formats",
-                    "The %1 save state's copy of the console's work RAM is not %2 bytes long.")
-                    .arg(faust)
-                    .arg(Wram::Size));
+            return refused(faust, wramSizeWrong(faust));
         return found(faust, faustWram.at);
     }
     const QString snes = QStringLiteral("Mednafen (snes)");

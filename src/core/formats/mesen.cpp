@@ -118,8 +118,7 @@ QString pack(const QByteArray &content, QByteArray *file)
 {
     Header header;
     if (QString why = readHeader(content, &header); !why.isEmpty())
-        return QCoreApplication::translate("Formats", "The editor could not write the file; nothing was changed. "
-                                                      "The Mesen 2 header it made is damaged: %1").arg(why);
+        return notWritten(QCoreApplication::translate("Formats", "The Mesen 2 header it made is damaged: %1").arg(why));
     const QByteArrayView values = QByteArrayView(content).sliced(header.size);
     file->reserve(header.size + ValuesHeaderSize + zlibBound(values.size()));
     file->append(content.constData(), header.size);
@@ -174,15 +173,10 @@ Located locate(QByteArrayView content)
         return refused(snes,
                        (count == 0 ? QCoreApplication::translate("Formats",
                            "The %1 save state does not hold the console's work RAM.")
-                                   : QCoreApplication::translate(
-                                       "Formats", "The %1 save state holds the console's work RAM more than once."))
-                           .arg(snes));
+                                       .arg(snes)
+                                   : wramTwice(snes)));
     if (wramSize != Wram::Size)
-        return refused(snes,
-                       QCoreApplication::translate("Formats",
-                           "The %1 save state's copy of the console's work RAM is not %2 bytes long.")
-                           .arg(snes)
-                           .arg(Wram::Size));
+        return refused(snes, wramSizeWrong(snes));
     return found(snes, wram);
 }
 

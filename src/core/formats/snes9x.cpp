@@ -38,11 +38,7 @@ Located locate(QByteArrayView content, qint64 base, const QString &name)
         if (header.first(3) == "RAM") {
             ++ramCount;
             if (length != Wram::Size)
-                return refused(name, QCoreApplication::translate(
-                                         "Formats", "The %1 save state's copy of the console's work RAM is not "
-                                                    "%2 bytes long.")
-                                         .arg(name)
-                                         .arg(Wram::Size));
+                return refused(name, wramSizeWrong(name));
             ram = at;
         }
         at += length;
