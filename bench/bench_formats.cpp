@@ -100,7 +100,7 @@ void packState(benchmark::State &state, const char *name)
     const Unpacked unpacked = unpack(sample(name));
     for (auto _ : state) {
         QByteArray file;
-        pack(unpacked.content, unpacked.container, &file);
+        pack(unpacked.content, unpacked.compressed, &file);
         benchmark::DoNotOptimize(file.constData());
     }
     state.SetBytesProcessed(state.iterations() * unpacked.content.size());

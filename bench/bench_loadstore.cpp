@@ -32,7 +32,7 @@
 #include "textfields.h"
 #include "zlibfloor.h"
 
-#include "core/formats/archive.h"
+#include "core/formats/statesinfile.h"
 #include "core/formats/compression.h"
 #include "core/formats/formats.h"
 
@@ -209,7 +209,7 @@ void floor(benchmark::State &state, const StateFile &file)
         bool ok = true;
         for (const CounterRow &row : Counters) {
             if (ok)
-                ok = ::pread(fd, into++, 1, off_t(Zsnes::offsetOf(row.wramAddress))) == 1;
+                ok = ::pread(fd, into++, 1, off_t(Zsnes::WramStart + row.wramAddress)) == 1;
         }
         return ok;
     };
@@ -225,7 +225,7 @@ void floor(benchmark::State &state, const StateFile &file)
         }
         if constexpr ((Steps & Write) != 0) {
             for (std::size_t i = 0; i < CounterBytes.size() && ok; ++i)
-                ok = ::pwrite(fd, &bytes[i], 1, off_t(Zsnes::offsetOf(CounterBytes[i].wramAddress))) == 1;
+                ok = ::pwrite(fd, &bytes[i], 1, off_t(Zsnes::WramStart + CounterBytes[i].wramAddress)) == 1;
         }
         if constexpr ((Steps & Flush) != 0)
             ok = ok && ::fdatasync(fd) == 0;
@@ -263,23 +263,20 @@ struct FormatSample {
 };
 
 // The state the editor opens in `bytes` as the formats layer unpacks it: of
-// a ZIP archive, the entry it opens first (core/openedstate.cpp takes it
-// out with Archive's list and read before unpacking it).
+// a ZIP archive, the state it opens first (core/openedstate.cpp takes it
+// out through the states in the file before unpacking it).
 Unpacked unpackedState(const QByteArray &bytes, bool *archived = nullptr)
 {
-    const bool archive = Archive::isArchive(bytes);
     if (archived)
-        *archived = archive;
-    if (!archive)
-        return unpack(bytes);
-    const Archive::Listing listing = Archive::list(bytes);
-    if (!listing.ok())
-        return {{}, {}, listing.error};
-    QByteArray entry;
-    if (QString why = Archive::read(bytes, listing.states[Archive::chosenFirst(listing.states)].entry, &entry);
-        !why.isEmpty())
+        *archived = StatesInFile::namesStates(bytes);
+    QString why;
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(bytes, &why);
+    if (!states)
         return {{}, {}, why};
-    return unpack(entry);
+    QByteArray state;
+    if (why = states->take(states->states().at(states->preferredOrder().constFirst()).key, &state); !why.isEmpty())
+        return {{}, {}, why};
+    return unpack(state);
 }
 
 // The emulators' states in the project's test data, and those of them whose
@@ -330,8 +327,8 @@ public:
             sample.original = m_dir.filePath(name);
             sample.storeCopy = m_dir.filePath(u"store/"_s + name);
             sample.floorCopy = m_dir.filePath(u"floor/"_s + name);
-            sample.inPlace = locateWram(unpacked.content).format->writing == Writing::InPlace
-                && unpacked.container.compression == Compression::None;
+            sample.inPlace = locateWram(unpacked.content).emulator->inPlace
+                && unpacked.compressed.compression == Compression::None;
             sample.container = ZlibFloor::containerOf(unpacked);
             if (unpacked.content.size() >= 4 && BsnesFloor::le32(unpacked.content.constData()) == BsnesFloor::Signature)
                 sample.bsnes = archived ? BsnesState::Archived : BsnesState::Loose;
@@ -641,7 +638,8 @@ std::optional<Peak> measurePeak(const QString &path)
     // The editor loads the ZIP library when it first meets an archive, once
     // a process; other formats' libraries are loaded at start. Loaded before
     // the baseline here, so that every state's peak is its own.
-    (void)Archive::list(QByteArray());
+    QString unused;
+    (void)StatesInFile::of(QByteArray("PK\x05\x06", 4), &unused);
     if (const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC); fd >= 0) {
         peak.reset = ::write(fd, "5", 1) == 1;
         ::close(fd);

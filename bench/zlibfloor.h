@@ -26,11 +26,11 @@ struct Container {
 // or Mesen 2's own values.
 inline Container containerOf(const Core::Unpacked &unpacked)
 {
-    switch (unpacked.container.compression) {
+    switch (unpacked.compressed.compression) {
     case Core::Compression::Gzip:
         return {Packing::Gzip, 0};
     case Core::Compression::Rzip:
-        return {Packing::Rzip, unpacked.container.rzipChunkSize};
+        return {Packing::Rzip, unpacked.compressed.rzipChunkSize};
     case Core::Compression::None:
         break;
     }

@@ -28,7 +28,7 @@ void check(bool ok, const char *what, const QString &detail = QString())
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size));
-    const Archive::Listing listing = Archive::list(file);
+    const Archive::Listing listing = Archive::Reader(file).list();
     if (!listing.ok()) {
         check(!listing.error.isEmpty() && listing.states.isEmpty(), "a refusal without a reason, or with states");
         return 0;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QList<QByteArray> bytes;
     for (const Archive::State &state : listing.states) {
         QByteArray entry;
-        const QString why = Archive::read(file, state.entry, &entry);
+        const QString why = Archive::Reader(file).read(state.entry, &entry);
         check(why.isEmpty() || entry.isEmpty(), "a refused entry left bytes behind", why);
         bytes << entry;
     }
@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray own(file.constData(), file.size());
     if (!Archive::replace(std::move(own), chosen.entry, "new state", &replaced).isEmpty())
         return 0;
-    const Archive::Listing again = Archive::list(replaced);
+    const Archive::Listing again = Archive::Reader(replaced).list();
     check(again.ok(), "a replaced archive does not list", again.error);
     check(again.states.size() == listing.states.size(), "a replacement changed the states");
     for (qsizetype i = 0; i < again.states.size(); ++i) {
         check(again.states[i].entry == listing.states[i].entry && again.states[i].time == listing.states[i].time,
               "a replacement changed an entry's name, time or place", again.states[i].entry);
         QByteArray entry;
-        const QString why = Archive::read(replaced, again.states[i].entry, &entry);
+        const QString why = Archive::Reader(replaced).read(again.states[i].entry, &entry);
         if (i == 0)
             check(why.isEmpty() && entry == "new state", "the replaced state reads otherwise", why);
         else if (!bytes[i].isEmpty())

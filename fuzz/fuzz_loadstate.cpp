@@ -14,7 +14,7 @@
 // repeats the rest over a file long enough to hold every counter, plus up
 // to 63 bytes, so the counters' bytes come from the input, and when its
 // second bit is set the file then begins with the signature.
-#include "core/formats/archive.h"
+#include "core/formats/statesinfile.h"
 #include "core/formats/compression.h"
 #include "core/formats/formats.h"
 #include "fixture.h"
@@ -127,9 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Short and uncompressed, unless its format compresses its own values or
     // it is an archive of states: those say themselves what is wrong.
-    const SaveStateFormat *format = formatOf(bytes);
+    const Recognised recognised = recognise(bytes);
     if (bytes.size() < Zsnes::MinimumFileSize && compressionOf(bytes) == Compression::None
-        && !(format && format->unpack) && !Archive::isArchive(bytes)) {
+        && !(recognised && recognised.variant->unpack) && !StatesInFile::namesStates(bytes)) {
         const QString expected = QStringLiteral("Cannot read file “%1”:\nThe file is %2 %3 long; a save state has at "
                                                 "least 8246 bytes.")
                                      .arg(QDir::toNativeSeparators(path))
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const qsizetype copy = qsizetype(located.wramOffset + rowOf(Counter::DragonCoins).copyAddress);
         expected[copy] = expected[qsizetype(located.wramOffset + rowOf(Counter::DragonCoins).wramAddress)];
         check(after.content == expected, "a store changed more than the counters");
-        check(after.container.compression == before.container.compression, "a store changed the container");
+        check(after.compressed.compression == before.compressed.compression, "a store changed the container");
         return 0;
     }
 

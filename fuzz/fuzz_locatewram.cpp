@@ -4,7 +4,6 @@
 // WRAM lies inside the content (all of it, or up to the last counter for a
 // format written in place); changing the five counter bytes never moves it;
 // and the format's picture, where it keeps one, lies whole inside what it read.
-#include "core/formats/bsnesrle.h"
 #include "core/formats/formats.h"
 #include "core/formats/wram.h"
 #include "core/counters.h"
@@ -37,40 +36,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!located.ok()) {
         check(!located.error.isEmpty(), "a refusal without a reason");
         check(located.wramOffset == -1, "a refusal with a WRAM position");
-        check(located.recognised() || located.error == notASaveState(), "an unknown file with another message",
+        check(located.emulator || located.error == notASaveState(), "an unknown file with another message",
               located.error);
         return 0;
     }
-    check(located.recognised() && !located.name.isEmpty(), "WRAM found in a format without a name");
-    const qint64 held = located.format->writing == Writing::InPlace ? Wram::NeededSize : Wram::Size;
+    check(located.emulator && !located.name.isEmpty(), "WRAM found in a format without a name");
+    const qint64 held = located.emulator->inPlace ? Wram::NeededSize : Wram::Size;
     check(located.wramOffset >= 0 && located.wramOffset + held <= content.size(), "WRAM beyond the content");
 
-    if (located.format->picture) {
-        const Picture picture = located.format->picture(content);
+    if (located.variant->picture) {
+        const Picture picture = located.variant->picture(content);
         if (!picture.isNull()) {
             check(picture.width > 0 && picture.height > 0 && picture.width <= int(MaximumPictureSide)
                       && picture.height <= int(MaximumPictureSide),
                   "a picture of no size, or too large");
             check(picture.offset >= 0 && picture.offset <= picture.bytes.size(), "a picture past the end of its bytes");
-            const qint64 bytes = qint64(picture.width) * picture.height * bytesPerPixel(picture.layout);
-            if (picture.layout == PixelLayout::PackedRgb555) {
-                // Packed, it says it unpacks to the whole picture, and its
-                // runs, walked as the window walks them, stay within it.
-                check(BsnesRle::unpackedSize(picture.data()) == quint64(bytes), "a packed picture of another size");
-                const auto within = [&](qsizetype done, const char *, qsizetype count) {
-                    check(done >= 0 && done + count * 2 <= bytes, "a run past the picture");
-                };
-                BsnesRle::walk(picture.data(), 2, quint64(bytes), bytes, within, within);
-            } else {
-                check(picture.data().size() >= bytes, "a picture past the end of its bytes");
-            }
+            // The window takes the pixels as they stand: they must all be there.
+            check(picture.layout == PixelLayout::Rgb32 || picture.layout == PixelLayout::Rgb888,
+                  "a picture in a layout the window does not take");
+            const qint64 depth = picture.layout == PixelLayout::Rgb32 ? 4 : 3;
+            check(picture.data().size() >= qint64(picture.width) * picture.height * depth,
+                  "a picture past the end of its bytes");
         }
     }
 
     for (const qint64 address : CounterAddresses)
         content[located.wramOffset + address] = char(~content[located.wramOffset + address]);
     const Located changed = locateWram(content);
-    check(changed.ok() && changed.format == located.format && changed.wramOffset == located.wramOffset,
+    check(changed.ok() && changed.variant == located.variant && changed.wramOffset == located.wramOffset,
           "changing the counters moved the WRAM", changed.error);
     return 0;
 }

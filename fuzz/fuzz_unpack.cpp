@@ -32,25 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size));
     const Unpacked unpacked = unpack(file);
-    check(unpacked.container.compression == compressionOf(file), "the container is not the one its magic says");
+    check(unpacked.compressed.compression == compressionOf(file), "the compression is not the one its magic says");
     if (!unpacked.ok())
         return 0;
-    const SaveStateFormat *format = formatOf(file);
-    if (unpacked.container.compression == Compression::None && !(format && format->unpack)) {
+    const Recognised recognised = recognise(file);
+    if (unpacked.compressed.compression == Compression::None && !(recognised && recognised.variant->unpack)) {
         check(unpacked.content == file, "a plain file came back changed");
         return 0;
     }
     check(unpacked.content.size() <= MaximumContentSize, "content beyond the bound");
 
     QByteArray packed;
-    const QString error = pack(unpacked.content, unpacked.container, &packed);
+    const QString error = pack(unpacked.content, unpacked.compressed, &packed);
     check(error.isEmpty(), "unpacked content could not be packed", error);
     const Unpacked again = unpack(packed);
     check(again.ok(), "packed content could not be unpacked", again.error);
     check(again.content == unpacked.content, "the content changed on the way back");
-    check(again.container.compression == unpacked.container.compression
-              && again.container.rzipChunkSize == unpacked.container.rzipChunkSize
-              && again.container.gzipHeader == unpacked.container.gzipHeader,
+    check(again.compressed.compression == unpacked.compressed.compression
+              && again.compressed.rzipChunkSize == unpacked.compressed.rzipChunkSize
+              && again.compressed.gzipHeader == unpacked.compressed.gzipHeader,
           "the container changed on the way back");
     return 0;
 }

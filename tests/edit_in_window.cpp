@@ -81,6 +81,6 @@ int main(int argc, char *argv[])
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     if (!prompts.warnings.isEmpty() || !prompts.questions.isEmpty())
         return failed((prompts.warnings + prompts.questions).join(u'\n'));
-    std::printf("%s %s\n", qPrintable(window.saveState().format()), qPrintable(window.saveState().entry()));
+    std::printf("%s %s\n", qPrintable(window.saveState().emulatorName()), qPrintable(window.saveState().stateKey()));
     return 0;
 }

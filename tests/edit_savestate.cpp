@@ -42,6 +42,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(stored.error + stored.question));
         return 1;
     }
-    std::printf("%s\n", qPrintable(document.format()));
+    std::printf("%s\n", qPrintable(document.emulatorName()));
     return 0;
 }

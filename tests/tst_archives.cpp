@@ -78,12 +78,24 @@ void followTimeZone()
 #endif
 }
 
-QByteArray entryOf(const QByteArray &archive, const QString &entry)
+QByteArray entryOf(const QByteArray &archive, const QString &key)
 {
+    QString why;
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(archive, &why);
     QByteArray bytes;
-    if (const QString why = Archive::read(archive, entry, &bytes); !why.isEmpty())
+    if (!states || !(why = states->take(key, &bytes)).isEmpty())
         qFatal("%s", qPrintable(why));
     return bytes;
+}
+
+// The states a file holds, as the archive stage lists them.
+QList<StateInFile> statesOf(const QByteArray &file)
+{
+    QString why;
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(file, &why);
+    if (!states)
+        qFatal("%s", qPrintable(why));
+    return states->states();
 }
 
 // A state of bsnes's with other counters, packed as bsnes packs it.
@@ -94,7 +106,7 @@ QByteArray bstWith(const StoredCounters &counters)
     for (const CounterByte &byte : CounterBytes)
         unpacked.content[qsizetype(wram + byte.wramAddress)] = char(counters[std::size_t(byte.counter)]);
     QByteArray file;
-    pack(unpacked.content, unpacked.container, &file);
+    pack(unpacked.content, unpacked.compressed, &file);
     return file;
 }
 
@@ -124,7 +136,7 @@ QByteArray bstOfItsOwnSize(QRandomGenerator &random, int noise)
             unpacked.content[qsizetype(wram + address)] = char(random.bounded(256));
     }
     QByteArray file;
-    pack(unpacked.content, unpacked.container, &file);
+    pack(unpacked.content, unpacked.compressed, &file);
     return file;
 }
 
@@ -206,10 +218,10 @@ QList<ZipWriter::Entry> generatedArchive(QRandomGenerator &random)
     return entries;
 }
 
-QStringList namesOf(const QList<Archive::State> &states)
+QStringList namesOf(const QList<StateInFile> &states)
 {
     QStringList names;
-    for (const Archive::State &state : states)
+    for (const StateInFile &state : states)
         names << state.name;
     return names;
 }
@@ -291,10 +303,10 @@ void TestArchives::opensSavedLast()
     const Loaded loaded = state.load(path);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(loaded.counters, BsnesCounters);
-    QCOMPARE(state.format(), u"bsnes 115.1"_s);
+    QCOMPARE(state.emulatorName(), u"bsnes 115.1"_s);
     QCOMPARE(namesOf(state.states()), listed);
     const auto open = std::find_if(state.states().cbegin(), state.states().cend(),
-                                   [&](const Archive::State &s) { return s.entry == state.entry(); });
+                                   [&](const StateInFile &s) { return s.key == state.stateKey(); });
     QVERIFY(open != state.states().cend());
     QCOMPARE(open->name, opened);
 }
@@ -311,7 +323,7 @@ void TestArchives::saveChangesChosenStateAlone()
     QVERIFY(state.load(path).ok());
     const Loaded slot1 = state.load(path, u"Quick/Slot 1.bst"_s);
     QVERIFY2(slot1.ok(), qPrintable(slot1.error));
-    QCOMPARE(state.entry(), u"Quick/Slot 1.bst"_s);
+    QCOMPARE(state.stateKey(), u"Quick/Slot 1.bst"_s);
 
     const StoredCounters wanted{8, 42, 4, 80};
     const Stored stored = state.store(path, wanted);
@@ -319,13 +331,13 @@ void TestArchives::saveChangesChosenStateAlone()
     QCOMPARE(stored.counters, wanted);
 
     const QByteArray after = read(path);
-    const Archive::Listing was = Archive::list(before);
-    const Archive::Listing now = Archive::list(after);
-    QVERIFY2(now.ok(), qPrintable(now.error));
-    QCOMPARE(now.states.size(), was.states.size());
-    for (qsizetype i = 0; i < now.states.size(); ++i) {
-        QCOMPARE(now.states[i].entry, was.states[i].entry);
-        QCOMPARE(now.states[i].time, was.states[i].time);
+    const QList<StateInFile> was = statesOf(before);
+    const QList<StateInFile> now = statesOf(after);
+    QCOMPARE(now.size(), was.size());
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        QCOMPARE(now[i].key, was[i].key);
+        QCOMPARE(now[i].name, was[i].name);
+        QCOMPARE(now[i].time, was[i].time);
     }
     QCOMPARE(entryOf(after, u"Quick/Slot 2.bst"_s), entryOf(before, u"Quick/Slot 2.bst"_s));
 
@@ -343,7 +355,7 @@ void TestArchives::saveChangesChosenStateAlone()
     SaveState again;
     const Loaded reopened = again.load(path);
     QVERIFY(reopened.ok());
-    QCOMPARE(again.entry(), u"Quick/Slot 2.bst"_s);
+    QCOMPARE(again.stateKey(), u"Quick/Slot 2.bst"_s);
     QCOMPARE(again.load(path, u"Quick/Slot 1.bst"_s).counters, wanted);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"game.bsz"_s});
 }
@@ -443,7 +455,7 @@ QByteArray bstOfNewerBsnes()
     const qsizetype version = unpacked.content.indexOf("115.1");
     unpacked.content.replace(version, 5, "116.0");
     QByteArray file;
-    pack(unpacked.content, unpacked.container, &file);
+    pack(unpacked.content, unpacked.compressed, &file);
     return file;
 }
 
@@ -479,7 +491,7 @@ void TestArchives::damagedNewestState()
     const Loaded loaded = document.load(path);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(loaded.counters, BsnesCounters);
-    QCOMPARE(document.entry(), u"Quick/Slot 2.bst"_s);
+    QCOMPARE(document.stateKey(), u"Quick/Slot 2.bst"_s);
     QCOMPARE(namesOf(document.states()), (QStringList{u"Slot 1"_s, u"Slot 2"_s, u"Undo"_s, u"Slot 3"_s}));
     const QString opened = u"In file “%1” the state saved last cannot be opened; “Slot 2” is open instead.\n"
                            "The archive's state “Slot 3”: "_s.arg(QDir::toNativeSeparators(path));
@@ -490,7 +502,7 @@ void TestArchives::damagedNewestState()
                                          QDir::toNativeSeparators(path))
                                      + reason),
              qPrintable(chosen.error));
-    QCOMPARE(document.entry(), u"Quick/Slot 2.bst"_s);
+    QCOMPARE(document.stateKey(), u"Quick/Slot 2.bst"_s);
 
     // Saved, the damaged state keeps its bytes as it does every other.
     const StoredCounters wanted{8, 42, 4, 80};

@@ -161,10 +161,10 @@ void TestBsnes::sample()
 {
     const Unpacked opened = unpack(EmulatorStates::sample(u"bsnes-slot1.bst"_s));
     QCOMPARE(opened.error, QString());
-    QCOMPARE(opened.container.compression, Compression::None);
+    QCOMPARE(opened.compressed.compression, Compression::None);
     const Located located = locateWram(opened.content);
     QCOMPARE(located.error, QString());
-    QCOMPARE(QString::fromLatin1(located.format->emulator), u"bsnes"_s);
+    QCOMPARE(QString::fromLatin1(located.emulator->name), u"bsnes"_s);
     QCOMPARE(located.name, u"bsnes 115.1"_s);
     QCOMPARE(located.wramOffset, BstWram);
     QCOMPARE(opened.content.mid(12, 4), QByteArray("BST1"));
@@ -180,7 +180,7 @@ void TestBsnes::changeAndPack()
     const QByteArray file = EmulatorStates::sample(u"bsnes-slot1.bst"_s);
     const Unpacked opened = unpack(file);
     QByteArray same;
-    QCOMPARE(pack(opened.content, opened.container, &same), QString());
+    QCOMPARE(pack(opened.content, opened.compressed, &same), QString());
     QCOMPARE(same, file);
 
     QByteArray changed = opened.content;
@@ -188,7 +188,7 @@ void TestBsnes::changeAndPack()
     for (std::size_t i = 0; i < values.size(); ++i)
         changed[BstWram + CounterAddresses[i]] = values[i];
     QByteArray saved;
-    QCOMPARE(pack(changed, opened.container, &saved), QString());
+    QCOMPARE(pack(changed, opened.compressed, &saved), QString());
     const Unpacked reopened = unpack(saved);
     QCOMPARE(reopened.error, QString());
     QCOMPARE(reopened.content, changed);

@@ -37,10 +37,8 @@ QSet<QString> matches(const QString &text, const QString &pattern)
 QSet<QString> mimeTypes()
 {
     QSet<QString> types;
-    for (const SaveStateFormat *format : saveStateFormats()) {
-        if (format->mimeType)
-            types << QString::fromLatin1(format->mimeType);
-    }
+    for (const Emulator *emulator : emulatorList())
+        types << QString::fromLatin1(emulator->mimeType);
     return types;
 }
 
@@ -52,6 +50,7 @@ class TestFormatList : public QObject
 
 private slots:
     void entries();
+    void fileNames();
     void fileTypes_data();
     void fileTypes();
     void windowsExtensions();
@@ -60,38 +59,74 @@ private slots:
     void notASaveState();
 };
 
-// Each emulator's first entry says how its files are named; a second entry
-// of the same emulator names none of its own. A signature fits the bytes a
-// load reads first, and a format written in place says where and how long.
+// Each emulator says how its files are named, and has at least one
+// layout. A signature fits the bytes a load reads first, and an emulator
+// whose states are changed in place says where and how long.
 void TestFormatList::entries()
 {
-    QStringList seen;
     qsizetype longest = 0;
-    for (const SaveStateFormat *format : saveStateFormats()) {
-        const QString name = QString::fromLatin1(format->emulator);
-        const bool first = !seen.contains(name);
-        seen << name;
-        QVERIFY2(bool(format->fileTypes) == first && bool(format->mimeType) == first
-                     && bool(format->extensions) == first,
+    QList<const Variant *> variants;
+    for (const Emulator *emulator : emulatorList()) {
+        const QString name = QString::fromLatin1(emulator->name);
+        QVERIFY2(emulator->description && emulator->patterns && emulator->mimeType && emulator->extensions,
                  qPrintable(name));
-        if (format->fileTypes) {
-            static const QRegularExpression filter(uR"(^[^()]+ \((\*[*?.\w]*)( \*[*?.\w]*)*\)$)"_s);
-            QVERIFY2(filter.match(QString::fromLatin1(format->fileTypes)).hasMatch(), format->fileTypes);
+        static const QRegularExpression patterns(uR"(^\*[*?.\w]*( \*[*?.\w]*)*$)"_s);
+        QVERIFY2(patterns.match(QString::fromLatin1(emulator->patterns)).hasMatch(), emulator->patterns);
+        QVERIFY2(!QString::fromLatin1(emulator->description).contains(u'('), emulator->description);
+        QVERIFY2(!emulator->variants.empty(), qPrintable(name));
+        for (const Variant &variant : emulator->variants) {
+            QVERIFY2(!variant.signature.isEmpty() && variant.signature.size() <= SignatureRoom, qPrintable(name));
+            longest = std::max(longest, variant.signature.size());
+            QVERIFY2(variant.locate, qPrintable(name));
+            QCOMPARE(bool(variant.unpack), bool(variant.pack));
+            variants << &variant;
         }
-        QVERIFY2(!format->signature.isEmpty() && format->signature.size() <= SignatureRoom, qPrintable(name));
-        longest = std::max(longest, format->signature.size());
-        QVERIFY2(format->locate, qPrintable(name));
-        QCOMPARE(bool(format->unpack), bool(format->pack));
-        if (format->writing == Writing::InPlace)
-            QVERIFY2(format->fixedWram > 0 && format->minimumSize > format->fixedWram, qPrintable(name));
-        else
-            QVERIFY2(format->fixedWram < 0, qPrintable(name));
+        if (emulator->inPlace)
+            QVERIFY2(emulator->inPlace->wram > 0 && emulator->inPlace->leastFile > emulator->inPlace->wram,
+                     qPrintable(name));
     }
     QCOMPARE(longest, SignatureRoom);
     // Every signature is told apart by its first bytes: none begins another.
-    for (const SaveStateFormat *a : saveStateFormats()) {
-        for (const SaveStateFormat *b : saveStateFormats())
+    for (const Variant *a : variants) {
+        for (const Variant *b : variants)
             QVERIFY(a == b || !a->signature.startsWith(b->signature));
+    }
+}
+
+// An emulator's file names are written three ways: the Open dialog's
+// patterns, the extensions Windows offers the editor for, and the globs of
+// the desktop's file type. They agree: each extension is one the patterns
+// end with and each pattern ends with one of the extensions; each glob
+// names files the patterns take.
+void TestFormatList::fileNames()
+{
+    const QString mime = projectFile(u"data/org.example.OrbandelEditor.mime.xml"_s);
+    for (const Emulator *emulator : emulatorList()) {
+        const QString name = QString::fromLatin1(emulator->name);
+        const QStringList patterns = QString::fromLatin1(emulator->patterns).split(u' ');
+        const QStringList extensions = QString::fromLatin1(emulator->extensions).split(u' ');
+        const auto matchesAny = [](const QStringList &wildcards, const QString &text) {
+            return std::any_of(wildcards.begin(), wildcards.end(), [&](const QString &wildcard) {
+                return QRegularExpression(QRegularExpression::wildcardToRegularExpression(wildcard)).match(text).hasMatch();
+            });
+        };
+        QStringList endings; // what follows each pattern's last dot
+        for (const QString &pattern : patterns)
+            endings << pattern.section(u'.', -1);
+        for (const QString &extension : extensions)
+            QVERIFY2(matchesAny(endings, extension), qPrintable(name + u": "_s + extension));
+        for (const QString &ending : endings)
+            QVERIFY2(std::any_of(extensions.begin(), extensions.end(),
+                                 [&](const QString &extension) { return matchesAny({ending}, extension); }),
+                     qPrintable(name + u": "_s + ending));
+        const QString type = mime.section(u"<mime-type type=\""_s + QString::fromLatin1(emulator->mimeType), 1, 1)
+                                 .section(u"</mime-type>"_s, 0, 0);
+        QVERIFY2(!type.isEmpty(), emulator->mimeType);
+        for (const QString &glob : matches(type, uR"re(<glob pattern="([^"]+)")re"_s)) {
+            QString example = glob;
+            example.replace(u'*', u"game"_s).replace(u'?', u'1');
+            QVERIFY2(matchesAny(patterns, example), qPrintable(name + u": "_s + glob));
+        }
     }
 }
 
@@ -131,11 +166,9 @@ void TestFormatList::fileTypes()
 void TestFormatList::windowsExtensions()
 {
     QSet<QString> extensions;
-    for (const SaveStateFormat *format : saveStateFormats()) {
-        if (format->extensions) {
-            for (const QString &extension : QString::fromLatin1(format->extensions).split(u' '))
-                extensions << extension;
-        }
+    for (const Emulator *emulator : emulatorList()) {
+        for (const QString &extension : QString::fromLatin1(emulator->extensions).split(u' '))
+            extensions << extension;
     }
     const QSet<QString> offered = matches(projectFile(u"packaging/windows/orbandel-editor.wxs"_s),
                                           uR"re(Key="Software\\Classes\\\.([^\\"]+)\\OpenWithProgids")re"_s);

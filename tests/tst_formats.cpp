@@ -68,7 +68,7 @@ QByteArray gunzipWithZlib(const QByteArray &file)
 QByteArray gzip(const QByteArray &content, const QByteArray &header = QByteArray::fromHex("1f8b0800000000000003"))
 {
     QByteArray file;
-    const QString error = pack(content, Container{Compression::Gzip, 0, header}, &file);
+    const QString error = pack(content, Compressed{Compression::Gzip, 0, header}, &file);
     if (!error.isEmpty())
         qFatal("gzip: %s", qPrintable(error));
     return file;
@@ -81,7 +81,7 @@ constexpr qsizetype MesenHeaderSize = 345;
 QByteArray rzip(const QByteArray &content, quint32 chunkSize = 131072)
 {
     QByteArray file;
-    const QString error = pack(content, Container{Compression::Rzip, chunkSize, {}}, &file);
+    const QString error = pack(content, Compressed{Compression::Rzip, chunkSize, {}}, &file);
     if (!error.isEmpty())
         qFatal("rzip: %s", qPrintable(error));
     return file;
@@ -177,15 +177,15 @@ void TestFormats::samples()
 
     const Unpacked unpacked = unpack(sample(file));
     QCOMPARE(unpacked.error, QString());
-    QCOMPARE(unpacked.container.compression, compression);
+    QCOMPARE(unpacked.compressed.compression, compression);
     QCOMPARE(unpacked.content.size(), contentSize);
     if (compression == Compression::Rzip)
-        QCOMPARE(unpacked.container.rzipChunkSize, 131072u);
+        QCOMPARE(unpacked.compressed.rzipChunkSize, 131072u);
 
     const Located located = locateWram(unpacked.content);
     QCOMPARE(located.error, QString());
-    QVERIFY(located.recognised());
-    QCOMPARE(QString::fromLatin1(located.format->emulator), emulator);
+    QVERIFY(located.emulator);
+    QCOMPARE(QString::fromLatin1(located.emulator->name), emulator);
     QCOMPARE(located.name, name);
     QCOMPARE(located.wramOffset, wramOffset);
     QCOMPARE(unpacked.content.mid(wramOffset, WramStart.size()), WramStart);
@@ -266,18 +266,17 @@ void TestFormats::changeAndPack()
     opened = unpack(wrapped);
     QCOMPARE(opened.error, QString());
     QCOMPARE(opened.content, content);
-    const Container container = opened.container;
+    const Compressed compressed = opened.compressed;
 
     // Packing what was read gives back a file of the same content; a plain
     // one is the very same file.
     // A format that compresses its own values (Mesen 2's) keeps its header
     // byte for byte, up to the values' flag.
     QByteArray same;
-    QCOMPARE(pack(opened.content, container, &same), QString());
-    const SaveStateFormat *format = formatOf(content);
-    if (format && format->pack)
+    QCOMPARE(pack(opened.content, compressed, &same), QString());
+    if (const Recognised recognised = recognise(content); recognised && recognised.variant->pack)
         QCOMPARE(same.first(MesenHeaderSize), wrapped.first(MesenHeaderSize));
-    else if (container.compression == Compression::None)
+    else if (compressed.compression == Compression::None)
         QCOMPARE(same, wrapped);
     QCOMPARE(unpack(same).content, content);
 
@@ -289,13 +288,13 @@ void TestFormats::changeAndPack()
         changed[located.wramOffset + CounterAddresses[i]] = values[i];
 
     QByteArray saved;
-    QCOMPARE(pack(changed, container, &saved), QString());
+    QCOMPARE(pack(changed, compressed, &saved), QString());
     const Unpacked reopened = unpack(saved);
     QCOMPARE(reopened.error, QString());
-    QCOMPARE(reopened.container.compression, container.compression);
-    QCOMPARE(reopened.container.rzipChunkSize, container.rzipChunkSize);
-    QCOMPARE(reopened.container.gzipHeader, container.gzipHeader);
-    if (container.compression == Compression::Gzip)
+    QCOMPARE(reopened.compressed.compression, compressed.compression);
+    QCOMPARE(reopened.compressed.rzipChunkSize, compressed.rzipChunkSize);
+    QCOMPARE(reopened.compressed.gzipHeader, compressed.gzipHeader);
+    if (compressed.compression == Compression::Gzip)
         QCOMPARE(gunzipWithZlib(saved), changed);
 
     QCOMPARE(reopened.content.size(), content.size());
@@ -311,7 +310,7 @@ void TestFormats::changeAndPack()
 
     const Located relocated = locateWram(reopened.content);
     QCOMPARE(relocated.error, QString());
-    QCOMPARE(relocated.format, located.format);
+    QCOMPARE(relocated.variant, located.variant);
     QCOMPARE(relocated.wramOffset, located.wramOffset);
 }
 
@@ -459,8 +458,8 @@ void TestFormats::containerRefusals()
     const Unpacked unpacked = unpack(file);
     QCOMPARE(unpacked.error, error);
     QVERIFY2(playersWordsFirst(error), qPrintable(error));
-    const SaveStateFormat *format = formatOf(file);
-    QVERIFY(unpacked.container.compression != Compression::None || (format && format->unpack));
+    const Recognised recognised = recognise(file);
+    QVERIFY(unpacked.compressed.compression != Compression::None || (recognised && recognised.variant->unpack));
 }
 
 void TestFormats::formatRefusals_data()
@@ -660,7 +659,7 @@ void TestFormats::formatRefusals()
     const Located located = locateWram(content);
     QCOMPARE(located.error, error);
     QVERIFY2(playersWordsFirst(error), qPrintable(error));
-    QCOMPARE(located.recognised(), recognised);
+    QCOMPARE(located.emulator != nullptr, recognised);
     QCOMPARE(located.wramOffset, qint64(-1));
     QVERIFY(!located.ok());
 }
@@ -688,7 +687,7 @@ void TestFormats::sizeBound_data()
     QTest::newRow("rzip declaring 4 GiB more") << rzipHuge << false;
     const QByteArray mesenHeader = sample(u"mesen2.mss"_s).first(MesenHeaderSize);
     QByteArray mesenAtBound;
-    pack(mesenHeader + QByteArray(MaximumContentSize - MesenHeaderSize, '\0'), Container{},
+    pack(mesenHeader + QByteArray(MaximumContentSize - MesenHeaderSize, '\0'), Compressed{},
          &mesenAtBound);
     QTest::newRow("mesen of 16 MiB") << mesenAtBound << true;
     QByteArray mesenBeyond = mesenAtBound;
@@ -712,7 +711,7 @@ void TestFormats::sizeBound()
     QVERIFY(unpacked.content.size() <= MaximumContentSize);
 
     QByteArray packed;
-    QCOMPARE(pack(QByteArray(MaximumContentSize + 1, '\0'), unpacked.container, &packed),
+    QCOMPARE(pack(QByteArray(MaximumContentSize + 1, '\0'), unpacked.compressed, &packed),
              u"The save state would be larger than 16 MiB, which the editor does not write."_s);
     QVERIFY(packed.isEmpty());
 }
@@ -722,31 +721,31 @@ void TestFormats::sizeBound()
 void TestFormats::packRefusals_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<Container>("container");
+    QTest::addColumn<Compressed>("container");
     QTest::addColumn<QString>("error");
 
     const QByteArray mesen = contentOf(u"mesen2.mss"_s);
     QByteArray version = mesen;
     putLe32(version, 7, 3);
     QTest::newRow("mesen 2 header of version 3")
-        << version << Container{}
+        << version << Compressed{}
         << u"The editor could not write the file; nothing was changed. The Mesen 2 header it made is damaged: The Mesen 2 save state is of file format version 3; the "
            "editor knows version 4 only."_s;
     QTest::newRow("mesen 2 header cut off")
-        << mesen.first(100) << Container{}
+        << mesen.first(100) << Compressed{}
         << u"The editor could not write the file; nothing was changed. The Mesen 2 header it made is damaged: The Mesen 2 save state's picture goes past the end of the "
            "state."_s;
     const QByteArray content = contentOf(u"snes9x.000"_s);
-    QTest::newRow("gzip header cut off") << content << Container{Compression::Gzip, 0, QByteArray::fromHex("1f8b08")}
+    QTest::newRow("gzip header cut off") << content << Compressed{Compression::Gzip, 0, QByteArray::fromHex("1f8b08")}
                                          << u"The editor could not write the file; nothing was changed. The gzip header it made is damaged."_s;
-    QTest::newRow("rzip chunks of 0 bytes") << content << Container{Compression::Rzip, 0, {}}
+    QTest::newRow("rzip chunks of 0 bytes") << content << Compressed{Compression::Rzip, 0, {}}
                                             << u"The editor could not write the file; nothing was changed. The RZIP chunk size it would write is 0."_s;
 }
 
 void TestFormats::packRefusals()
 {
     QFETCH(QByteArray, content);
-    QFETCH(Container, container);
+    QFETCH(Compressed, container);
     QFETCH(QString, error);
 
     QByteArray file = "left over";

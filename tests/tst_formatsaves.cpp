@@ -56,7 +56,7 @@ QByteArray withWramByte(const QByteArray &file, qint64 address, char value)
     const Located located = locateWram(unpacked.content);
     unpacked.content[qsizetype(located.wramOffset + address)] = value;
     QByteArray packed;
-    pack(unpacked.content, unpacked.container, &packed);
+    pack(unpacked.content, unpacked.compressed, &packed);
     return packed;
 }
 
@@ -157,7 +157,7 @@ void TestFormatSaves::saveChangesFiveBytes()
     const Outcome loaded = loadState(path, fields.document, fields);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(fields.shown(), cartridge);
-    QCOMPARE(fields.document.format(), format);
+    QCOMPARE(fields.document.emulatorName(), format);
     QCOMPARE(fields.document.compression(), compressionName);
 
     fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
@@ -168,9 +168,9 @@ void TestFormatSaves::saveChangesFiveBytes()
     const Unpacked before = unpack(file);
     const Unpacked after = unpack(saved);
     QVERIFY2(after.ok(), qPrintable(after.error));
-    QCOMPARE(int(after.container.compression), compression);
-    QCOMPARE(after.container.rzipChunkSize, before.container.rzipChunkSize);
-    QCOMPARE(after.container.gzipHeader, before.container.gzipHeader);
+    QCOMPARE(int(after.compressed.compression), compression);
+    QCOMPARE(after.compressed.rzipChunkSize, before.compressed.rzipChunkSize);
+    QCOMPARE(after.compressed.gzipHeader, before.compressed.gzipHeader);
     QCOMPARE(after.content.size(), before.content.size());
 
     const qint64 wram = locateWram(before.content).wramOffset;

@@ -115,6 +115,8 @@ qsizetype shotAt(const QByteArray &content)
 // The picture beside a state: none, a file's bytes, or something that is
 // no file.
 enum class Beside { None, Bytes, Folder, Fifo };
+// The emulators' own pixels, as the core reads them.
+enum class Source { MesenWords, BsnesRuns, MednafenBytes, Snes9xBytes };
 
 } // namespace
 
@@ -187,13 +189,13 @@ void TestPictures::samples_data()
         QTest::newRow(name) << QString::fromLatin1(sample) << QString::fromLatin1(sample) << QString()
                             << QByteArray() << int(layout) << size << reference;
     };
-    row("Mesen 2", "mesen2.mss", PixelLayout::Bgr555, {256, 239}, Reference::MesenOwn);
+    row("Mesen 2", "mesen2.mss", PixelLayout::Rgb32, {256, 239}, Reference::MesenOwn);
     row("Mednafen snes", "mednafen-snes.mc0", PixelLayout::Rgb888, {256, 224}, Reference::CartridgeLine);
     row("Mednafen snes_faust", "mednafen-snes_faust.mc0", PixelLayout::Rgb888, {256, 224},
         Reference::CartridgeLine);
-    row("Snes9x", "snes9x.000", PixelLayout::Rgb555Bytes, {256, 224}, Reference::CartridgeLine);
-    row("bsnes, a loose state", "bsnes-slot1.bst", PixelLayout::PackedRgb555, {256, 240}, Reference::BsnesLine);
-    row("bsnes, its archive", "bsnes.bsz", PixelLayout::PackedRgb555, {256, 240}, Reference::BsnesLine);
+    row("Snes9x", "snes9x.000", PixelLayout::Rgb32, {256, 224}, Reference::CartridgeLine);
+    row("bsnes, a loose state", "bsnes-slot1.bst", PixelLayout::Rgb32, {256, 240}, Reference::BsnesLine);
+    row("bsnes, its archive", "bsnes.bsz", PixelLayout::Rgb32, {256, 240}, Reference::BsnesLine);
     row("ZSNES", "zsnes.zst", PixelLayout::None, {}, Reference::None);
     row("RetroArch Snes9x, no thumbnail", "retroarch-snes9x-plain.state", PixelLayout::None, {}, Reference::None);
     row("RetroArch bsnes 115.1, no thumbnail", "retroarch-bsnes115-rzip.state", PixelLayout::None, {},
@@ -548,7 +550,7 @@ void TestPictures::windowShowsPicture()
 
 void TestPictures::layouts_data()
 {
-    QTest::addColumn<int>("layout");
+    QTest::addColumn<Source>("source");
     QTest::addColumn<QByteArray>("pixels");
     QTest::addColumn<QList<QRgb>>("expected");
 
@@ -566,48 +568,72 @@ void TestPictures::layouts_data()
     };
     const QList<QRgb> redGreenBlueWhite{0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
     QTest::newRow("Mesen 2's words: red low")
-        << int(PixelLayout::Bgr555) << words({0x001f, 0x03e0, 0x7c00, 0x7fff}) << redGreenBlueWhite;
+        << Source::MesenWords << words({0x001f, 0x03e0, 0x7c00, 0x7fff}) << redGreenBlueWhite;
+    QTest::newRow("Mesen 2's words, one short") << Source::MesenWords << words({0x001f, 0x03e0, 0x7c00}).chopped(1)
+                                                << QList<QRgb>();
     QTest::newRow("bsnes's words: blue low, literal")
-        << int(PixelLayout::PackedRgb555) << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}) << redGreenBlueWhite;
+        << Source::BsnesRuns << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}) << redGreenBlueWhite;
     // The unused top bit changes nothing.
     QTest::newRow("bsnes's words, the top bit set")
-        << int(PixelLayout::PackedRgb555) << packed({0xfc00, 0x83e0, 0x801f, 0xffff}) << redGreenBlueWhite;
+        << Source::BsnesRuns << packed({0xfc00, 0x83e0, 0x801f, 0xffff}) << redGreenBlueWhite;
     // Each step of five bits widened evenly: 1 is 8, 16 is 132, 30 is 247;
     // a word repeated is one run.
     QTest::newRow("bsnes's words, between, then one repeated")
-        << int(PixelLayout::PackedRgb555) << packed({1 << 10 | 16 << 5 | 30, 0x8000, 0x8000, 0x8000})
+        << Source::BsnesRuns << packed({1 << 10 | 16 << 5 | 30, 0x8000, 0x8000, 0x8000})
         << QList<QRgb>{0xff0884f7, 0xff000000, 0xff000000, 0xff000000};
     QTest::newRow("bsnes's words, all one run")
-        << int(PixelLayout::PackedRgb555) << packed({0x801f, 0x801f, 0x801f, 0x801f})
+        << Source::BsnesRuns << packed({0x801f, 0x801f, 0x801f, 0x801f})
         << QList<QRgb>{0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff};
-    // Runs that end before the size they give, or go on after it: no picture.
+    // Runs that end before the size they give, or go on after it, or give
+    // another size: no picture.
     QTest::newRow("bsnes's words, their runs cut short")
-        << int(PixelLayout::PackedRgb555) << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}).chopped(1) << QList<QRgb>();
+        << Source::BsnesRuns << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}).chopped(1) << QList<QRgb>();
     QTest::newRow("bsnes's words, a run after the last")
-        << int(PixelLayout::PackedRgb555) << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}) + "\x80\x00\x00"
-        << QList<QRgb>();
-    QTest::newRow("Mednafen's bytes") << int(PixelLayout::Rgb888)
+        << Source::BsnesRuns << packed({0x7c00, 0x03e0, 0x001f, 0x7fff}) + "\x80\x00\x00" << QList<QRgb>();
+    QTest::newRow("bsnes's words, a picture of another size")
+        << Source::BsnesRuns << packed({0x7c00, 0x03e0, 0x001f, 0x7fff, 0, 0}) << QList<QRgb>();
+    QTest::newRow("Mednafen's bytes") << Source::MednafenBytes
                                       << QByteArray("..\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 14)
                                       << redGreenBlueWhite;
+    QTest::newRow("Mednafen's bytes, one short")
+        << Source::MednafenBytes << QByteArray("..\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff", 13)
+        << QList<QRgb>();
     QTest::newRow("Snes9x's bytes, 0 to 31")
-        << int(PixelLayout::Rgb555Bytes)
-        << QByteArray("..\x1f\x00\x00\x00\x1f\x00\x00\x00\x1f\x1f\x1f\x1f", 14) << redGreenBlueWhite;
+        << Source::Snes9xBytes << QByteArray("..\x1f\x00\x00\x00\x1f\x00\x00\x00\x1f\x1f\x1f\x1f", 14)
+        << redGreenBlueWhite;
 }
 
-// Read as the window shows them: scaled, then made a pixmap.
+// Read by the core, then as the window shows them: scaled, then made a
+// pixmap. Whatever the emulator's pixels, the window gets one of its plain
+// layouts.
 void TestPictures::layouts()
 {
-    QFETCH(int, layout);
+    QFETCH(Source, source);
     QFETCH(QByteArray, pixels);
     QFETCH(QList<QRgb>, expected);
 
-    const Core::Picture picture = Core::pictureIn(PixelLayout(layout), 2, 2, pixels, 2);
-    QCOMPARE(int(picture.layout), layout);
-    const QImage image = pictureImage(picture);
+    const QByteArrayView after = QByteArrayView(pixels).sliced(2);
+    Core::Picture picture;
+    switch (source) {
+    case Source::MesenWords:
+        picture = Core::pictureOf555(Core::Order555::RedLow, 2, 2, after);
+        break;
+    case Source::BsnesRuns:
+        picture = Core::BsnesRle::picture(after, 2, 2);
+        break;
+    case Source::MednafenBytes:
+        picture = Core::pictureOfRgb888(2, 2, pixels, 2);
+        break;
+    case Source::Snes9xBytes:
+        picture = Core::pictureOfBytes555(2, 2, after);
+        break;
+    }
     if (expected.isEmpty()) {
-        QVERIFY(image.isNull());
+        QVERIFY(picture.isNull());
         return;
     }
+    QVERIFY(picture.layout == PixelLayout::Rgb32 || picture.layout == PixelLayout::Rgb888);
+    const QImage image = pictureImage(picture);
     QCOMPARE(image.size(), QSize(2, 2));
     const QImage shown = QPixmap::fromImage(scaledPicture(image, 3)).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(6, 6));

@@ -213,7 +213,7 @@ void TestStateFolders::folders()
     home.systemDrive = root + u"/C:"_s;
     home.programFilesX86 = root + u"/PF86"_s;
     if (!mednafenHome.isEmpty())
-        home.mednafenHome = root + u'/' + mednafenHome;
+        home.environment.insert(u"MEDNAFEN_HOME"_s, root + u'/' + mednafenHome);
 
     const QStringList before = tree(root);
     QStringList found;

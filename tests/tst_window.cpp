@@ -149,7 +149,7 @@ QString TestWindow::makeArchive(const Core::StoredCounters &slot1, const Core::S
         for (const Core::CounterByte &byte : Core::CounterBytes)
             unpacked.content[qsizetype(wram + byte.wramAddress)] = char(counters[std::size_t(byte.counter)]);
         QByteArray file;
-        Core::pack(unpacked.content, unpacked.container, &file);
+        Core::pack(unpacked.content, unpacked.compressed, &file);
         return file;
     };
     QByteArray archive = EmulatorStates::sample(u"bsnes.bsz"_s);
@@ -1044,7 +1044,7 @@ void TestWindow::archiveStatesChosenByKeyboardAndMouse()
     QTest::keyClick(chooser(), Qt::Key_Up);
     QVERIFY2(chooser()->currentText().startsWith(u"Slot 1 ("_s), qPrintable(chooser()->currentText()));
     QCOMPARE(texts(), (Texts{"5", "37", "2", "12"}));
-    QCOMPARE(m_window->saveState().entry(), u"Quick/Slot 1.bst"_s);
+    QCOMPARE(m_window->saveState().stateKey(), u"Quick/Slot 1.bst"_s);
 
     const QByteArray before = Fixture::read(path);
     field("starsField")->setText(u"33"_s);
@@ -1055,8 +1055,8 @@ void TestWindow::archiveStatesChosenByKeyboardAndMouse()
              qPrintable(m_window->statusBar()->currentMessage()));
     const QByteArray after = Fixture::read(path);
     QByteArray slot2Before, slot2After;
-    QVERIFY(Core::Archive::read(before, u"Quick/Slot 2.bst"_s, &slot2Before).isEmpty());
-    QVERIFY(Core::Archive::read(after, u"Quick/Slot 2.bst"_s, &slot2After).isEmpty());
+    QVERIFY(Core::Archive::Reader(before).read(u"Quick/Slot 2.bst"_s, &slot2Before).isEmpty());
+    QVERIFY(Core::Archive::Reader(after).read(u"Quick/Slot 2.bst"_s, &slot2After).isEmpty());
     QCOMPARE(slot2After, slot2Before);
 
     chooser()->showPopup();
@@ -1066,7 +1066,7 @@ void TestWindow::archiveStatesChosenByKeyboardAndMouse()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(texts(), (Texts{"10", "50", "3", "60"}));
-    QCOMPARE(m_window->saveState().entry(), u"Quick/Slot 2.bst"_s);
+    QCOMPARE(m_window->saveState().stateKey(), u"Quick/Slot 2.bst"_s);
 
     // A file of one state hides the row again.
     open(makeFile({4, 37, 2, 2, 12}));
@@ -1089,7 +1089,7 @@ void TestWindow::archiveStateThatFailsKeepsTheOpenOne()
     QVERIFY2(m_prompts->warnings.first().contains(u"The archive's state “Slot 1”"_s), qPrintable(m_prompts->warnings.first()));
     QVERIFY2(chooser()->currentText().startsWith(u"Slot 2 ("_s), qPrintable(chooser()->currentText()));
     QCOMPARE(texts(), (Texts{"10", "50", "3", "60"}));
-    QCOMPARE(m_window->saveState().entry(), u"Quick/Slot 2.bst"_s);
+    QCOMPARE(m_window->saveState().stateKey(), u"Quick/Slot 2.bst"_s);
 
     // The state saved last damaged: the archive opens at the other, says
     // so, and still lists both.

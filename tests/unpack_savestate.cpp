@@ -42,14 +42,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s: %s\n", argv[2], qPrintable(out.errorString()));
         return 1;
     }
-    switch (unpacked.container.compression) {
+    switch (unpacked.compressed.compression) {
     case Core::Compression::None: std::printf("none"); break;
     case Core::Compression::Gzip: std::printf("gzip"); break;
-    case Core::Compression::Rzip: std::printf("rzip %u", unpacked.container.rzipChunkSize); break;
+    case Core::Compression::Rzip: std::printf("rzip %u", unpacked.compressed.rzipChunkSize); break;
     }
     // A format that compresses its own values (Mesen 2's) says so.
-    if (located.format->pack)
-        std::printf(" %s", located.format->emulator);
+    if (located.variant->pack)
+        std::printf(" %s", located.emulator->name);
     std::printf(" %lld\n", static_cast<long long>(located.wramOffset));
     return 0;
 }

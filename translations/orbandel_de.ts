@@ -319,22 +319,6 @@ Try “%1 --help” for more.
         <translation>Der Kopf des Speicherstands von %1 ist beschädigt.</translation>
     </message>
     <message>
-        <source>The RetroArch save state is of version %1, which the editor does not know.</source>
-        <translation>Der Speicherstand von RetroArch hat die Version %1, die der Editor nicht kennt.</translation>
-    </message>
-    <message>
-        <source>The Mednafen save state&apos;s header gives another size than the state has.</source>
-        <translation>Der Kopf des Speicherstands von Mednafen gibt eine andere Größe an, als der Speicherstand hat.</translation>
-    </message>
-    <message>
-        <source>The Mednafen save state&apos;s preview image goes past the end of the state.</source>
-        <translation>Das Vorschaubild des Speicherstands von Mednafen reicht über das Ende des Speicherstands hinaus.</translation>
-    </message>
-    <message>
-        <source>It is a Mednafen save state of another console, or of a module the editor does not know; it knows the modules snes and snes_faust.</source>
-        <translation>Das ist ein Speicherstand von Mednafen für eine andere Konsole oder von einem Modul, das der Editor nicht kennt; er kennt die Module snes und snes_faust.</translation>
-    </message>
-    <message>
         <source>The bsnes-mercury save state is of the profile %1, whose layout the editor does not know; it knows Accuracy, Balanced and Performance.</source>
         <translation>Der Speicherstand von bsnes-mercury stammt vom Profil %1, dessen Aufbau der Editor nicht kennt; er kennt Accuracy, Balanced und Performance.</translation>
     </message>
@@ -387,10 +371,6 @@ Try “%1 --help” for more.
         <translation>Die Adler-32-Prüfsumme des Speicherstands von Mesen 2 passt nicht zu seinen Werten; die Datei ist beschädigt.</translation>
     </message>
     <message>
-        <source>The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, bsnes and bsnes-mercury cores.</source>
-        <translation>Der Speicherstand von RetroArch stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x, bsnes und bsnes-mercury.</translation>
-    </message>
-    <message>
         <source>The Mesen 2 save state&apos;s picture goes past the end of the state.</source>
         <translation>Das Bild des Speicherstands von Mesen 2 reicht über das Ende des Speicherstands hinaus.</translation>
     </message>
@@ -412,28 +392,8 @@ Try “%1 --help” for more.
         <translation>Das ist kein Speicherstand von %1 oder %2.</translation>
     </message>
     <message>
-        <source>Mednafen Save States (*.mc?)</source>
-        <translation>Mednafen-Speicherstände (*.mc?)</translation>
-    </message>
-    <message>
         <source>The Mesen 2 save state is of file format version %1; the editor knows version %2 only.</source>
         <translation>Der Speicherstand von Mesen 2 hat die Dateiformat-Version %1; der Editor kennt nur Version %2.</translation>
-    </message>
-    <message>
-        <source>Mesen 2 Save States (*.mss)</source>
-        <translation>Mesen-2-Speicherstände (*.mss)</translation>
-    </message>
-    <message>
-        <source>RetroArch Save States (*.state *.state? *.state.auto)</source>
-        <translation>RetroArch-Speicherstände (*.state *.state? *.state.auto)</translation>
-    </message>
-    <message>
-        <source>Snes9x Save States (*.00?)</source>
-        <translation>Snes9x-Speicherstände (*.00?)</translation>
-    </message>
-    <message>
-        <source>Zsnes Save State Files (*.zs*)</source>
-        <translation>ZSNES-Speicherstände (*.zs*)</translation>
     </message>
     <message>
         <source>The ZIP archive is damaged: %1.</source>
@@ -451,10 +411,6 @@ Try “%1 --help” for more.
     <message>
         <source>The bsnes save state goes on after the two parts its header gives.</source>
         <translation>Der Speicherstand von bsnes geht nach den beiden Teilen weiter, die sein Kopf angibt.</translation>
-    </message>
-    <message>
-        <source>bsnes Save States (*.bsz *.bst)</source>
-        <translation>bsnes-Speicherstände (*.bsz *.bst)</translation>
     </message>
     <message>
         <source>its directory is missing or cut off</source>
@@ -566,10 +522,6 @@ Try “%1 --help” for more.
         <translation>Der Speicherstand von %1 ist beschädigt. Sein Block %2 reicht über das Ende des Speicherstands hinaus.</translation>
     </message>
     <message>
-        <source>The Mednafen save state is damaged. Its entry %1 goes past the end of its section %2.</source>
-        <translation>Der Speicherstand von Mednafen ist beschädigt. Sein Eintrag %1 reicht über das Ende seines Blocks %2 hinaus.</translation>
-    </message>
-    <message>
         <source>The %1 save state&apos;s copy of the console&apos;s work RAM is not %2 bytes long.</source>
         <translation>Die Kopie des Arbeitsspeichers der Konsole im Speicherstand von %1 ist nicht %2 Bytes lang.</translation>
     </message>
@@ -588,14 +540,6 @@ Try “%1 --help” for more.
     <message>
         <source>The %1 save state holds the console&apos;s work RAM more than once.</source>
         <translation>Der Speicherstand von %1 enthält den Arbeitsspeicher der Konsole mehr als einmal.</translation>
-    </message>
-    <message>
-        <source>The RetroArch save state holds no state of its core. It has no MEM block.</source>
-        <translation>Der Speicherstand von RetroArch enthält keinen Zustand seines Cores. Er hat keinen MEM-Block.</translation>
-    </message>
-    <message>
-        <source>The RetroArch save state holds its core&apos;s state more than once. It has more than one MEM block.</source>
-        <translation>Der Speicherstand von RetroArch enthält den Zustand seines Cores mehr als einmal. Er hat mehr als einen MEM-Block.</translation>
     </message>
     <message>
         <source>The %1 save state does not hold the console&apos;s work RAM. It has no RAM block.</source>
@@ -637,6 +581,58 @@ Try “%1 --help” for more.
     <message>
         <source>The Mesen 2 header it made is damaged: %1</source>
         <translation>Der Kopf für Mesen 2, den er erzeugte, ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>bsnes Save States</source>
+        <translation>bsnes-Speicherstände</translation>
+    </message>
+    <message>
+        <source>The %1 save state is damaged. Its entry %2 goes past the end of its section %3.</source>
+        <translation>Der Speicherstand von %1 ist beschädigt. Sein Eintrag %2 reicht über das Ende seines Blocks %3 hinaus.</translation>
+    </message>
+    <message>
+        <source>It is a %1 save state of another console, or of a module the editor does not know; it knows the modules snes and snes_faust.</source>
+        <translation>Das ist ein Speicherstand von %1 für eine andere Konsole oder von einem Modul, das der Editor nicht kennt; er kennt die Module snes und snes_faust.</translation>
+    </message>
+    <message>
+        <source>The %1 save state&apos;s preview image goes past the end of the state.</source>
+        <translation>Das Vorschaubild des Speicherstands von %1 reicht über das Ende des Speicherstands hinaus.</translation>
+    </message>
+    <message>
+        <source>Mednafen Save States</source>
+        <translation>Mednafen-Speicherstände</translation>
+    </message>
+    <message>
+        <source>Mesen 2 Save States</source>
+        <translation>Mesen-2-Speicherstände</translation>
+    </message>
+    <message>
+        <source>The %1 save state comes from a core the editor does not know; it knows the Snes9x, bsnes and bsnes-mercury cores.</source>
+        <translation>Der Speicherstand von %1 stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x, bsnes und bsnes-mercury.</translation>
+    </message>
+    <message>
+        <source>The %1 save state is of version %2, which the editor does not know.</source>
+        <translation>Der Speicherstand von %1 hat die Version %2, die der Editor nicht kennt.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds no state of its core. It has no MEM block.</source>
+        <translation>Der Speicherstand von %1 enthält keinen Zustand seines Cores. Er hat keinen MEM-Block.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds its core&apos;s state more than once. It has more than one MEM block.</source>
+        <translation>Der Speicherstand von %1 enthält den Zustand seines Cores mehr als einmal. Er hat mehr als einen MEM-Block.</translation>
+    </message>
+    <message>
+        <source>RetroArch Save States</source>
+        <translation>RetroArch-Speicherstände</translation>
+    </message>
+    <message>
+        <source>Snes9x Save States</source>
+        <translation>Snes9x-Speicherstände</translation>
+    </message>
+    <message>
+        <source>Zsnes Save State Files</source>
+        <translation>ZSNES-Speicherstände</translation>
     </message>
 </context>
 <context>

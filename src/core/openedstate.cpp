@@ -1,6 +1,7 @@
 #include "core/openedstate.h"
 
 #include "core/formats/formats.h"
+#include "core/formats/statesinfile.h"
 
 #include <QCoreApplication>
 
@@ -23,9 +24,9 @@ QString tooShort(qint64 size, qint64 least)
         .arg(least);
 }
 
-// An uncompressed state of a format written in place: only its signature
-// and its counter bytes are ever read, and a store writes those bytes where
-// they stand, through the file that was opened.
+// An uncompressed state of an emulator whose states are changed in place:
+// only its signature and its counter bytes are ever read, and a store
+// writes those bytes where they stand, through the file that was opened.
 class ChangedWhereTheyStand final : public OpenedState
 {
 public:
@@ -88,23 +89,25 @@ private:
 };
 
 // A state read whole and unpacked: a store changes the counters in its
-// content, packs it as it was, and replaces the file whole, the old file
-// staying as it was until the new one takes its place.
+// content, packs it as it was, makes the file anew around it, and replaces
+// the file whole, the old file staying as it was until the new one takes
+// its place.
 class ReplacedWhole final : public OpenedState
 {
 public:
-    // `archive` is the whole file when the state is its entry `entry`.
+    // `key` is the state's in `states`, the file's.
     ReplacedWhole(const Located &located, Unpacked unpacked, PositionedFile &file, const QString &path,
-                  FileSystem &files, QByteArray archive, const QString &entry)
-        : OpenedState(located.name, compressionName(unpacked.container, located.format)),
-          m_format(*located.format),
+                  FileSystem &files, std::unique_ptr<StatesInFile> states, const QString &key)
+        : OpenedState(located.name, compressionName(unpacked.compressed, located.variant)),
+          m_emulator(*located.emulator),
+          m_variant(*located.variant),
           m_wramOffset(located.wramOffset),
           m_unpacked(std::move(unpacked)),
           m_file(file),
           m_path(path),
           m_files(files),
-          m_archive(std::move(archive)),
-          m_entry(entry)
+          m_states(std::move(states)),
+          m_key(key)
     {
     }
 
@@ -124,15 +127,14 @@ public:
         for (const CounterByte &byte : CounterBytes)
             m_unpacked.content[qsizetype(m_wramOffset + byte.wramAddress)] = char(wanted[std::size_t(byte.counter)]);
         QByteArray packed;
-        if (QString why = pack(m_unpacked.content, m_unpacked.container, &packed); !why.isEmpty())
+        if (QString why = pack(m_unpacked.content, m_unpacked.compressed, &packed); !why.isEmpty())
             return {why, {}};
         m_unpacked.content.clear();
-        if (!m_entry.isEmpty()) {
-            QByteArray state = std::move(packed);
-            if (QString why = Archive::replace(std::move(m_archive), m_entry, state, &packed); !why.isEmpty())
-                return {why, {}};
-        }
-        const FileSystem::Replaced replaced = m_files.replaceFile(m_path, packed);
+        QByteArray whole;
+        if (QString why = m_states->replaced(m_key, packed, &whole); !why.isEmpty())
+            return {why, {}};
+        packed.clear();
+        const FileSystem::Replaced replaced = m_files.replaceFile(m_path, whole);
         // Past the rename the new file is in place, though perhaps not yet
         // for good: its counters are this program's own.
         if (!replaced.error.isEmpty())
@@ -146,10 +148,10 @@ public:
         const std::unique_ptr<PositionedFile> again = m_files.newFile();
         if (QString why = again->open(m_path, PositionedFile::Mode::Read); !why.isEmpty())
             return {std::nullopt, why};
-        const Opening reopened = openState(*again, m_path, m_files, m_entry);
+        const Opening reopened = openState(*again, m_path, m_files, m_key);
         if (!reopened.error.isEmpty())
             return {std::nullopt, reopened.error};
-        if (reopened.state->formatName() != formatName())
+        if (reopened.state->emulatorName() != emulatorName())
             return {std::nullopt,
                     QCoreApplication::translate("SaveState", "It is no longer the same kind of save state.")};
         const CountersRead read = reopened.state->counters();
@@ -167,10 +169,10 @@ public:
 
     Picture picture() const override
     {
-        if (m_format.picture)
-            return m_format.picture(m_unpacked.content);
-        if (m_format.pictureBeside)
-            return pictureFile(m_path + QLatin1String(m_format.pictureBeside));
+        if (m_variant.picture)
+            return m_variant.picture(m_unpacked.content);
+        if (m_emulator.pictureBeside)
+            return pictureFile(m_path + QLatin1String(m_emulator.pictureBeside));
         return {};
     }
 
@@ -197,15 +199,16 @@ private:
         return picture.layout == PixelLayout::None ? Picture() : picture;
     }
 
-    const SaveStateFormat &m_format;
+    const Emulator &m_emulator;
+    const Variant &m_variant;
     qint64 m_wramOffset;
     Unpacked m_unpacked;
     PositionedFile &m_file;
     bool m_closed = false;
     QString m_path;
     FileSystem &m_files;
-    QByteArray m_archive;
-    QString m_entry;
+    std::unique_ptr<StatesInFile> m_states;
+    QString m_key;
 };
 
 Opening refusedWith(const QString &why)
@@ -213,39 +216,38 @@ Opening refusedWith(const QString &why)
     return {why, nullptr};
 }
 
-// The state of an archive at `entry`, or, when `entry` is empty, the one
-// saved last that opens; the archive's list of states whatever becomes of it.
-Opening openArchived(QByteArray archive, PositionedFile &file, const QString &path, FileSystem &files,
-                     const QString &entry)
+// The state `key` of the states in a file, or, when `key` is empty, the one
+// saved last that opens; the file's list of states whatever becomes of it.
+Opening openOneOf(std::unique_ptr<StatesInFile> states, PositionedFile &file, const QString &path,
+                  FileSystem &files, const QString &key)
 {
-    // One open of the archive, to list its states and read the chosen one.
-    const Archive::Reader reader(archive);
-    Archive::Listing listing = reader.list();
-    if (!listing.ok())
-        return refusedWith(listing.error);
-    Opening opening{{}, nullptr, std::move(listing.states), entry};
+    Opening opening;
+    if (states->named())
+        opening.states = states->states();
     QList<qsizetype> tried;
-    if (entry.isEmpty()) {
-        tried = Archive::preferredOrder(opening.states);
+    if (key.isEmpty()) {
+        tried = states->preferredOrder();
     } else {
-        const auto named = std::find_if(opening.states.cbegin(), opening.states.cend(),
-                                        [&](const Archive::State &state) { return state.entry == entry; });
-        if (named == opening.states.cend()) {
-            opening.error
-                = QCoreApplication::translate("Formats", "The archive no longer holds the state “%1”.")
-                      .arg(Archive::nameOf(entry));
+        const QList<StateInFile> &all = states->states();
+        const auto named = std::find_if(all.cbegin(), all.cend(), [&](const StateInFile &s) { return s.key == key; });
+        if (named == all.cend()) {
+            opening.error = QCoreApplication::translate("Formats", "The archive no longer holds the state “%1”.")
+                                .arg(StatesInFile::nameOf(key));
             return opening;
         }
-        tried << qsizetype(named - opening.states.cbegin());
+        tried << qsizetype(named - all.cbegin());
     }
     for (const qsizetype index : tried) {
-        const Archive::State &chosen = opening.states[index];
+        const StateInFile chosen = states->states().at(index);
+        // A state of an archive is named in what is said of it.
         //: %1 is what the emulator calls a state of the archive, e.g. Slot 1; %2 says what is wrong with it.
         const auto inState = [&](const QString &why) {
-            return QCoreApplication::translate("SaveState", "The archive's state “%1”: %2").arg(chosen.name, why);
+            return chosen.name.isEmpty()
+                ? why
+                : QCoreApplication::translate("SaveState", "The archive's state “%1”: %2").arg(chosen.name, why);
         };
         QByteArray bytes;
-        QString why = reader.read(chosen.entry, &bytes);
+        QString why = states->take(chosen.key, &bytes);
         Unpacked unpacked = why.isEmpty() ? unpack(bytes) : Unpacked{};
         bytes.clear();
         const Located located = why.isEmpty() && unpacked.ok() ? locateWram(unpacked.content) : Located{};
@@ -255,13 +257,12 @@ Opening openArchived(QByteArray archive, PositionedFile &file, const QString &pa
             opening.skipped << inState(why);
             continue;
         }
-        opening.entry = chosen.entry;
-        // Shared, not moved: the reader reads from these bytes until it goes.
-        opening.state = std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files, archive,
-                                                        opening.entry);
+        opening.key = chosen.key;
+        opening.state = std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files,
+                                                        std::move(states), opening.key);
         return opening;
     }
-    // Not one state opens: the archive is refused for the first that was tried.
+    // Not one state opens: the file is refused for the first that was tried.
     opening.error = opening.skipped.constFirst();
     if (opening.skipped.size() > 1) {
         //: %1 says why the state saved last cannot be opened.
@@ -275,28 +276,30 @@ Opening openArchived(QByteArray archive, PositionedFile &file, const QString &pa
 
 } // namespace
 
-Opening openState(PositionedFile &file, const QString &path, FileSystem &files, const QString &entry)
+Opening openState(PositionedFile &file, const QString &path, FileSystem &files, const QString &key)
 {
     std::array<char, SignatureRoom> start{};
     const qint64 head = std::min<qint64>(file.size(), qint64(start.size()));
     if (!file.read(0, start.data(), head))
         return refusedWith(file.errorString());
     const QByteArrayView startBytes(start.data(), head);
-    const SaveStateFormat *format = formatOf(startBytes);
-    const bool archive = Archive::isArchive(startBytes);
-    if (!entry.isEmpty() && !archive)
+    const Recognised recognised = recognise(startBytes);
+    const bool named = StatesInFile::namesStates(startBytes);
+    if (!key.isEmpty() && !named)
         return refusedWith(QCoreApplication::translate("SaveState", "It is no longer an archive of save states."));
-    // No uncompressed state of any format is this short. A format that
+    // No uncompressed state of any emulator's is this short. A layout that
     // compresses its own content, and an archive, say themselves when they
     // are cut off.
-    const bool plain = compressionOf(startBytes) == Compression::None && !(format && format->unpack) && !archive;
+    const bool plain = compressionOf(startBytes) == Compression::None && !(recognised && recognised.variant->unpack)
+        && !named;
     if (plain && file.size() < smallestState())
         return refusedWith(tooShort(file.size(), smallestState()));
-    if (plain && format && format->writing == Writing::InPlace) {
-        if (file.size() < format->minimumSize)
-            return refusedWith(tooShort(file.size(), format->minimumSize));
-        return {{}, std::make_unique<ChangedWhereTheyStand>(QString::fromLatin1(format->emulator), format->fixedWram,
-                                                             file)};
+    if (plain && recognised && recognised.emulator->inPlace) {
+        const InPlace &inPlace = *recognised.emulator->inPlace;
+        if (file.size() < inPlace.leastFile)
+            return refusedWith(tooShort(file.size(), inPlace.leastFile));
+        return {{}, std::make_unique<ChangedWhereTheyStand>(QString::fromLatin1(recognised.emulator->name),
+                                                             inPlace.wram, file)};
     }
     if (file.size() > MaximumContentSize)
         return refusedWith(QCoreApplication::translate("SaveState",
@@ -306,16 +309,11 @@ Opening openState(PositionedFile &file, const QString &path, FileSystem &files, 
     QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
     if (!file.read(0, bytes.data(), file.size()))
         return refusedWith(file.errorString());
-    if (archive)
-        return openArchived(std::move(bytes), file, path, files, entry);
-    Unpacked unpacked = unpack(bytes);
-    bytes.clear();
-    if (!unpacked.ok())
-        return refusedWith(unpacked.error);
-    const Located located = locateWram(unpacked.content);
-    if (!located.ok())
-        return refusedWith(located.error);
-    return {{}, std::make_unique<ReplacedWhole>(located, std::move(unpacked), file, path, files, QByteArray(), QString())};
+    QString why;
+    std::unique_ptr<StatesInFile> states = StatesInFile::of(std::move(bytes), &why);
+    if (!states)
+        return refusedWith(why);
+    return openOneOf(std::move(states), file, path, files, key);
 }
 
 } // namespace Core

@@ -1,13 +1,14 @@
-// A save state opened for a load or a store, in the way its format is
-// written: its counter bytes changed where they stand in the open file, or
-// its content changed and the file replaced whole. SaveState uses either
-// through this one interface: read the counters, write them, read them back.
+// A save state opened for a load or a store, in the way its emulator's
+// states are written: its counter bytes changed where they stand in the open
+// file, or its content changed and the file made anew and replaced whole.
+// SaveState uses either through this one interface: read the counters,
+// write them, read them back.
 #pragma once
 
 #include "core/counters.h"
 #include "core/files/filesystem.h"
-#include "core/formats/archive.h"
 #include "core/formats/picture.h"
+#include "core/formats/statesinfile.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace Core {
-
-struct SaveStateFormat;
 
 // Counters read from the file, or why they could not be: a full sentence
 // without the file's name. Both may be set when they were read and then
@@ -41,8 +40,9 @@ class OpenedState
 public:
     virtual ~OpenedState() = default;
 
-    // The format's name as the content says it, e.g. "RetroArch (bsnes)".
-    const QString &formatName() const { return m_formatName; }
+    // The emulator, and its core, as the content names them, e.g.
+    // "RetroArch (bsnes 115.1)".
+    const QString &emulatorName() const { return m_emulatorName; }
     // How the file is compressed, as people name it ("RZIP"); empty when it is not.
     const QString &compression() const { return m_compression; }
 
@@ -61,36 +61,38 @@ public:
     virtual Picture picture() const { return {}; }
 
 protected:
-    explicit OpenedState(const QString &formatName, const QString &compression = {})
-        : m_formatName(formatName), m_compression(compression)
+    explicit OpenedState(const QString &emulatorName, const QString &compression = {})
+        : m_emulatorName(emulatorName), m_compression(compression)
     {
     }
 
 private:
-    QString m_formatName;
+    QString m_emulatorName;
     QString m_compression;
 };
 
 struct Opening {
     QString error; // why the file is no save state this program edits
     std::unique_ptr<OpenedState> state;
-    // For an archive of several states: all of them, and the entry of the
-    // one opened. Set as soon as the archive is read, even when that state
-    // is then refused.
-    QList<Archive::State> states = {};
-    QString entry = {};
-    // The archive's states that were tried before the one that opened, each
-    // as a sentence with its name and why it cannot be opened.
+    // For a file that names its states (an archive): all of them, set as
+    // soon as the file is read, even when the state is then refused. Empty
+    // for a file that is one state.
+    QList<StateInFile> states = {};
+    // The key of the state opened (StateInFile::key).
+    QString key = {};
+    // The states that were tried before the one that opened, each as a
+    // sentence with its name and why it cannot be opened.
     QStringList skipped = {};
 };
 
 // Looks at the open file `file` (the save state at `path`): its first bytes
-// say whether it is an archive of states, whether it is compressed and, if
-// not, which format it is. A format written in place is read no further;
-// any other file is read whole and unpacked. Of an archive, the state at
-// `entry` opens, or, when `entry` is empty, the one saved last that opens;
-// a store then writes the whole archive anew. `file` must stay open, and outlive what
+// say whether it names several states, whether it is compressed and, if
+// not, which emulator's it is. A state changed in place is read no further;
+// any other file is read whole, and its state taken out (statesinfile.h),
+// decompressed and unpacked. Of a file of several states, the state `key`
+// opens, or, when `key` is empty, the one saved last that opens; a store
+// then makes the whole file anew. `file` must stay open, and outlive what
 // this gives.
-Opening openState(PositionedFile &file, const QString &path, FileSystem &files, const QString &entry = {});
+Opening openState(PositionedFile &file, const QString &path, FileSystem &files, const QString &key = {});
 
 } // namespace Core

@@ -35,12 +35,12 @@ QString cannotSave(const QString &path, const QString &reason)
     return QCoreApplication::translate("SaveState", "Cannot save file “%1”:\n%2").arg(nativePath(path), reason);
 }
 
-Loaded SaveState::load(const QString &path, const QString &entry)
+Loaded SaveState::load(const QString &path, const QString &key)
 {
     const std::unique_ptr<PositionedFile> file = m_files->newFile();
     if (QString why = file->open(path, PositionedFile::Mode::Read); !why.isEmpty())
         return {cannotRead(path, why)};
-    const Opening opening = openState(*file, path, *m_files, entry);
+    const Opening opening = openState(*file, path, *m_files, key);
     if (!opening.error.isEmpty())
         return {cannotRead(path, opening.error)};
     const CountersRead read = opening.state->counters();
@@ -50,20 +50,20 @@ Loaded SaveState::load(const QString &path, const QString &entry)
         return {cannotRead(path, why)};
 
     m_path = path;
-    m_format = opening.state->formatName();
+    m_emulatorName = opening.state->emulatorName();
     m_compression = opening.state->compression();
     m_states = opening.states;
-    m_entry = opening.entry;
+    m_stateKey = opening.key;
     m_lastRead = read.counters;
     QString notice;
     if (!opening.skipped.isEmpty()) {
         const auto open = std::find_if(m_states.cbegin(), m_states.cend(),
-                                       [&](const Archive::State &state) { return state.entry == m_entry; });
+                                       [&](const StateInFile &state) { return state.key == m_stateKey; });
         //: %1 is the archive's path; %2 names the state that opened, e.g. Slot 1; %3 says why the others did not.
         notice = QCoreApplication::translate("SaveState",
                                              "In file “%1” the state saved last cannot be opened; "
                                              "“%2” is open instead.\n%3")
-                     .arg(nativePath(path), open != m_states.cend() ? open->name : m_entry,
+                     .arg(nativePath(path), open != m_states.cend() ? open->name : m_stateKey,
                           opening.skipped.join(u'\n'));
     }
     return {{}, *read.counters, opening.state->picture(), notice};
@@ -77,7 +77,7 @@ Stored SaveState::store(const QString &path, const StoredCounters &counters)
     if (QString why = file->open(path, PositionedFile::Mode::ReadWrite); !why.isEmpty())
         return {cannotSave(path, why)};
     // The state that loaded, when this is the file it came from.
-    const Opening opening = openState(*file, path, *m_files, path == m_path ? m_entry : QString());
+    const Opening opening = openState(*file, path, *m_files, path == m_path ? m_stateKey : QString());
     if (!opening.error.isEmpty())
         return {cannotSave(path, opening.error)};
     OpenedState &state = *opening.state;

@@ -13,8 +13,8 @@
 
 #include "core/counters.h"
 #include "core/files/filesystem.h"
-#include "core/formats/archive.h"
 #include "core/formats/picture.h"
+#include "core/formats/statesinfile.h"
 
 #include <QString>
 
@@ -56,9 +56,9 @@ public:
 
     // The file that a store writes to: the last one that loaded. Empty until then.
     const QString &path() const { return m_path; }
-    // The name of the open file's format as its content says it, e.g.
-    // "RetroArch (bsnes-mercury balanced)".
-    const QString &format() const { return m_format; }
+    // The emulator, and its core, that made the open state, as its content
+    // names them, e.g. "RetroArch (bsnes-mercury balanced)".
+    const QString &emulatorName() const { return m_emulatorName; }
     // How it is compressed, as people name it ("gzip", "RZIP", "zlib"); empty
     // when it is not.
     const QString &compression() const { return m_compression; }
@@ -69,15 +69,16 @@ public:
     const std::optional<StoredCounters> &lastRead() const { return m_lastRead; }
     void setLastRead(const StoredCounters &counters) { m_lastRead = counters; }
 
-    // Of an archive of several states: all of them, and the entry of the one
-    // open, which a store writes to. Empty for a file of one state.
-    const QList<Archive::State> &states() const { return m_states; }
-    const QString &entry() const { return m_entry; }
+    // Of a file that names several states (an archive): all of them, and
+    // the key of the one open, which a store writes to. Empty for a file
+    // that is one state.
+    const QList<StateInFile> &states() const { return m_states; }
+    const QString &stateKey() const { return m_stateKey; }
 
-    // Reads the counters of `path`, and makes it the open file. Of an archive,
-    // the state at `entry` is read, or the one saved last when `entry` is
-    // empty. On failure nothing here changes.
-    Loaded load(const QString &path, const QString &entry = {});
+    // Reads the counters of `path`, and makes it the open file. Of a file of
+    // several states, the state `key` is read, or the one saved last when
+    // `key` is empty. On failure nothing here changes.
+    Loaded load(const QString &path, const QString &key = {});
 
     // Writes `counters` into `path` and puts them on disk, then reads them
     // back. Nothing is written unless the file is a save state that can be
@@ -89,9 +90,9 @@ public:
 
 private:
     QString m_path;
-    QString m_format;
-    QList<Archive::State> m_states;
-    QString m_entry;
+    QString m_emulatorName;
+    QList<StateInFile> m_states;
+    QString m_stateKey;
     QString m_compression;
     std::optional<StoredCounters> m_lastRead;
     FileSystem *m_files;

@@ -120,11 +120,11 @@ QString noStoredForm(const Core::CounterRow &row, const QString &text)
 
 } // namespace
 
-Outcome load(const QString &path, Core::SaveState &state, const QString &entry)
+Outcome load(const QString &path, Core::SaveState &state, const QString &key)
 {
     if (path.isEmpty())
         return {};
-    const Core::Loaded loaded = state.load(path, entry);
+    const Core::Loaded loaded = state.load(path, key);
     if (!loaded.ok())
         return {loaded.error};
     return {{}, {}, {}, shownTexts(loaded.counters), loaded.picture, loaded.notice};

@@ -58,10 +58,10 @@ struct Outcome {
     bool ok() const { return error.isEmpty() && !changedInFile; }
 };
 
-// Loads `path` into `state` (of an archive, the state at `entry`, or the
-// one saved last), and says what the fields show then. An empty path does
-// nothing at all.
-Outcome load(const QString &path, Core::SaveState &state, const QString &entry = {});
+// Loads `path` into `state` (of a file of several states, the state `key`,
+// or the one saved last), and says what the fields show then. An empty path
+// does nothing at all.
+Outcome load(const QString &path, Core::SaveState &state, const QString &key = {});
 
 // Stores the fields' texts into `path`: nothing is written unless every text
 // has a stored form. Then as Core::SaveState::store. An empty path does

@@ -323,17 +323,17 @@ void EditorWindow::openFile(const QString &path)
     load(path, {});
 }
 
-void EditorWindow::load(const QString &path, const QString &entry)
+void EditorWindow::load(const QString &path, const QString &key)
 {
-    showOutcome(loadState(path, entry));
+    showOutcome(loadState(path, key));
 }
 
-CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString &entry)
+CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString &key)
 {
     CounterTexts::Outcome outcome;
     {
         const BusyPointer busy;
-        outcome = CounterTexts::load(path, m_saveState, entry);
+        outcome = CounterTexts::load(path, m_saveState, key);
     }
     showStates();
     if (outcome.ok()) {
@@ -385,7 +385,7 @@ void EditorWindow::showPicture(const QImage &image)
         m_picture->setAccessibleName(tr("Save state's picture"));
         //: %1 names the save state's format, e.g. "Mesen 2 (SNES)"; %2 and %3 are its width and height.
         m_picture->setAccessibleDescription(tr("The picture of the moment the %1 save state was made, %2 by %3 pixels.")
-                                                .arg(m_saveState.format())
+                                                .arg(m_saveState.emulatorName())
                                                 .arg(image.width())
                                                 .arg(image.height()));
     }
@@ -394,7 +394,7 @@ void EditorWindow::showPicture(const QImage &image)
 
 void EditorWindow::showRecognised()
 {
-    const QString format = m_saveState.format();
+    const QString format = m_saveState.emulatorName();
     const QString compression = m_saveState.compression();
     // The format's name, then how it is compressed: on a line of its own
     // where one line would be wider than the window.
@@ -412,22 +412,22 @@ void EditorWindow::showRecognised()
 
 void EditorWindow::chooseState(int index)
 {
-    const QString entry = m_stateChooser->itemData(index).toString();
-    if (entry != m_saveState.entry())
-        load(m_saveState.path(), entry);
+    const QString key = m_stateChooser->itemData(index).toString();
+    if (key != m_saveState.stateKey())
+        load(m_saveState.path(), key);
 }
 
 void EditorWindow::showStates()
 {
-    const QList<Core::Archive::State> &states = m_saveState.states();
+    const QList<Core::StateInFile> &states = m_saveState.states();
     m_stateChooser->clear();
-    for (const Core::Archive::State &state : states) {
+    for (const Core::StateInFile &state : states) {
         //: A state of an archive and when it was saved, e.g. "Slot 1 (13.12.26 22:35)".
         const QString text = state.time.isValid()
             ? tr("%1 (%2)").arg(state.name, QLocale().toString(state.time, QLocale::ShortFormat))
             : state.name;
-        m_stateChooser->addItem(text, state.entry);
-        if (state.entry == m_saveState.entry())
+        m_stateChooser->addItem(text, state.key);
+        if (state.key == m_saveState.stateKey())
             m_stateChooser->setCurrentIndex(m_stateChooser->count() - 1);
     }
     const bool shown = !states.isEmpty();
@@ -517,8 +517,8 @@ void EditorWindow::showSaved()
     const QString file = QFileInfo(m_saveState.path()).fileName();
     const QString time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
     const auto open = std::find_if(m_saveState.states().cbegin(), m_saveState.states().cend(),
-                                   [this](const Core::Archive::State &state) {
-                                       return state.entry == m_saveState.entry();
+                                   [this](const Core::StateInFile &state) {
+                                       return state.key == m_saveState.stateKey();
                                    });
     statusBar()->showMessage(open == m_saveState.states().cend()
                                  //: The status bar after a save: %1 is the file's name, %2 the time.

@@ -62,11 +62,11 @@ private:
     int pixels(int twips) const;
 
     void open();
-    // Loads `path`, of an archive the state at `entry` (the one saved last
-    // when empty), as openFile() does.
-    void load(const QString &path, const QString &entry);
+    // Loads `path`, of a file of several states the state `key` (the one
+    // saved last when empty), as openFile() does.
+    void load(const QString &path, const QString &key);
     // As load(), leaving the outcome for the caller to show.
-    CounterTexts::Outcome loadState(const QString &path, const QString &entry);
+    CounterTexts::Outcome loadState(const QString &path, const QString &key);
     // Opens a file picked from File > Open Recent; one found gone leaves it.
     void openRecent(const QString &path);
     // Opens the state the person chose in the archive that is open.

@@ -1,6 +1,5 @@
 #include "prompts.h"
 
-#include "core/formats/formats.h"
 #include "recentfiles.h"
 
 #include <QCoreApplication>
@@ -201,15 +200,13 @@ ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, 
 
 QString OpenDialog::filter()
 {
-    // Each emulator's own filter, as its entry in the list of formats gives it.
+    // Each emulator's own filter, of the kinds of file the list gives.
     QStringList emulators;
-    for (const Core::SaveStateFormat *format : Core::saveStateFormats()) {
-        if (format->fileTypes)
-            emulators << QCoreApplication::translate("Formats", format->fileTypes);
-    }
     QStringList patterns;
-    for (const QString &filter : emulators)
-        patterns << filter.section(u'(', -1).chopped(1);
+    for (const Core::FileKind &kind : Core::fileKinds()) {
+        emulators << QStringLiteral("%1 (%2)").arg(kind.description, kind.patterns.join(u' '));
+        patterns << kind.patterns;
+    }
     QStringList filters{tr("All Save States (%1)").arg(patterns.join(u' '))};
     filters << emulators;
     filters << tr("All Files (*)");

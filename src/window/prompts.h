@@ -5,7 +5,7 @@
 #include "countertexts.h"
 
 #include "core/counters.h"
-#include "core/formats/places.h"
+#include "core/formats/formats.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -3,7 +3,7 @@
 // size that it is shown at, so that pixel art stays sharp.
 #pragma once
 
-#include "core/formats/picture.h"
+#include "core/savestate.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,5 +1,6 @@
-// Replacing a whole file, for save states that are written whole (the
-// compressed ones, and those inside a container).
+// Replacing a whole file, for every save state that is not changed where
+// its counters stand: compressed ones, ones whose format packs its own
+// content, and those in an archive.
 //
 // QSaveFile writes the new bytes to a temporary file beside the old one and
 // renames it over the old one only when everything before went well, keeping

@@ -120,9 +120,9 @@ QString damaged(zip_error_t *error, const QString &otherwise = {})
 QString noState()
 {
     QStringList names;
-    for (const SaveStateFormat *format : saveStateFormats()) {
-        if (format->nameInArchive && !names.contains(QLatin1String(format->emulator)))
-            names << QString::fromLatin1(format->emulator);
+    for (const Emulator *emulator : emulatorList()) {
+        if (emulator->nameInArchive)
+            names << QString::fromLatin1(emulator->name);
     }
     //: %1 names the emulators that keep their states in ZIP archives.
     return QCoreApplication::translate("Formats", "The ZIP archive holds no save state of %1.")
@@ -194,10 +194,10 @@ QString lastError(zip_t *archive)
 // What an emulator calls the state at `entry`, if it is one of its states.
 std::optional<ArchivedName> archivedName(const QString &entry)
 {
-    for (const SaveStateFormat *format : saveStateFormats()) {
-        if (!format->nameInArchive)
+    for (const Emulator *emulator : emulatorList()) {
+        if (!emulator->nameInArchive)
             continue;
-        if (std::optional<ArchivedName> name = format->nameInArchive(entry))
+        if (std::optional<ArchivedName> name = emulator->nameInArchive(entry))
             return name;
     }
     return std::nullopt;
@@ -292,31 +292,6 @@ QString nameOf(const QString &entry)
     return name ? name->name : entry;
 }
 
-Listing list(const QByteArray &bytes)
-{
-    return Reader(bytes).list();
-}
-
-QList<qsizetype> preferredOrder(const QList<State> &states)
-{
-    QList<qsizetype> order;
-    for (qsizetype i = 0; i < states.size(); ++i)
-        order << i;
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        if (states[a].writtenByItself != states[b].writtenByItself)
-            return !states[a].writtenByItself;
-        if (states[a].time != states[b].time)
-            return states[a].time > states[b].time;
-        return a > b; // of two as new, the later in the archive
-    });
-    return order;
-}
-
-qsizetype chosenFirst(const QList<State> &states)
-{
-    return states.isEmpty() ? -1 : preferredOrder(states).constFirst();
-}
-
 QString Reader::read(const QString &entry, QByteArray *out) const
 {
     out->clear();
@@ -357,11 +332,6 @@ QString Reader::read(const QString &entry, QByteArray *out) const
     if (!why.isEmpty())
         out->clear();
     return why;
-}
-
-QString read(const QByteArray &bytes, const QString &entry, QByteArray *out)
-{
-    return Reader(bytes).read(entry, out);
 }
 
 QString replace(QByteArray bytes, const QString &entry, const QByteArray &replacement, QByteArray *out)

@@ -1,8 +1,9 @@
 // ZIP archives that hold several save states of one game, as some emulators
-// keep them: a container around the states, read and written with libzip.
-// It knows nothing of any emulator: each entry of the format list that keeps
-// states in an archive says which of the archive's entries are states and
-// what the emulator calls them (SaveStateFormat::nameInArchive).
+// keep them, read and written with libzip: the archive half of the stage
+// statesinfile.h, which nothing above it sees. It knows no emulator by
+// name: each emulator of the list that keeps states in an archive says
+// which of the archive's entries are states and what it calls them
+// (Emulator::nameInArchive).
 //
 // Everything happens in memory: the archive is read whole and libzip, opened
 // read-only, lists it and takes one entry out, checking its checksum. A
@@ -29,7 +30,7 @@ struct State
     QString entry; // its path inside the archive
     QString name;  // what its emulator calls it
     QDateTime time; // when it was saved, as the archive gives it
-    bool writtenByItself = false; // see ArchivedName
+    bool writtenByItself = false; // see ArchivedName (formats.h)
 };
 
 struct Listing
@@ -38,9 +39,6 @@ struct Listing
     QString error;       // a sentence saying what is wrong; empty on success
     bool ok() const { return error.isEmpty(); }
 };
-
-// The save states an archive holds; refused when it is damaged or holds none.
-Listing list(const QByteArray &archive);
 
 // An archive opened once to list its states and read one of them. The bytes
 // given must outlive it.
@@ -54,8 +52,10 @@ public:
 
     // Why the archive could not be opened; empty when it is open.
     const QString &error() const;
-    // As list() and read() below, without opening the archive again.
+    // The save states it holds; refused when it is damaged or holds none.
     Listing list() const;
+    // The bytes of the entry at `entry`, its checksum checked; a sentence
+    // saying what is wrong, or an empty string.
     QString read(const QString &entry, QByteArray *bytes) const;
     // The place of `entry` in the archive's directory, or -1 and why.
     qint64 indexOf(const QString &entry, QString *why) const;
@@ -68,19 +68,6 @@ private:
 // What the emulator calls the state at `entry` ("Slot 1"); the entry's path
 // where no emulator knows it.
 QString nameOf(const QString &entry);
-
-// The places of `states` in the order an archive's states are tried when
-// none is named: those the emulator did not write by itself first, each
-// group newest first (the later in the archive, of two as new).
-QList<qsizetype> preferredOrder(const QList<State> &states);
-
-// The state the player saved last: the first of preferredOrder(). -1 for an
-// empty list.
-qsizetype chosenFirst(const QList<State> &states);
-
-// The bytes of the entry at `entry`, its checksum checked; a sentence saying
-// what is wrong, or an empty string.
-QString read(const QByteArray &archive, const QString &entry, QByteArray *bytes);
 
 // The archive with the bytes of the entry at `entry` replaced, compressed as
 // they were (stored or deflated); every byte that does not say what the

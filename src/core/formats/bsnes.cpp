@@ -1,6 +1,7 @@
-// The save states of bsnes (115 and later) itself, which it keeps as .bst
-// files: a loose one for a game kept as a folder, or an entry of the game's
-// .bsz archive (archive.h) for a game loaded from a file.
+// The save states of bsnes itself, of the version whose serializer the
+// editor knows (115.1, bsnes115.h), which it keeps as .bst files: a loose
+// one for a game kept as a folder, or an entry of the game's .bsz archive
+// (statesinfile.h) for a game loaded from a file.
 //
 // A .bst file: its signature (u32 0x5A220000), the packed sizes (u32) of the
 // two parts that follow, the serializer (bsnes115.h) packed with bsnes's RLE
@@ -28,9 +29,11 @@ constexpr qsizetype SerializerSizeAt = 4;
 constexpr qsizetype PreviewSizeAt = 8;
 constexpr qsizetype HeaderSize = 12;
 
+constexpr char Name[] = "bsnes";
+
 QString name()
 {
-    return QStringLiteral("bsnes");
+    return QLatin1String(Name);
 }
 
 struct Parts
@@ -123,16 +126,14 @@ Located locate(QByteArrayView content)
     return Bsnes115::locate(parts.serializer, HeaderSize, name());
 }
 
-// The preview: 256 × 240 pixels of 16 bits (0x8000 | RGB555), packed with
-// the RLE of 2-byte words, handed on packed as the content keeps it.
+// The preview: 256 × 240 pixels of 16 bits (0x8000 | RGB555, blue low),
+// packed with the RLE of 2-byte words.
 Picture picture(const QByteArray &content)
 {
-    constexpr quint32 Width = 256;
-    constexpr quint32 Height = 240;
     Parts parts;
     if (!split(content, &parts).isEmpty())
         return {};
-    return pictureIn(PixelLayout::PackedRgb555, Width, Height, content, parts.preview.data() - content.constData());
+    return BsnesRle::picture(parts.preview, 256, 240);
 }
 
 // bsnes's quick states are slots 1 to 9, and Undo and Redo, which it writes
@@ -181,26 +182,31 @@ QStringList stateFolders(const Home &home)
     return {};
 }
 
-} // namespace
-
-namespace Formats {
-
-extern const SaveStateFormat Bsnes;
-const SaveStateFormat Bsnes{
-    .emulator = "bsnes",
+constexpr Variant Variants[]{{
     .signature = Signature,
-    .fileTypes = QT_TRANSLATE_NOOP("Formats", "bsnes Save States (*.bsz *.bst)"),
-    .mimeType = "application/x-bsnes-savestate",
-    .extensions = "bsz bst",
     .locate = locate,
     .unpack = unpack,
     .pack = pack,
     .packing = "RLE",
     .picture = picture,
+}};
+
+} // namespace
+
+namespace Emulators {
+
+extern const Emulator Bsnes;
+const Emulator Bsnes{
+    .name = Name,
+    .description = QT_TRANSLATE_NOOP("Formats", "bsnes Save States"),
+    .patterns = "*.bsz *.bst",
+    .mimeType = "application/x-bsnes-savestate",
+    .extensions = "bsz bst",
+    .variants = Variants,
     .nameInArchive = nameInArchive,
     .stateFolders = stateFolders,
 };
 
-} // namespace Formats
+} // namespace Emulators
 
 } // namespace Core

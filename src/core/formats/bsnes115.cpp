@@ -1,5 +1,6 @@
 #include "core/formats/bsnes115.h"
 
+#include "core/formats/bsnesserializer.h"
 #include "core/formats/bytes.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@ namespace Core::Bsnes115 {
 
 namespace {
 
-constexpr QByteArrayView Signature = "BST1";
 constexpr QByteArrayView Version = "115.1";
 constexpr qsizetype VersionAt = 8;
 constexpr qsizetype VersionSize = 16;
@@ -24,7 +24,7 @@ constexpr qsizetype CartridgeRamAt = RandomAt + 4 + 8 + 8;
 // The CPU's registers, its thread's clock and its place in the frame,
 // between the cartridge's RAM and the WRAM.
 constexpr qint64 CpuBeforeWram = 86;
-constexpr qint64 GameSram = 2048;
+using BsnesSerializer::GameSram;
 // The state's whole size but the cartridge's RAM, with the accurate PPU and
 // with the fast one (bsnes's default), which keeps less of the PPU's state;
 // the PPU comes after the WRAM. Measured on states that RetroArch 1.14 wrote
@@ -53,7 +53,7 @@ QString shownVersion(QByteArrayView text)
 
 bool isBsnes115(QByteArrayView state)
 {
-    return state.startsWith(Signature) && state.size() >= VersionAt + VersionSize && !versionText(state).isEmpty();
+    return state.startsWith(BsnesSerializer::Signature) && state.size() >= VersionAt + VersionSize && !versionText(state).isEmpty();
 }
 
 Located locate(QByteArrayView state, qint64 base, const QString &name)

@@ -1,5 +1,6 @@
 #include "core/formats/bsnesmercury.h"
 
+#include "core/formats/bsnesserializer.h"
 #include "core/formats/bytes.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,12 @@ constexpr qsizetype HeaderSize = 4 + 4 + 64 + 512 + 16;
 constexpr quint32 SerializerVersion = 27;
 // Into the state on a cartridge without SRAM; the cartridge's SRAM comes first.
 constexpr qint64 Wram = 10915;
-constexpr qint64 GameSram = 2048;
+using BsnesSerializer::GameSram;
 
 struct Profile
 {
     QByteArrayView profile;
-    const char *name;
+    const char *name; // the core, as RetroArch shows it
     // The whole state's size on a cartridge with the game's 2 KiB of SRAM:
     // what confirms that the WRAM lies where it should.
     qsizetype stateSize;
@@ -31,16 +32,16 @@ struct Profile
 // Measured on states that RetroArch 1.14 wrote with each of Debian's
 // bsnes-mercury cores (tests/emulators/ makes them again).
 constexpr std::array<Profile, 3> Profiles{{
-    {"Accuracy", "RetroArch (bsnes-mercury accuracy)", 291732},
-    {"Balanced", "RetroArch (bsnes-mercury balanced)", 377896},
-    {"Performance", "RetroArch (bsnes-mercury performance)", 322989},
+    {"Accuracy", "bsnes-mercury accuracy", 291732},
+    {"Balanced", "bsnes-mercury balanced", 377896},
+    {"Performance", "bsnes-mercury performance", 322989},
 }};
 
 } // namespace
 
-Located locate(QByteArrayView state, qint64 base)
+Located locate(QByteArrayView state, qint64 base, const QString &frontend)
 {
-    const QString name = QStringLiteral("RetroArch (bsnes-mercury)");
+    const QString name = QStringLiteral("%1 (bsnes-mercury)").arg(frontend);
     if (state.size() < HeaderSize)
         return refused(name, cutOff(name));
     const quint32 version = Bytes::readLe32(state, 4);
@@ -64,7 +65,7 @@ Located locate(QByteArrayView state, qint64 base)
                                  "The bsnes-mercury save state is of the profile %1, whose layout the editor does not "
                                  "know; it knows Accuracy, Balanced and Performance.")
                                  .arg(Bytes::shown(profile)));
-    const QString knownName = QString::fromLatin1(known->name);
+    const QString knownName = QStringLiteral("%1 (%2)").arg(frontend, QLatin1String(known->name));
     if (state.size() != known->stateSize)
         return refused(knownName, QCoreApplication::translate("Formats", "The %1 save state's size does not fit a "
                                                                          "cartridge with the game's %2 KiB of SRAM.")

@@ -10,10 +10,8 @@
 
 namespace Core::BsnesMercury {
 
-inline constexpr QByteArrayView Signature = "BST1";
-
 // Where the WRAM lies in content whose bytes from `base` on are the
-// serializer, `state`.
-Located locate(QByteArrayView state, qint64 base);
+// serializer, `state`, written by the core inside `frontend` ("RetroArch").
+Located locate(QByteArrayView state, qint64 base, const QString &frontend);
 
 } // namespace Core::BsnesMercury

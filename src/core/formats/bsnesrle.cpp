@@ -60,21 +60,14 @@ Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
     const auto literal = [o, wordSize](qsizetype done, const char *words, qsizetype count) {
         std::memcpy(o + done, words, unbounded(size_t(count * wordSize)));
     };
-    Fault fault;
-    if (wordSize == 1) {
-        fault = walk(packed, 1, size, room, literal, [o](qsizetype done, const char *word, qsizetype count) {
-            std::memset(o + done, *word, unbounded(size_t(count)));
-        });
-    } else if (wordSize == 2) {
-        fault = walk(packed, 2, size, room, literal, [o](qsizetype done, const char *word, qsizetype count) {
-            repeat(o + done, word, 2, count * 2);
-        });
-    } else {
-        fault = walk(packed, wordSize, size, room, literal,
-                     [o, wordSize](qsizetype done, const char *word, qsizetype count) {
-                         repeat(o + done, word, size_t(wordSize), count * wordSize);
-                     });
-    }
+    const Fault fault = wordSize == 1
+        ? walk(packed, 1, size, room, literal,
+               [o](qsizetype done, const char *word, qsizetype count) {
+                   std::memset(o + done, *word, unbounded(size_t(count)));
+               })
+        : walk(packed, 2, size, room, literal, [o](qsizetype done, const char *word, qsizetype count) {
+              repeat(o + done, word, 2, count * 2);
+          });
     if (fault != Fault::None)
         out->resize(base);
     return fault;
@@ -122,6 +115,28 @@ QByteArray pack(QByteArrayView data, int wordSize)
         i += n;
     }
     return out;
+}
+
+Picture picture(QByteArrayView packed, quint32 width, quint32 height)
+{
+    Picture picture = rgb32Picture(width, height);
+    if (picture.isNull())
+        return {};
+    // At most 4096 × 4096 × 2 bytes.
+    const qsizetype size = qsizetype(width) * height * 2;
+    if (unpackedSize(packed) != quint64(size))
+        return {};
+    quint32 *const out = rgb32Pixels(picture);
+    const Fault fault = walk(
+        packed, 2, quint64(size), size,
+        [out](qsizetype done, const char *words, qsizetype count) {
+            rgb32Of555<Order555::BlueLow>(words, out + done / 2, count);
+        },
+        [out](qsizetype done, const char *word, qsizetype count) {
+            const auto *u = reinterpret_cast<const unsigned char *>(word);
+            std::fill_n(out + done / 2, count, rgb32Of555<Order555::BlueLow>(uint(u[0]) | uint(u[1]) << 8));
+        });
+    return fault == Fault::None ? picture : Picture();
 }
 
 } // namespace Core::BsnesRle

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include "core/formats/picture.h"
+
 namespace Core::BsnesRle {
 
 enum class Fault {
@@ -44,7 +46,8 @@ template<typename Literal, typename Repeated>
 Fault walk(QByteArrayView packed, int wordSize, quint64 size, qsizetype room, Literal &&literal,
            Repeated &&repeated);
 
-// Unpacks `packed`, which it must fill exactly, onto the end of `out`, which
+// Unpacks `packed`, in words of one or two bytes, which it must fill
+// exactly, onto the end of `out`, which
 // is as it was after a fault. A size over `limit` is refused before anything
 // is held in memory, and room is made once: for the size given, or for what
 // the packed bytes can give at most, whichever is less.
@@ -53,6 +56,12 @@ Fault unpack(QByteArrayView packed, int wordSize, qint64 limit, QByteArray *out)
 // Packs `data`, whose size is a multiple of `wordSize`, as bsnes unpacks it:
 // a word repeated at least M times becomes one run, anything else literal runs.
 QByteArray pack(QByteArrayView data, int wordSize);
+
+// The picture of `width` × `height` pixels of 16 bits (blue low) that
+// `packed` holds in words of two, made into pixels straight from its runs: a
+// literal run is converted as a row is, a repeated word filled as one
+// colour. The runs must give the picture exactly; damaged, it is no picture.
+Picture picture(QByteArrayView packed, quint32 width, quint32 height);
 
 template<typename Literal, typename Repeated>
 Fault walk(QByteArrayView packed, int wordSize, quint64 size, qsizetype room, Literal &&literal,

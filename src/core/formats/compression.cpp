@@ -242,16 +242,16 @@ QString faultOf(Inflated::Result result, const ZlibTexts &texts)
     return texts.damaged;
 }
 
-Decompressed decompressGzip(const QByteArray &file)
+Unpacked decompressGzip(const QByteArray &file)
 {
-    Decompressed unpacked;
-    unpacked.container.compression = Compression::Gzip;
+    Unpacked unpacked;
+    unpacked.compressed.compression = Compression::Gzip;
     const qsizetype headerLength = gzipHeaderLength(file);
     if (headerLength < 0) {
         unpacked.error = QCoreApplication::translate("Formats", "The gzip header is damaged or cut off.");
         return unpacked;
     }
-    unpacked.container.gzipHeader = file.first(headerLength);
+    unpacked.compressed.gzipHeader = file.first(headerLength);
     // The trailer's size field, when the file is whole, sizes the output at
     // once; but no more than deflate could make of the file's bytes.
     const qsizetype sizeHint
@@ -291,17 +291,17 @@ Decompressed decompressGzip(const QByteArray &file)
     return unpacked;
 }
 
-Decompressed decompressRzip(const QByteArray &file)
+Unpacked decompressRzip(const QByteArray &file)
 {
-    Decompressed unpacked;
-    unpacked.container.compression = Compression::Rzip;
+    Unpacked unpacked;
+    unpacked.compressed.compression = Compression::Rzip;
     if (file.size() < RzipHeaderSize) {
         unpacked.error = QCoreApplication::translate("Formats", "The RZIP header is cut off.");
         return unpacked;
     }
     const quint32 chunkSize = readLe32(file, 8);
     const quint64 totalSize = readLe64(file, 12);
-    unpacked.container.rzipChunkSize = chunkSize;
+    unpacked.compressed.rzipChunkSize = chunkSize;
     if (chunkSize == 0) {
         unpacked.error = QCoreApplication::translate("Formats", "The compressed file is damaged. "
             "Its RZIP header gives a chunk size of 0.");
@@ -411,7 +411,7 @@ Compression compressionOf(QByteArrayView fileStart)
     return Compression::None;
 }
 
-Decompressed decompress(const QByteArray &file)
+Unpacked decompress(const QByteArray &file)
 {
     switch (compressionOf(file)) {
     case Compression::Gzip:
@@ -421,7 +421,7 @@ Decompressed decompress(const QByteArray &file)
     case Compression::None:
         break;
     }
-    Decompressed unpacked;
+    Unpacked unpacked;
     unpacked.content = file;
     return unpacked;
 }
@@ -433,26 +433,26 @@ QString notWritten(const QString &why)
         .arg(why);
 }
 
-QString compress(const QByteArray &content, const Container &container, QByteArray *file)
+QString compress(const QByteArray &content, const Compressed &compressed, QByteArray *file)
 {
     file->clear();
-    if (container.compression == Compression::None) {
+    if (compressed.compression == Compression::None) {
         *file = content;
         return {};
     }
     // What decompress would refuse is never written.
     if (content.size() > MaximumContentSize)
         return tooLargeToWrite();
-    if (container.compression == Compression::Gzip) {
-        if (gzipHeaderLength(container.gzipHeader) != container.gzipHeader.size()
-            || !container.gzipHeader.startsWith(QByteArrayView(GzipMagic, sizeof GzipMagic)))
+    if (compressed.compression == Compression::Gzip) {
+        if (gzipHeaderLength(compressed.gzipHeader) != compressed.gzipHeader.size()
+            || !compressed.gzipHeader.startsWith(QByteArrayView(GzipMagic, sizeof GzipMagic)))
             return notWritten(QCoreApplication::translate("Formats", "The gzip header it made is damaged."));
         // Room for deflate's worst case, as deflateInto asks for it: a
         // smaller reservation is outgrown, and growing it copies the block.
         // Only the bytes written take memory.
-        file->reserve(container.gzipHeader.size() + qsizetype(compressBound(uLong(content.size())))
+        file->reserve(compressed.gzipHeader.size() + qsizetype(compressBound(uLong(content.size())))
                       + GzipTrailerSize);
-        file->append(container.gzipHeader);
+        file->append(compressed.gzipHeader);
         if (!deflateInto(content, true, file)) {
             file->clear();
             return noMemoryToCompress();
@@ -461,15 +461,15 @@ QString compress(const QByteArray &content, const Container &container, QByteArr
         appendLe32(file, quint32(content.size()));
         return {};
     }
-    if (container.rzipChunkSize == 0)
+    if (compressed.rzipChunkSize == 0)
         return notWritten(QCoreApplication::translate("Formats", "The RZIP chunk size it would write is 0."));
     // As for gzip: each chunk's worst case is compressBound's of its size,
     // which adds up to at most that of the whole and a few bytes per chunk.
-    const qsizetype chunkSize = qsizetype(container.rzipChunkSize);
+    const qsizetype chunkSize = qsizetype(compressed.rzipChunkSize);
     const qsizetype chunks = (content.size() + chunkSize - 1) / chunkSize;
     file->reserve(RzipHeaderSize + qsizetype(compressBound(uLong(content.size()))) + chunks * (4 + 16));
     file->append(RzipMagic, sizeof RzipMagic);
-    appendLe32(file, container.rzipChunkSize);
+    appendLe32(file, compressed.rzipChunkSize);
     appendLe64(file, quint64(content.size()));
     for (qsizetype at = 0; at < content.size(); at += chunkSize) {
         const QByteArrayView chunk = QByteArrayView(content).sliced(at, std::min(chunkSize, content.size() - at));

@@ -4,21 +4,22 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Compression as a layer below the save-state formats: a file is
+// Compression as a stage below the save-state formats: a state is
 // decompressed before any format looks at it, and compressed again the same
 // way after its content changed. It knows gzip, RZIP and zlib, and nothing
-// of any emulator; a format that compresses parts of its own content (see
-// SaveStateFormat::unpack) uses the zlib streams below.
+// of any emulator; a layout that compresses parts of its own content (see
+// Variant::unpack) uses the zlib streams below.
 namespace Core {
 
 enum class Compression {
     None, // the content is the file
-    Gzip, // one gzip member (Snes9x, Mednafen)
-    Rzip, // RetroArch's chunked zlib container
+    Gzip, // one gzip member
+    Rzip, // RZIP: zlib streams in chunks, with their sizes before them
 };
 
-// Everything needed to compress changed content the way the file was.
-struct Container
+// How a state was compressed: everything needed to compress changed
+// content the way it was.
+struct Compressed
 {
     Compression compression = Compression::None;
     // RZIP: the content size of every chunk but the last.
@@ -33,30 +34,31 @@ struct Container
 inline constexpr qint64 MaximumContentMiB = 16;
 inline constexpr qint64 MaximumContentSize = MaximumContentMiB * 1024 * 1024;
 
-struct Decompressed
+// A state's content, and how it was compressed and packed.
+struct Unpacked
 {
     QByteArray content;
-    Container container;
+    Compressed compressed;
     QString error; // a sentence saying what is wrong; empty on success
 
     bool ok() const { return error.isEmpty(); }
 };
 
-// Which container a file's first bytes announce: gzip and RZIP by their
+// Which compression a state's first bytes announce: gzip and RZIP by their
 // magic numbers; anything else is taken as plain content.
 Compression compressionOf(QByteArrayView fileStart);
 
-// Decompresses a gzip or RZIP file, checking every length and checksum;
-// returns any other file as it is (shared, not copied), whatever its size.
-Decompressed decompress(const QByteArray &file);
+// Decompresses a gzip or RZIP state, checking every length and checksum;
+// returns any other as it is (shared, not copied), whatever its size.
+Unpacked decompress(const QByteArray &file);
 
 // What a pack that could not make the file says, for `why`: the editor's
 // own fault, so it says that, and that nothing was changed, before why.
 QString notWritten(const QString &why);
 
-// Compresses content into a file as the container says; returns an error
-// sentence, or an empty string on success. A plain file is the content.
-QString compress(const QByteArray &content, const Container &container, QByteArray *file);
+// Compresses content as `compressed` says; returns an error sentence, or an
+// empty string on success. A plain state is the content.
+QString compress(const QByteArray &content, const Compressed &compressed, QByteArray *file);
 
 // "The file decompresses to more than 16 MiB", and "would be larger than
 // 16 MiB" for what a save would write.

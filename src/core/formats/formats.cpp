@@ -11,29 +11,37 @@
 namespace Core {
 
 // Each entry is defined in its emulator's own file.
-namespace Formats {
-extern const SaveStateFormat Zsnes, Snes9x, RetroArch, RetroArchCoreAlone, Mednafen, Mesen, Bsnes;
+namespace Emulators {
+extern const Emulator Zsnes, Snes9x, RetroArch, Mednafen, Mesen, Bsnes;
 }
 
 namespace {
 
-// The list: every format the editor knows, by the signature its content
-// begins with. To add an emulator, add its file and its line here.
-constexpr std::array<const SaveStateFormat *, 7> List{
-    &Formats::Zsnes,
-    &Formats::Snes9x,
-    &Formats::RetroArch,
-    &Formats::RetroArchCoreAlone,
-    &Formats::Mednafen,
-    &Formats::Mesen,
-    &Formats::Bsnes,
+// The list: every emulator the editor knows. To add one, add its file and
+// its line here.
+constexpr std::array<const Emulator *, 6> List{
+    &Emulators::Zsnes,
+    &Emulators::Snes9x,
+    &Emulators::RetroArch,
+    &Emulators::Mednafen,
+    &Emulators::Mesen,
+    &Emulators::Bsnes,
 };
 
 } // namespace
 
-std::span<const SaveStateFormat *const> saveStateFormats()
+std::span<const Emulator *const> emulatorList()
 {
     return List;
+}
+
+QList<FileKind> fileKinds()
+{
+    QList<FileKind> kinds;
+    for (const Emulator *emulator : List)
+        kinds.append({QCoreApplication::translate("Formats", emulator->description),
+                      QString::fromLatin1(emulator->patterns).split(u' ')});
+    return kinds;
 }
 
 Located found(const QString &name, qint64 wramOffset)
@@ -91,84 +99,83 @@ QString wramSizeWrong(const QString &name)
         .arg(Wram::Size);
 }
 
-const SaveStateFormat *formatOf(QByteArrayView content)
+Recognised recognise(QByteArrayView content)
 {
-    for (const SaveStateFormat *format : List) {
-        if (content.startsWith(format->signature))
-            return format;
+    for (const Emulator *emulator : List) {
+        for (const Variant &variant : emulator->variants) {
+            if (content.startsWith(variant.signature))
+                return {emulator, &variant};
+        }
     }
-    return nullptr;
+    return {};
 }
 
 qint64 smallestState()
 {
     qint64 smallest = -1;
-    for (const SaveStateFormat *format : List) {
-        if (format->writing == Writing::InPlace && (smallest < 0 || format->minimumSize < smallest))
-            smallest = format->minimumSize;
+    for (const Emulator *emulator : List) {
+        if (emulator->inPlace && (smallest < 0 || emulator->inPlace->leastFile < smallest))
+            smallest = emulator->inPlace->leastFile;
     }
     return smallest;
 }
 
 Unpacked unpack(const QByteArray &file)
 {
-    Decompressed decompressed = decompress(file);
-    Unpacked unpacked{std::move(decompressed.content), std::move(decompressed.container),
-                      std::move(decompressed.error)};
+    Unpacked unpacked = decompress(file);
     if (!unpacked.ok())
         return unpacked;
-    if (const SaveStateFormat *format = formatOf(unpacked.content); format && format->unpack) {
+    if (const Recognised recognised = recognise(unpacked.content); recognised && recognised.variant->unpack) {
         QByteArray content;
-        unpacked.error = format->unpack(unpacked.content, &content);
+        unpacked.error = recognised.variant->unpack(unpacked.content, &content);
         unpacked.content = std::move(content);
     }
     return unpacked;
 }
 
-QString compressionName(const Container &container, const SaveStateFormat *format)
+QString compressionName(const Compressed &compressed, const Variant *variant)
 {
     QStringList names;
-    if (container.compression == Compression::Gzip)
+    if (compressed.compression == Compression::Gzip)
         names << QStringLiteral("gzip");
-    else if (container.compression == Compression::Rzip)
+    else if (compressed.compression == Compression::Rzip)
         names << QStringLiteral("RZIP");
-    if (format && format->packing)
-        names << QLatin1String(format->packing);
+    if (variant && variant->packing)
+        names << QLatin1String(variant->packing);
     return names.join(QStringLiteral(", "));
 }
 
-QString pack(const QByteArray &content, const Container &container, QByteArray *file)
+QString pack(const QByteArray &content, const Compressed &compressed, QByteArray *file)
 {
     file->clear();
     // Nothing is written that a load would refuse.
     if (content.size() > MaximumContentSize)
         return tooLargeToWrite();
-    const SaveStateFormat *format = formatOf(content);
-    if (!format || !format->pack)
-        return compress(content, container, file);
+    const Recognised recognised = recognise(content);
+    if (!recognised || !recognised.variant->pack)
+        return compress(content, compressed, file);
     QByteArray bytes;
-    if (QString why = format->pack(content, &bytes); !why.isEmpty())
+    if (QString why = recognised.variant->pack(content, &bytes); !why.isEmpty())
         return why;
-    return compress(bytes, container, file);
+    return compress(bytes, compressed, file);
 }
 
 Located locateWram(QByteArrayView content)
 {
-    const SaveStateFormat *format = formatOf(content);
-    if (!format)
+    const Recognised recognised = recognise(content);
+    if (!recognised)
         return refused({}, notASaveState());
-    Located located = format->locate(content);
-    located.format = format;
+    Located located = recognised.variant->locate(content);
+    located.emulator = recognised.emulator;
+    located.variant = recognised.variant;
     return located;
 }
 
 QStringList emulators()
 {
     QStringList names;
-    for (const SaveStateFormat *format : List) {
-        if (!names.contains(QLatin1String(format->emulator)))
-            names << QString::fromLatin1(format->emulator);
-    }
+    for (const Emulator *emulator : List)
+        names << QString::fromLatin1(emulator->name);
     return names;
 }
 

@@ -2,6 +2,7 @@
 // (three bytes a pixel: red, green, blue), then sections of entries. Its module snes_faust keeps the WRAM as the
 // entry WRAM of the section SNES; its module snes keeps bsnes's own state
 // as the entry OmniCat of the section DATA.
+#include "core/formats/bsnesserializer.h"
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
 #include "core/formats/places.h"
@@ -24,62 +25,65 @@ constexpr qsizetype MednafenSectionHeaderSize = 32 + 4;
 constexpr quint32 MednafenBsnesVersion = 4;
 constexpr qint64 MednafenBsnesWram = 4 + 4 + 4 + 512;
 
-Located locate(QByteArrayView content)
+constexpr char Name[] = "Mednafen";
+
+QString name()
 {
-    const QString name = QStringLiteral("Mednafen");
-    if (content.size() < MednafenHeaderSize)
-        return refused(name, cutOff(name));
-    if (Bytes::readLe32(content, 20) != quint64(content.size()))
-        return refused(name,
-                       QCoreApplication::translate(
-                           "Formats", "The Mednafen save state's header gives another size than the state has."));
-    const quint64 preview = quint64(Bytes::readLe32(content, 24)) * Bytes::readLe32(content, 28) * 3;
-    if (preview > quint64(content.size() - MednafenHeaderSize))
-        return refused(name,
-                       QCoreApplication::translate(
-                           "Formats", "The Mednafen save state's preview image goes past the end of the state."));
-    struct Entry
-    {
-        qsizetype count = 0;
-        qint64 at = -1;
-        qint64 size = 0;
-    };
-    Entry faustWram; // section SNES, entry WRAM
-    Entry omniCat; // section DATA, entry OmniCat
-    for (qsizetype at = MednafenHeaderSize + qsizetype(preview); at < content.size();) {
+    return QLatin1String(Name);
+}
+
+// Where an entry the editor reads lies, and how many times the state holds it.
+struct Entry
+{
+    qsizetype count = 0;
+    qint64 at = -1;
+    qint64 size = 0;
+};
+
+// The two entries that hold the WRAM, one for each module.
+struct WramEntries
+{
+    Entry faustWram; // section SNES, entry WRAM: snes_faust's
+    Entry omniCat;   // section DATA, entry OmniCat: snes's, bsnes's own state
+};
+
+// Walks the sections from `at` to the end: each a name padded with zero
+// bytes to 32, its length (u32), then entries: a name's length (u8), the
+// name, the data's length (u32), the data. Notes where the WRAM entries
+// lie; the sentence saying what is wrong, or an empty string.
+QString walkSections(QByteArrayView content, qsizetype at, WramEntries *entries)
+{
+    while (at < content.size()) {
         if (content.size() - at < MednafenSectionHeaderSize)
-            return refused(name, unexplained(name));
-        // The section's name, padded with zero bytes to 32.
+            return unexplained(name());
         QByteArrayView section = content.sliced(at, 32);
         const qsizetype nameEnd = section.indexOf('\0');
         if (nameEnd >= 0) {
             if (section.sliced(nameEnd).count('\0') != section.size() - nameEnd)
-                return refused(name, unexplained(name));
+                return unexplained(name());
             section = section.first(nameEnd);
         }
         if (section.isEmpty() || !Bytes::isPrintable(section))
-            return refused(name, unexplained(name));
+            return unexplained(name());
         const qint64 length = Bytes::readLe32(content, at + 32);
         at += MednafenSectionHeaderSize;
         if (content.size() - at < length)
-            return refused(name, pastEnd(name, section));
+            return pastEnd(name(), section);
         const qsizetype end = at + qsizetype(length);
         for (qsizetype entryAt = at; entryAt < end;) {
             const qsizetype nameLength = static_cast<unsigned char>(content[entryAt]);
             if (end - entryAt < 1 + nameLength + 4)
-                return refused(name, pastEnd(name, section));
+                return pastEnd(name(), section);
             const QByteArrayView entry = content.sliced(entryAt + 1, nameLength);
             const qint64 size = Bytes::readLe32(content, entryAt + 1 + nameLength);
             entryAt += 1 + nameLength + 4;
             if (end - entryAt < size)
-                return refused(name,
-                               QCoreApplication::translate(
-                                   "Formats",
-                                   "The Mednafen save state is damaged. "
-                                   "Its entry %1 goes past the end of its section %2.")
-                                   .arg(Bytes::shown(entry), Bytes::shown(section)));
-            Entry *wanted = section == "SNES" && entry == "WRAM" ? &faustWram
-                : section == "DATA" && entry == "OmniCat"        ? &omniCat
+                return QCoreApplication::translate("Formats",
+                                                   "The %1 save state is damaged. "
+                                                   "Its entry %2 goes past the end of its section %3.")
+                    .arg(name(), Bytes::shown(entry), Bytes::shown(section));
+            Entry *wanted = section == "SNES" && entry == "WRAM" ? &entries->faustWram
+                : section == "DATA" && entry == "OmniCat"        ? &entries->omniCat
                                                                  : nullptr;
             if (wanted) {
                 ++wanted->count;
@@ -90,25 +94,30 @@ Located locate(QByteArrayView content)
         }
         at = end;
     }
+    return {};
+}
+
+// The WRAM of the module that wrote the state, of the entries it holds.
+Located pickWram(QByteArrayView content, const WramEntries &entries)
+{
+    const Entry &faustWram = entries.faustWram;
+    const Entry &omniCat = entries.omniCat;
     if (faustWram.count + omniCat.count == 0)
-        return refused(name,
-                       QCoreApplication::translate(
-                           "Formats",
-                           "It is a Mednafen save state of another console, or of a module the editor does not know; "
-                           "it knows the modules snes and snes_faust."));
+        return refused(name(), QCoreApplication::translate(
+                                   "Formats", "It is a %1 save state of another console, or of a module the editor "
+                                              "does not know; it knows the modules snes and snes_faust.")
+                                   .arg(name()));
     if (faustWram.count + omniCat.count > 1)
-        return refused(
-            name,
-            wramTwice(name));
+        return refused(name(), wramTwice(name()));
     if (faustWram.count) {
-        const QString faust = QStringLiteral("Mednafen (snes_faust)");
+        const QString faust = QStringLiteral("%1 (snes_faust)").arg(name());
         if (faustWram.size != Wram::Size)
             return refused(faust, wramSizeWrong(faust));
         return found(faust, faustWram.at);
     }
-    const QString snes = QStringLiteral("Mednafen (snes)");
+    const QString snes = QStringLiteral("%1 (snes)").arg(name());
     const QByteArrayView bsnes = content.sliced(omniCat.at, omniCat.size);
-    if (!bsnes.startsWith("BST1") || bsnes.size() < MednafenBsnesWram
+    if (!bsnes.startsWith(BsnesSerializer::Signature) || bsnes.size() < MednafenBsnesWram
         || Bytes::readLe32(bsnes, 4) != MednafenBsnesVersion || bsnes.size() < MednafenBsnesWram + Wram::Size)
         return refused(snes,
                        QCoreApplication::translate(
@@ -118,13 +127,32 @@ Located locate(QByteArrayView content)
     return found(snes, omniCat.at + MednafenBsnesWram);
 }
 
+Located locate(QByteArrayView content)
+{
+    if (content.size() < MednafenHeaderSize)
+        return refused(name(), cutOff(name()));
+    if (Bytes::readLe32(content, 20) != quint64(content.size()))
+        return refused(name(), QCoreApplication::translate(
+                                   "Formats", "The %1 save state's header gives another size than the state has.")
+                                   .arg(name()));
+    const quint64 preview = quint64(Bytes::readLe32(content, 24)) * Bytes::readLe32(content, 28) * 3;
+    if (preview > quint64(content.size() - MednafenHeaderSize))
+        return refused(name(), QCoreApplication::translate(
+                                   "Formats", "The %1 save state's preview image goes past the end of the state.")
+                                   .arg(name()));
+    WramEntries entries;
+    if (QString why = walkSections(content, MednafenHeaderSize + qsizetype(preview), &entries); !why.isEmpty())
+        return refused(name(), why);
+    return pickWram(content, entries);
+}
+
 // The preview that follows the header: its width and height are the
 // header's last two numbers, and it has three bytes a pixel.
 Picture picture(const QByteArray &content)
 {
     if (content.size() < MednafenHeaderSize)
         return {};
-    return pictureIn(PixelLayout::Rgb888, Bytes::readLe32(content, 24), Bytes::readLe32(content, 28), content,
+    return pictureOfRgb888(Bytes::readLe32(content, 24), Bytes::readLe32(content, 28), content,
                      MednafenHeaderSize);
 }
 
@@ -134,7 +162,8 @@ Picture picture(const QByteArray &content)
 // relative to the base folder: "mcs" unless changed.
 QStringList stateFolders(const Home &home)
 {
-    const QString base = !home.mednafenHome.isEmpty() ? home.mednafenHome
+    const QString named = home.variable(QStringLiteral("MEDNAFEN_HOME"));
+    const QString base = !named.isEmpty() ? named
         : home.windows                                 ? QString()
                                                        : home.home + QStringLiteral("/.mednafen");
     if (base.isEmpty())
@@ -146,22 +175,23 @@ QStringList stateFolders(const Home &home)
     return {Places::resolved(set, home, base)};
 }
 
+constexpr Variant Variants[]{{.signature = MednafenSignature, .locate = locate, .picture = picture}};
+
 } // namespace
 
-namespace Formats {
+namespace Emulators {
 
-extern const SaveStateFormat Mednafen;
-const SaveStateFormat Mednafen{
-    .emulator = "Mednafen",
-    .signature = MednafenSignature,
-    .fileTypes = QT_TRANSLATE_NOOP("Formats", "Mednafen Save States (*.mc?)"),
+extern const Emulator Mednafen;
+const Emulator Mednafen{
+    .name = Name,
+    .description = QT_TRANSLATE_NOOP("Formats", "Mednafen Save States"),
+    .patterns = "*.mc?",
     .mimeType = "application/x-mednafen-savestate",
     .extensions = "mc0 mc1 mc2 mc3 mc4 mc5 mc6 mc7 mc8 mc9",
-    .locate = locate,
-    .picture = picture,
+    .variants = Variants,
     .stateFolders = stateFolders,
 };
 
-} // namespace Formats
+} // namespace Emulators
 
 } // namespace Core

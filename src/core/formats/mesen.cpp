@@ -19,9 +19,11 @@ using namespace Mesen;
 
 constexpr QByteArrayView WramEntry = "memoryManager.workRam";
 
+constexpr char Name[] = "Mesen 2";
+
 QString name()
 {
-    return QStringLiteral("Mesen 2");
+    return QLatin1String(Name);
 }
 
 QString snesName()
@@ -202,7 +204,7 @@ Picture picture(const QByteArray &content)
     QByteArray pixels;
     if (!inflateZlib(QByteArrayView(content).sliced(dataAt, compressed), qsizetype(size), &pixels, texts).isEmpty())
         return {};
-    return pictureIn(PixelLayout::Bgr555, width, height, pixels, 0);
+    return pictureOf555(Order555::RedLow, width, height, pixels);
 }
 
 // Its folder is ~/.config/Mesen2 on Linux and Documents\Mesen2 on Windows;
@@ -223,25 +225,30 @@ QStringList stateFolders(const Home &home)
     return {base + QStringLiteral("/SaveStates")};
 }
 
-} // namespace
-
-namespace Formats {
-
-extern const SaveStateFormat Mesen;
-const SaveStateFormat Mesen{
-    .emulator = "Mesen 2",
+constexpr Variant Variants[]{{
     .signature = Core::Mesen::Signature,
-    .fileTypes = QT_TRANSLATE_NOOP("Formats", "Mesen 2 Save States (*.mss)"),
-    .mimeType = "application/x-mesen-savestate",
-    .extensions = "mss",
     .locate = locate,
     .unpack = unpack,
     .pack = pack,
     .packing = "zlib",
     .picture = picture,
+}};
+
+} // namespace
+
+namespace Emulators {
+
+extern const Emulator Mesen;
+const Emulator Mesen{
+    .name = Name,
+    .description = QT_TRANSLATE_NOOP("Formats", "Mesen 2 Save States"),
+    .patterns = "*.mss",
+    .mimeType = "application/x-mesen-savestate",
+    .extensions = "mss",
+    .variants = Variants,
     .stateFolders = stateFolders,
 };
 
-} // namespace Formats
+} // namespace Emulators
 
 } // namespace Core

@@ -1,6 +1,5 @@
 #include "core/formats/picture.h"
 
-#include "core/formats/bsnesrle.h"
 #include "core/formats/bytes.h"
 
 #include <algorithm>
@@ -8,37 +7,60 @@
 
 namespace Core {
 
-qsizetype bytesPerPixel(PixelLayout layout)
+namespace {
+
+bool sidesFit(quint32 width, quint32 height)
 {
-    switch (layout) {
-    case PixelLayout::Bgr555:
-    case PixelLayout::PackedRgb555:
-        return 2;
-    case PixelLayout::Rgb888:
-    case PixelLayout::Rgb555Bytes:
-        return 3;
-    case PixelLayout::None:
-    case PixelLayout::PngFile:
-        break;
-    }
-    return 0;
+    return width > 0 && height > 0 && width <= MaximumPictureSide && height <= MaximumPictureSide;
 }
 
-Picture pictureIn(PixelLayout layout, quint32 width, quint32 height, const QByteArray &bytes, qsizetype offset)
+// At most 4096 × 4096 × 4 bytes: no overflow.
+qsizetype pixelsOf(quint32 width, quint32 height)
 {
-    const qsizetype pixel = bytesPerPixel(layout);
-    if (pixel == 0 || width == 0 || height == 0 || width > MaximumPictureSide || height > MaximumPictureSide
-        || offset < 0 || offset > bytes.size())
+    return qsizetype(width) * qsizetype(height);
+}
+
+} // namespace
+
+Picture rgb32Picture(quint32 width, quint32 height)
+{
+    if (!sidesFit(width, height))
         return {};
-    // At most 4096 × 4096 × 3 bytes: no overflow.
-    const qsizetype size = qsizetype(width) * qsizetype(height) * pixel;
-    if (layout == PixelLayout::PackedRgb555) {
-        if (BsnesRle::unpackedSize(QByteArrayView(bytes).sliced(offset)) != quint64(size))
-            return {};
-    } else if (bytes.size() - offset < size) {
+    return {PixelLayout::Rgb32, int(width), int(height), QByteArray(pixelsOf(width, height) * 4, Qt::Uninitialized),
+            0};
+}
+
+Picture pictureOf555(Order555 order, quint32 width, quint32 height, QByteArrayView pixels)
+{
+    if (!sidesFit(width, height) || pixels.size() < pixelsOf(width, height) * 2)
         return {};
-    }
-    return {layout, int(width), int(height), bytes, offset};
+    Picture picture = rgb32Picture(width, height);
+    if (order == Order555::RedLow)
+        rgb32Of555<Order555::RedLow>(pixels.data(), rgb32Pixels(picture), pixelsOf(width, height));
+    else
+        rgb32Of555<Order555::BlueLow>(pixels.data(), rgb32Pixels(picture), pixelsOf(width, height));
+    return picture;
+}
+
+Picture pictureOfBytes555(quint32 width, quint32 height, QByteArrayView pixels)
+{
+    if (!sidesFit(width, height) || pixels.size() < pixelsOf(width, height) * 3)
+        return {};
+    Picture picture = rgb32Picture(width, height);
+    const auto *in = reinterpret_cast<const unsigned char *>(pixels.data());
+    quint32 *out = rgb32Pixels(picture);
+    const auto widened = [](uint channel) { return (channel & 31) << 3 | (channel & 31) >> 2; };
+    for (qsizetype i = 0, n = pixelsOf(width, height); i < n; ++i, in += 3)
+        out[i] = 0xff000000u | widened(in[0]) << 16 | widened(in[1]) << 8 | widened(in[2]);
+    return picture;
+}
+
+Picture pictureOfRgb888(quint32 width, quint32 height, const QByteArray &bytes, qsizetype offset)
+{
+    if (!sidesFit(width, height) || offset < 0 || offset > bytes.size()
+        || bytes.size() - offset < pixelsOf(width, height) * 3)
+        return {};
+    return {PixelLayout::Rgb888, int(width), int(height), bytes, offset};
 }
 
 QByteArray pngPixelsOnly(QByteArrayView png)

@@ -1,7 +1,8 @@
-// The picture of the moment a save state was made, as its emulator keeps it:
-// pixels in the layout the emulator wrote them, handed on as they are. The
-// window turns them into an image (src/window/statepicture.h); the core,
-// which links Qt Core only, never does.
+// The picture of the moment a save state was made, made ready to show: the
+// emulator's own pixels turned into one of two plain layouts that an image
+// takes as they are, or a PNG file it keeps beside the state. The window
+// makes an image of it (src/window/statepicture.h) without knowing any
+// emulator; the core, which links Qt Core only, never does.
 //
 // A picture is a help for the person, never part of what the editor edits:
 // a picture that is missing or damaged is no picture, and the state opens
@@ -15,20 +16,13 @@ namespace Core {
 
 enum class PixelLayout {
     None,
-    // 16-bit little-endian words: red in bits 0-4, green in 5-9, blue in
-    // 10-14, bit 15 unused; the console's own colours (Mesen 2).
-    Bgr555,
-    // 16-bit little-endian words: blue in bits 0-4, green in 5-9, red in
-    // 10-14, bit 15 unused; packed with bsnes's run-length packing
-    // (bsnesrle.h), its unpacked size first (bsnes). Shown straight from the
-    // packed runs: a repeated word is one colour, filled.
-    PackedRgb555,
-    // Three bytes a pixel: red, green and blue, each 0 to 255 (Mednafen).
+    // 32-bit words in the machine's byte order, 0xffRRGGBB: what an image of
+    // Format_RGB32 holds.
+    Rgb32,
+    // Three bytes a pixel: red, green and blue, each 0 to 255.
     Rgb888,
-    // Three bytes a pixel: red, green and blue, each 0 to 31 (Snes9x).
-    Rgb555Bytes,
-    // A PNG file kept beside the state (RetroArch), with only the chunks
-    // that make its pixels (pngPixelsOnly); its size is what the file says.
+    // A PNG file kept beside the state, with only the chunks that make its
+    // pixels (pngPixelsOnly); its size is what the file says.
     PngFile,
 };
 
@@ -51,14 +45,57 @@ struct Picture
 // hundred pixels, so more is taken for damage.
 inline constexpr quint32 MaximumPictureSide = 4096;
 
-// The bytes of one pixel in `layout`, unpacked; 0 for None and PngFile.
-qsizetype bytesPerPixel(PixelLayout layout);
+// The order of the colours in a console's 16-bit little-endian pixel: five
+// bits each, green in bits 5-9, bit 15 unused.
+enum class Order555 {
+    RedLow,  // red in bits 0-4, blue in 10-14
+    BlueLow, // blue in bits 0-4, red in 10-14
+};
 
-// The picture of `width` × `height` pixels in `layout` (not PngFile) that
-// `bytes` holds from `offset` on; no picture when the bytes do not hold it
-// all (packed, when they do not say they unpack to it all), or either side
-// is 0 or above MaximumPictureSide.
-Picture pictureIn(PixelLayout layout, quint32 width, quint32 height, const QByteArray &bytes, qsizetype offset);
+// One such pixel as an Rgb32 word. A 5-bit channel is widened evenly: 31
+// is 255.
+template<Order555 Order>
+constexpr quint32 rgb32Of555(uint word)
+{
+    constexpr int RedShift = Order == Order555::RedLow ? 0 : 10;
+    constexpr int BlueShift = Order == Order555::RedLow ? 10 : 0;
+    const auto widened = [](uint channel) { return channel << 3 | channel >> 2; };
+    return 0xff000000u | widened(word >> RedShift & 31) << 16 | widened(word >> 5 & 31) << 8
+        | widened(word >> BlueShift & 31);
+}
+
+// `count` such pixels at `in` as Rgb32 words at `out`. Eight at a time, a
+// count the compiler knows, so that it converts them side by side.
+template<Order555 Order>
+void rgb32Of555(const char *in, quint32 *out, qsizetype count)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(in);
+    qsizetype x = 0;
+    for (; x + 8 <= count; x += 8) {
+        for (int k = 0; k < 8; ++k)
+            out[x + k] = rgb32Of555<Order>(uint(u[2 * (x + k)]) | uint(u[2 * (x + k) + 1]) << 8);
+    }
+    for (; x < count; ++x)
+        out[x] = rgb32Of555<Order>(uint(u[2 * x]) | uint(u[2 * x + 1]) << 8);
+}
+
+// A picture of `width` × `height` Rgb32 pixels for a reader to fill; no
+// picture when either side is 0 or above MaximumPictureSide.
+Picture rgb32Picture(quint32 width, quint32 height);
+inline quint32 *rgb32Pixels(Picture &picture)
+{
+    return reinterpret_cast<quint32 *>(picture.bytes.data());
+}
+
+// The pictures of `width` × `height` pixels that `pixels` begins with, in
+// the emulators' own layouts: 16-bit words (Order555); three bytes a pixel,
+// red, green and blue, each 0 to 31; three bytes a pixel, each 0 to 255,
+// from `offset` on in `bytes`, whose bytes the picture shares. No picture
+// when the bytes do not hold it all, or a side is 0 or above
+// MaximumPictureSide.
+Picture pictureOf555(Order555 order, quint32 width, quint32 height, QByteArrayView pixels);
+Picture pictureOfBytes555(quint32 width, quint32 height, QByteArrayView pixels);
+Picture pictureOfRgb888(quint32 width, quint32 height, const QByteArray &bytes, qsizetype offset);
 
 // A whole PNG file with only the chunks that make its pixels (IHDR, PLTE,
 // tRNS, IDAT and IEND), as they stand and in their order: text, colour

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 namespace Core {
@@ -27,7 +28,11 @@ Home Home::ofThisMachine()
     if (home.configHome.isEmpty() && !home.home.isEmpty())
         home.configHome = home.home + QStringLiteral("/.config");
 #endif
-    home.mednafenHome = variable("MEDNAFEN_HOME");
+    const QStringList names = QProcessEnvironment::systemEnvironment().keys();
+    for (const QString &name : names) {
+        if (const QString value = variable(name.toLocal8Bit().constData()); !value.isEmpty())
+            home.environment.insert(name, value);
+    }
     return home;
 }
 
@@ -35,10 +40,10 @@ QList<StateFolder> stateFolders(const Home &home)
 {
     QList<StateFolder> folders;
     QStringList seen;
-    for (const SaveStateFormat *format : saveStateFormats()) {
-        if (!format->stateFolders)
+    for (const Emulator *emulator : emulatorList()) {
+        if (!emulator->stateFolders)
             continue;
-        for (const QString &path : format->stateFolders(home)) {
+        for (const QString &path : emulator->stateFolders(home)) {
             if (path.isEmpty() || !QDir::isAbsolutePath(path))
                 continue;
             const QString clean = QDir::cleanPath(path);
@@ -46,7 +51,7 @@ QList<StateFolder> stateFolders(const Home &home)
                 || !QFileInfo(clean).isDir())
                 continue;
             seen << clean;
-            folders.append({QString::fromLatin1(format->emulator), clean});
+            folders.append({QString::fromLatin1(emulator->name), clean});
         }
     }
     return folders;

@@ -1,11 +1,12 @@
 // Where the emulators keep their save states on this machine, for the Open
-// dialog's side panel: each entry of the list says where its emulator keeps
-// them (SaveStateFormat::stateFolders), from the emulator's own settings
+// dialog's side panel: each emulator of the list says where it keeps them
+// (Emulator::stateFolders), from the emulator's own settings
 // file where that names a folder, else the emulator's default on Linux or
 // on Windows. Only folders that exist are given; nothing is created, and a
 // settings file that cannot be read is as none.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,14 @@ struct Home
     QString documents;        // Windows: the Documents folder
     QString systemDrive;      // Windows: %SystemDrive%, as "C:"
     QString programFilesX86;  // Windows: %ProgramFiles(x86)%
-    QString mednafenHome;     // $MEDNAFEN_HOME, where it is set
+    // The environment's variables an emulator reads where it keeps its
+    // files ("MEDNAFEN_HOME"), as names and values; a variable set to
+    // nothing is as one not set.
+    QHash<QString, QString> environment;
+
+    // The value of the environment's variable `name`, with "/" separators;
+    // empty where it is not set.
+    QString variable(const QString &name) const { return environment.value(name); }
 
     static Home ofThisMachine();
 };

@@ -4,6 +4,7 @@
 // older versions of RetroArch wrote alone. Its cores are the table below.
 #include "core/formats/bsnes115.h"
 #include "core/formats/bsnesmercury.h"
+#include "core/formats/bsnesserializer.h"
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
 #include "core/formats/places.h"
@@ -19,6 +20,18 @@ namespace Core {
 namespace {
 
 constexpr QByteArrayView Signature = "RASTATE";
+constexpr char Name[] = "RetroArch";
+
+QString name()
+{
+    return QLatin1String(Name);
+}
+
+// The name of a state of `core`, as RetroArch shows the core: "RetroArch (Snes9x)".
+QString withCore(const char *core)
+{
+    return QStringLiteral("%1 (%2)").arg(name(), QLatin1String(core));
+}
 
 // A core whose state the editor knows, by what the state begins with.
 struct RetroArchCore
@@ -32,37 +45,33 @@ struct RetroArchCore
 // by its version text, so it is asked first.
 constexpr std::array<RetroArchCore, 3> Cores{{
     {[](QByteArrayView state) { return state.startsWith(Snes9x::Signature); },
-     [](QByteArrayView state, qint64 base) {
-         return Snes9x::locate(state, base, QStringLiteral("RetroArch (Snes9x)"));
-     }},
+     [](QByteArrayView state, qint64 base) { return Snes9x::locate(state, base, withCore("Snes9x")); }},
     {Bsnes115::isBsnes115,
-     [](QByteArrayView state, qint64 base) {
-         return Bsnes115::locate(state, base, QStringLiteral("RetroArch (bsnes)"));
-     }},
-    {[](QByteArrayView state) { return state.startsWith(BsnesMercury::Signature); }, BsnesMercury::locate},
+     [](QByteArrayView state, qint64 base) { return Bsnes115::locate(state, base, withCore("bsnes")); }},
+    {[](QByteArrayView state) { return state.startsWith(BsnesSerializer::Signature); },
+     [](QByteArrayView state, qint64 base) { return BsnesMercury::locate(state, base, name()); }},
 }};
 
 Located locateCoreState(QByteArrayView state, qint64 base)
 {
     const auto core = std::find_if(Cores.begin(), Cores.end(), [&](const RetroArchCore &c) { return c.is(state); });
     if (core == Cores.end())
-        return refused(QStringLiteral("RetroArch"),
-                       QCoreApplication::translate(
-                           "Formats",
-                           "The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, "
-                           "bsnes and bsnes-mercury cores."));
+        return refused(name(), QCoreApplication::translate("Formats",
+                                                           "The %1 save state comes from a core the editor does not "
+                                                           "know; it knows the Snes9x, bsnes and bsnes-mercury cores.")
+                                   .arg(name()));
     return core->locate(state, base);
 }
 
 Located locate(QByteArrayView content)
 {
-    const QString name = QStringLiteral("RetroArch");
     if (content.size() < 8)
-        return refused(name, cutOff(name));
+        return refused(name(), cutOff(name()));
     if (content[7] != '\x01')
-        return refused(name, QCoreApplication::translate("Formats", "The RetroArch save state is of version %1, "
-                                                               "which the editor does not know.")
-                                 .arg(int(static_cast<unsigned char>(content[7]))));
+        return refused(name(), QCoreApplication::translate("Formats", "The %1 save state is of version %2, "
+                                                                      "which the editor does not know.")
+                                   .arg(name())
+                                   .arg(int(static_cast<unsigned char>(content[7]))));
     qsizetype memCount = 0;
     QByteArrayView mem;
     qint64 memAt = -1;
@@ -70,16 +79,16 @@ Located locate(QByteArrayView content)
     qsizetype at = 8;
     while (at < content.size()) {
         if (content.size() - at < 8)
-            return refused(name, cutOff(name));
+            return refused(name(), cutOff(name()));
         const QByteArrayView id = content.sliced(at, 4);
         if (!Bytes::isPrintable(id))
-            return refused(name, unexplained(name));
+            return refused(name(), unexplained(name()));
         // Each block's data is padded to a multiple of eight bytes.
         const qint64 length = Bytes::readLe32(content, at + 4);
         const qint64 padded = (length + 7) / 8 * 8;
         at += 8;
         if (content.size() - at < padded)
-            return refused(name, pastEnd(name, id));
+            return refused(name(), pastEnd(name(), id));
         if (id == "MEM ") {
             ++memCount;
             mem = content.sliced(at, length);
@@ -92,16 +101,19 @@ Located locate(QByteArrayView content)
         }
     }
     if (!ended)
-        return refused(name, cutOff(name));
+        return refused(name(), cutOff(name()));
     if (at != content.size())
-        return refused(name, unexplained(name));
+        return refused(name(), unexplained(name()));
     if (memCount != 1)
-        return refused(name, memCount == 0
-                                 ? QCoreApplication::translate("Formats",
-                                     "The RetroArch save state holds no state of its core. It has no MEM block.")
-                                 : QCoreApplication::translate(
-                                     "Formats", "The RetroArch save state holds its core's state more than once. "
-                                                "It has more than one MEM block."));
+        return refused(name(), memCount == 0
+                                   ? QCoreApplication::translate("Formats",
+                                                                 "The %1 save state holds no state of its core. "
+                                                                 "It has no MEM block.")
+                                         .arg(name())
+                                   : QCoreApplication::translate("Formats",
+                                                                 "The %1 save state holds its core's state more "
+                                                                 "than once. It has more than one MEM block.")
+                                         .arg(name()));
     return locateCoreState(mem, memAt);
 }
 
@@ -136,37 +148,34 @@ QStringList stateFolders(const Home &home)
     return folders;
 }
 
+
+// Older RetroArch versions write the core's state alone. A Snes9x core's
+// is a Snes9x snapshot, which the Snes9x entry takes; the bsnes cores' all
+// begin with bsnes's serializer.
+constexpr Variant Variants[]{
+    {.signature = Signature, .locate = locate},
+    {.signature = BsnesSerializer::Signature,
+     .locate = [](QByteArrayView content) { return locateCoreState(content, 0); }},
+};
+
 } // namespace
 
-namespace Formats {
+namespace Emulators {
 
-extern const SaveStateFormat RetroArch, RetroArchCoreAlone;
-const SaveStateFormat RetroArch{
-    .emulator = "RetroArch",
-    .signature = Signature,
-    .fileTypes = QT_TRANSLATE_NOOP("Formats", "RetroArch Save States (*.state *.state? *.state.auto)"),
+extern const Emulator RetroArch;
+const Emulator RetroArch{
+    .name = Name,
+    .description = QT_TRANSLATE_NOOP("Formats", "RetroArch Save States"),
+    .patterns = "*.state *.state? *.state.auto",
     .mimeType = "application/x-retroarch-savestate",
     // Windows goes by the last extension: name.state.auto is an .auto file.
     .extensions = "state state1 state2 state3 state4 state5 state6 state7 state8 state9 auto",
-    .locate = locate,
+    .variants = Variants,
     // Its thumbnail, where thumbnails are on.
     .pictureBeside = ".png",
     .stateFolders = stateFolders,
 };
 
-// Older RetroArch versions write the core's state alone. A Snes9x core's
-// is a Snes9x snapshot, which the Snes9x entry takes; the bsnes cores' all
-// begin with "BST1".
-const SaveStateFormat RetroArchCoreAlone{
-    .emulator = "RetroArch",
-    .signature = BsnesMercury::Signature,
-    .fileTypes = nullptr,
-    .mimeType = nullptr,
-    .extensions = nullptr,
-    .locate = [](QByteArrayView content) { return locateCoreState(content, 0); },
-    .pictureBeside = ".png",
-};
-
-} // namespace Formats
+} // namespace Emulators
 
 } // namespace Core

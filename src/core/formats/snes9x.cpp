@@ -67,10 +67,9 @@ Picture picture(const QByteArray &content)
             return {};
         if (header.first(3) == "SHO" && length >= 5) {
             const auto *u = reinterpret_cast<const unsigned char *>(content.constData() + at);
-            const Picture shot = pictureIn(PixelLayout::Rgb555Bytes, quint32(u[0] << 8 | u[1]),
-                                           quint32(u[2] << 8 | u[3]), content, at + 5);
             // Its pixels must lie inside the block, not merely the content.
-            return shot.isNull() || qsizetype(shot.width) * shot.height * 3 > length - 5 ? Picture() : shot;
+            return pictureOfBytes555(quint32(u[0] << 8 | u[1]), quint32(u[2] << 8 | u[3]),
+                                     QByteArrayView(content).sliced(at + 5, length - 5));
         }
         at += length;
     }
@@ -100,20 +99,28 @@ QStringList stateFolders(const Home &home)
 
 } // namespace Snes9x
 
-namespace Formats {
+namespace Emulators {
 
-extern const SaveStateFormat Snes9x;
-const SaveStateFormat Snes9x{
-    .emulator = "Snes9x",
+namespace {
+constexpr char Name[] = "Snes9x";
+constexpr Variant Variants[]{{
     .signature = Core::Snes9x::Signature,
-    .fileTypes = QT_TRANSLATE_NOOP("Formats", "Snes9x Save States (*.00?)"),
+    .locate = [](QByteArrayView content) { return Core::Snes9x::locate(content, 0, QLatin1String(Name)); },
+    .picture = Core::Snes9x::picture,
+}};
+} // namespace
+
+extern const Emulator Snes9x;
+const Emulator Snes9x{
+    .name = Name,
+    .description = QT_TRANSLATE_NOOP("Formats", "Snes9x Save States"),
+    .patterns = "*.00?",
     .mimeType = "application/x-snes9x-savestate",
     .extensions = "000 001 002 003 004 005 006 007 008 009",
-    .locate = [](QByteArrayView content) { return Core::Snes9x::locate(content, 0, QStringLiteral("Snes9x")); },
-    .picture = Core::Snes9x::picture,
+    .variants = Variants,
     .stateFolders = Core::Snes9x::stateFolders,
 };
 
-} // namespace Formats
+} // namespace Emulators
 
 } // namespace Core

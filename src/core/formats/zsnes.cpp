@@ -9,9 +9,11 @@ namespace Core {
 
 namespace {
 
+constexpr char Name[] = "ZSNES";
+
 Located locate(QByteArrayView content)
 {
-    const QString name = QStringLiteral("ZSNES");
+    const QString name = QLatin1String(Name);
     // The emulator's states are much longer, but the editor has always
     // needed them only to reach the last counter.
     if (content.size() < Zsnes::MinimumFileSize)
@@ -33,24 +35,30 @@ QStringList stateFolders(const Home &home)
     return {home.home + QStringLiteral("/.zsnes")};
 }
 
+constexpr Variant Variants[]{{
+    .signature = QByteArrayView(Core::Zsnes::Signature.data(), qsizetype(Core::Zsnes::Signature.size())),
+    .locate = locate,
+}};
+
+// Its files are never compressed, and its WRAM stands at one place.
+constexpr InPlace ChangedInPlace{.wram = Core::Zsnes::WramStart, .leastFile = Core::Zsnes::MinimumFileSize};
+
 } // namespace
 
-namespace Formats {
+namespace Emulators {
 
-extern const SaveStateFormat Zsnes;
-const SaveStateFormat Zsnes{
-    .emulator = "ZSNES",
-    .signature = QByteArrayView(Core::Zsnes::Signature.data(), qsizetype(Core::Zsnes::Signature.size())),
-    .fileTypes = QT_TRANSLATE_NOOP("Formats", "Zsnes Save State Files (*.zs*)"),
+extern const Emulator Zsnes;
+const Emulator Zsnes{
+    .name = Name,
+    .description = QT_TRANSLATE_NOOP("Formats", "Zsnes Save State Files"),
+    .patterns = "*.zs*",
     .mimeType = "application/x-zsnes-savestate",
     .extensions = "zst zs1 zs2 zs3 zs4 zs5 zs6 zs7 zs8 zs9",
-    .locate = locate,
-    .writing = Writing::InPlace,
-    .fixedWram = Core::Zsnes::WramStart,
-    .minimumSize = Core::Zsnes::MinimumFileSize,
+    .variants = Variants,
+    .inPlace = &ChangedInPlace,
     .stateFolders = stateFolders,
 };
 
-} // namespace Formats
+} // namespace Emulators
 
 } // namespace Core

@@ -18,12 +18,6 @@ namespace Core::Zsnes {
 inline constexpr std::string_view Signature = "ZSNES Save State File";
 inline constexpr qint64 WramStart = 3091;
 
-// Where the byte at a work-RAM address lies in the file, counted from 0.
-constexpr qint64 offsetOf(qint64 wramAddress)
-{
-    return WramStart + wramAddress;
-}
-
 // A file must reach the last counter's byte to be a save state this program edits.
 inline constexpr qint64 MinimumFileSize = WramStart + Wram::NeededSize;
 
