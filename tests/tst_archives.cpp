@@ -235,6 +235,8 @@ class TestArchives : public QObject
 private slots:
     void init();
 
+    void stage_data();
+    void stage();
     void opensSavedLast_data();
     void opensSavedLast();
     void saveChangesChosenStateAlone();
@@ -260,6 +262,54 @@ void TestArchives::init()
 // The states listed as bsnes names them, in the archive's order, and the
 // one opened: the newest the player saved, never Undo or Redo, which bsnes
 // writes by itself, unless there is nothing else.
+// The stage below the compression: a file is one state, unnamed, whose
+// bytes are the file's and whose replacement is the whole file; or an
+// archive of named states, each taken out as its entry holds it, and the
+// archive made anew around one of them.
+void TestArchives::stage_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("a loose state") << sample(u"bsnes-slot1.bst"_s) << QStringList{QString()};
+    QTest::newRow("a compressed state") << sample(u"snes9x.000"_s) << QStringList{QString()};
+    QTest::newRow("any other bytes") << QByteArray("not a state") << QStringList{QString()};
+    QTest::newRow("no bytes") << QByteArray() << QStringList{QString()};
+    QTest::newRow("bsnes's archive") << sample(u"bsnes.bsz"_s) << QStringList{u"Slot 1"_s, u"Slot 2"_s};
+}
+
+void TestArchives::stage()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+
+    QString why;
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(file, &why);
+    QVERIFY2(states, qPrintable(why));
+    QCOMPARE(states->named(), StatesInFile::namesStates(file));
+    QStringList listed;
+    for (const StateInFile &state : states->states())
+        listed << state.name;
+    QCOMPARE(listed, names);
+    const QString key = states->states().constFirst().key;
+    QCOMPARE(key.isEmpty(), !states->named());
+    QByteArray bytes;
+    QCOMPARE(states->take(key, &bytes), QString());
+    if (!states->named())
+        QCOMPARE(bytes, file);
+    else
+        QCOMPARE(bytes, entryOf(file, key));
+
+    QByteArray whole;
+    QCOMPARE(states->replaced(key, "new bytes", &whole), QString());
+    if (!states->named()) {
+        QCOMPARE(whole, QByteArray("new bytes"));
+        return;
+    }
+    QCOMPARE(statesOf(whole).size(), names.size());
+    QCOMPARE(entryOf(whole, key), QByteArray("new bytes"));
+}
+
 void TestArchives::opensSavedLast_data()
 {
     QTest::addColumn<QByteArray>("archive");
