@@ -155,6 +155,22 @@ void TestFormats::samples_data()
     QTest::newRow("retroarch bsnes 115 rzip")
         << u"retroarch-bsnes115-rzip.state"_s << Compression::Rzip << qsizetype(284304)
         << u"RetroArch"_s << u"RetroArch (bsnes 115.1)"_s << qint64(2708);
+    // The cores for small machines and wide screens.
+    for (const char *compression : {"plain", "rzip"}) {
+        const Compression kind = qstrcmp(compression, "rzip") == 0 ? Compression::Rzip : Compression::None;
+        QTest::addRow("retroarch snes9x2002 %s", compression)
+            << u"retroarch-snes9x2002-%1.state"_s.arg(QLatin1String(compression)) << kind << qsizetype(431840)
+            << u"RetroArch"_s << u"RetroArch (snes9x2002)"_s << qint64(68724);
+        // Block MEM, the header and the ROM's name, the first block, then
+        // 22 bytes into the memory manager's.
+        QTest::addRow("retroarch mesen-s %s", compression)
+            << u"retroarch-mesen-s-%1.state"_s.arg(QLatin1String(compression)) << kind << qsizetype(538648)
+            << u"RetroArch"_s << u"RetroArch (Mesen-S)"_s << qint64(16 + 69 + 4 + 36 + 4 + 22);
+        // bsnes's serializer at bsnes-hd beta's version: the WRAM where 115.1 keeps it.
+        QTest::addRow("retroarch bsnes-hd %s", compression)
+            << u"retroarch-bsnes-hd-%1.state"_s.arg(QLatin1String(compression)) << kind << qsizetype(349840)
+            << u"RetroArch"_s << u"RetroArch (bsnes-hd beta 114.2)"_s << qint64(2708);
+    }
     // The header kept, then the values decompressed: 318101 bytes, the
     // work RAM 580 bytes into them. The format compresses its own values.
     QTest::newRow("mesen 2") << u"mesen2.mss"_s << Compression::None << qsizetype(MesenHeaderSize + 318101)
@@ -189,8 +205,12 @@ void TestFormats::samples()
     QCOMPARE(located.name, name);
     QCOMPARE(located.wramOffset, wramOffset);
     QCOMPARE(unpacked.content.mid(wramOffset, WramStart.size()), WramStart);
+    // A later cartridge build stored other counters in the states of
+    // RetroArch's cores for small machines and wide screens.
+    constexpr std::array<char, 5> LaterCounters{4, 12, 30, 2, 2};
+    const bool later = file.contains(u"snes9x2002"_s) || file.contains(u"mesen-s"_s) || file.contains(u"bsnes-hd"_s);
     for (std::size_t i = 0; i < CounterAddresses.size(); ++i)
-        QCOMPARE(unpacked.content.at(wramOffset + CounterAddresses[i]), CartridgeCounters[i]);
+        QCOMPARE(unpacked.content.at(wramOffset + CounterAddresses[i]), later ? LaterCounters[i] : CartridgeCounters[i]);
 }
 
 void TestFormats::changeAndPack_data()
@@ -198,7 +218,7 @@ void TestFormats::changeAndPack_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Packing>("packing");
 
-    const std::array<const char *, 13> files {
+    const std::array<const char *, 16> files {
         "zsnes.zst",
         "snes9x.000",
         "retroarch-bsnes-accuracy-plain.state",
@@ -210,6 +230,9 @@ void TestFormats::changeAndPack_data()
         "retroarch-bsnes115-plain.state",
         "retroarch-bsnes115-rzip.state",
         "retroarch-bsnes115-accurate-plain.state",
+        "retroarch-snes9x2002-plain.state",
+        "retroarch-mesen-s-plain.state",
+        "retroarch-bsnes-hd-plain.state",
         "mednafen-snes.mc0",
         "mednafen-snes_faust.mc0",
     };
@@ -507,8 +530,8 @@ void TestFormats::formatRefusals_data()
     unknownCore.replace(16, 4, "GBA1");
     QTest::newRow("retroarch unknown core")
         << unknownCore << true
-        << u"The RetroArch save state comes from a core the editor does not know; it knows the Snes9x, bsnes "
-           "and bsnes-mercury cores."_s;
+        << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, "
+           "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S."_s;
     QByteArray memPastEnd = raBsnes;
     putLe32(memPastEnd, 12, le32(raBsnes, 12) + 64);
     QTest::newRow("retroarch block length past the end")
@@ -564,7 +587,59 @@ void TestFormats::formatRefusals_data()
     QByteArray version115 = ra115;
     version115.replace(16 + 8, 5, "115.2");
     QTest::newRow("bsnes 115.2")
-        << version115 << true << u"The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is 115.2; the editor knows 115.1 only."_s;
+        << version115 << true << u"The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is 115.2; the editor knows 115.1 and 114.2 only."_s;
+
+    // bsnes-hd beta's layout is known with its fast PPU alone: the same
+    // state saying the accurate one is refused, as is bsnes-hd's version in
+    // bsnes's own file, which no bsnes-hd writes.
+    const QByteArray raHd = contentOf(u"retroarch-bsnes-hd-plain.state"_s);
+    QByteArray hdAccurate = raHd;
+    hdAccurate[16 + 537] = '\0';
+    QTest::newRow("bsnes-hd, the accurate PPU")
+        << hdAccurate << true
+        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_s;
+    // A state of 115.1 that says it is 114.2: the sizes do not fit.
+    QByteArray hdVersion = ra115;
+    hdVersion.replace(16 + 8, 5, "114.2");
+    QTest::newRow("bsnes 115.1's state as 114.2")
+        << hdVersion << true
+        << u"The RetroArch (bsnes) save state's size does not fit a cartridge with the game's 2 KiB of SRAM."_s;
+
+    // Mesen-S: its blocks as Mesen-S writes them, uncompressed.
+    const QByteArray raMesenS = contentOf(u"retroarch-mesen-s-plain.state"_s);
+    QByteArray mesenSGameBoy = raMesenS;
+    mesenSGameBoy[16 + 51] = '\x01';
+    QTest::newRow("mesen-s, a Game Boy game's")
+        << mesenSGameBoy << true << u"The RetroArch (Mesen-S) save state is of a Game Boy game."_s;
+    // The memory manager's block one byte longer, the next one shorter.
+    QByteArray mesenSBlock = raMesenS;
+    putLe32(mesenSBlock, 16 + 109, 131107);
+    QTest::newRow("mesen-s, its memory manager of another size")
+        << mesenSBlock << true
+        << u"The RetroArch (Mesen-S) save state's copy of the console's work RAM is not 131072 bytes long."_s;
+    QByteArray mesenSName = raMesenS;
+    putLe32(mesenSName, 16 + 52, 600000);
+    QTest::newRow("mesen-s, a name past the end")
+        << mesenSName << true << u"The RetroArch (Mesen-S) save state's header is damaged."_s;
+    // Mesen 2's format version in a core's state is not Mesen-S's.
+    QByteArray mesenSFormat4 = raMesenS;
+    putLe32(mesenSFormat4, 16 + 7, 4);
+    QTest::newRow("mesen-s, Mesen 2's format version")
+        << mesenSFormat4 << true
+        << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, "
+           "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S."_s;
+    // Only the first block before the zeros: no WRAM.
+    QByteArray mesenSShort = raMesenS;
+    mesenSShort.replace(16 + 109, le32(raMesenS, 12) - 109, QByteArray(le32(raMesenS, 12) - 109, '\0'));
+    QTest::newRow("mesen-s, zeros after its first block")
+        << mesenSShort << true << u"The RetroArch (Mesen-S) save state is cut off."_s;
+
+    // snes9x2002's snapshot: Snes9x's blocks after its own signature.
+    QByteArray s9x2002NoRam = contentOf(u"retroarch-snes9x2002-plain.state"_s);
+    s9x2002NoRam.replace(s9x2002NoRam.indexOf("RAM:131072:"), 3, "RAX");
+    QTest::newRow("retroarch snes9x2002 without a RAM block")
+        << s9x2002NoRam << true
+        << u"The RetroArch (snes9x2002) save state does not hold the console's work RAM. It has no RAM block."_s;
     QByteArray sizeField115 = ra115;
     putLe32(sizeField115, 16 + 4, le32(ra115, 16 + 4) - 1);
     QTest::newRow("bsnes 115 size field")

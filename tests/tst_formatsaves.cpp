@@ -117,6 +117,12 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"retroarch-bsnes115-plain.state", "RetroArch (bsnes 115.1)", Compression::None},
         {"retroarch-bsnes115-rzip.state", "RetroArch (bsnes 115.1)", Compression::Rzip},
         {"retroarch-bsnes115-accurate-plain.state", "RetroArch (bsnes 115.1)", Compression::None},
+        {"retroarch-snes9x2002-plain.state", "RetroArch (snes9x2002)", Compression::None},
+        {"retroarch-snes9x2002-rzip.state", "RetroArch (snes9x2002)", Compression::Rzip},
+        {"retroarch-mesen-s-plain.state", "RetroArch (Mesen-S)", Compression::None},
+        {"retroarch-mesen-s-rzip.state", "RetroArch (Mesen-S)", Compression::Rzip},
+        {"retroarch-bsnes-hd-plain.state", "RetroArch (bsnes-hd beta 114.2)", Compression::None},
+        {"retroarch-bsnes-hd-rzip.state", "RetroArch (bsnes-hd beta 114.2)", Compression::Rzip},
         {"mednafen-snes.mc0", "Mednafen (snes)", Compression::Gzip},
         {"mednafen-snes_faust.mc0", "Mednafen (snes_faust)", Compression::Gzip},
         {"mesen2.mss", "Mesen 2 (SNES)", Compression::None},
@@ -125,8 +131,12 @@ void TestFormatSaves::saveChangesFiveBytes_data()
     for (const auto &s : samples) {
         const QString name = QString::fromLatin1(s.name);
         const QByteArray file = sample(name);
-        // That cartridge build stored other counters in bsnes's states.
-        const Texts cartridge = name.startsWith(u"bsnes"_s) ? Texts{u"5"_s, u"12"_s, u"2"_s, u"30"_s} : CartridgeTexts;
+        // A later cartridge build stored other counters in bsnes's states
+        // and in those of RetroArch's cores for small machines and wide
+        // screens.
+        const bool laterBuild = name.startsWith(u"bsnes"_s) || name.contains(u"snes9x2002"_s)
+            || name.contains(u"mesen-s"_s) || name.contains(u"bsnes-hd"_s);
+        const Texts cartridge = laterBuild ? Texts{u"5"_s, u"12"_s, u"2"_s, u"30"_s} : CartridgeTexts;
         // Mesen 2 packs its own values, bsnes its machine state.
         const QString own = name.endsWith(u".mss"_s) ? u"zlib"_s : name.startsWith(u"bsnes"_s) ? u"RLE"_s : QString();
         const QString named = s.compression == Compression::Gzip ? u"gzip"_s
@@ -257,7 +267,7 @@ void TestFormatSaves::refusals_data()
     QTest::newRow("block length past the end") << pastEnd << u"RetroArch"_s;
     QByteArray bsnes115 = sample(u"retroarch-bsnes115-plain.state"_s);
     bsnes115.replace(16 + 8, 5, "115.2");
-    QTest::newRow("bsnes state of another version") << bsnes115 << u"the editor knows 115.1 only"_s;
+    QTest::newRow("bsnes state of another version") << bsnes115 << u"the editor knows 115.1 and 114.2 only"_s;
     const QByteArray mesen = sample(u"mesen2.mss"_s);
     QTest::newRow("Mesen 2 cut off") << mesen.first(mesen.size() - 100) << u"The Mesen 2 save state is cut off."_s;
     // Its console, 1, in the header the container keeps as it is.

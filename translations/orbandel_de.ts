@@ -607,10 +607,6 @@ Try “%1 --help” for more.
         <translation>Mesen-2-Speicherstände</translation>
     </message>
     <message>
-        <source>The %1 save state comes from a core the editor does not know; it knows the Snes9x, bsnes and bsnes-mercury cores.</source>
-        <translation>Der Speicherstand von %1 stammt von einem Core, den der Editor nicht kennt; er kennt die Cores Snes9x, bsnes und bsnes-mercury.</translation>
-    </message>
-    <message>
         <source>The %1 save state is of version %2, which the editor does not know.</source>
         <translation>Der Speicherstand von %1 hat die Version %2, die der Editor nicht kennt.</translation>
     </message>
@@ -633,6 +629,20 @@ Try “%1 --help” for more.
     <message>
         <source>Zsnes Save State Files</source>
         <translation>ZSNES-Speicherstände</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <extracomment>Two versions of bsnes the editor knows, e.g. &quot;115.1 and 114.2&quot;.</extracomment>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>The %1 save state comes from a core the editor does not know; it knows the cores %2.</source>
+        <extracomment>%1 is RetroArch; %2 names the cores, separated by commas.</extracomment>
+        <translation>Der Speicherstand von %1 stammt von einem Core, den der Editor nicht kennt; er kennt die Cores %2.</translation>
+    </message>
+    <message>
+        <source>The %1 save state is of a Game Boy game.</source>
+        <translation>Der Speicherstand von %1 gehört zu einem Game-Boy-Spiel.</translation>
     </message>
 </context>
 <context>

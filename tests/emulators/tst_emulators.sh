@@ -93,6 +93,14 @@ CONFIGS=(
     "retroarch-bsnes115-accurate-plain retroarch-srm  bsnes                  no   bsnes_ppu_fast=OFF"
     "retroarch-snes9x-plain            retroarch-ram  snes9x                 no"
     "retroarch-snes9x-rzip             retroarch-ram  snes9x                 yes"
+    "retroarch-snes9x2010-plain        retroarch-ram  snes9x2010             no"
+    "retroarch-snes9x2010-rzip         retroarch-ram  snes9x2010             yes"
+    "retroarch-snes9x2002-plain        retroarch-ram  snes9x2002             no"
+    "retroarch-snes9x2002-rzip         retroarch-ram  snes9x2002             yes"
+    "retroarch-mesen-s-plain           retroarch-srm  mesen-s                no"
+    "retroarch-mesen-s-rzip            retroarch-srm  mesen-s                yes"
+    "retroarch-bsnes-hd-plain          retroarch-srm  bsnes_hd_beta          no"
+    "retroarch-bsnes-hd-rzip           retroarch-srm  bsnes_hd_beta          yes"
     "snes9x-gzip                       snes9x     -                          yes"
     "snes9x-plain                      snes9x     -                          no"
     "mesen2                            mesen      -                          yes"
@@ -1117,8 +1125,7 @@ for line in "${CONFIGS[@]}"; do
     fi
     config="$name"
     case $emulator in
-        retroarch-srm) need_shared bsnes_libretro.so || continue ;;
-        retroarch-ram) need_shared snes9x_libretro.so || continue ;;
+        retroarch-srm | retroarch-ram) need_shared "${core}_libretro.so" || continue ;;
         snes9x) need_shared snes9x || continue ;;
         mesen)
             need_shared MesenCore.so || continue

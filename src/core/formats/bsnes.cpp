@@ -123,7 +123,8 @@ Located locate(QByteArrayView content)
         return refused(name(), why);
     if (!Bsnes115::isBsnes115(parts.serializer))
         return refused(name(), damagedHeader(name()));
-    return Bsnes115::locate(parts.serializer, HeaderSize, name());
+    constexpr Bsnes115::Version Proven[]{Bsnes115::Bsnes1151};
+    return Bsnes115::locate(parts.serializer, HeaderSize, QString(), Proven);
 }
 
 // The preview: 256 × 240 pixels of 16 bits (0x8000 | RGB555, blue low),

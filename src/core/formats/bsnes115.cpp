@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <array>
 
+#include <QStringList>
+
 namespace Core::Bsnes115 {
 
 namespace {
 
-constexpr QByteArrayView Version = "115.1";
 constexpr qsizetype VersionAt = 8;
 constexpr qsizetype VersionSize = 16;
 constexpr qsizetype DescriptionSize = 512;
@@ -25,11 +26,6 @@ constexpr qsizetype CartridgeRamAt = RandomAt + 4 + 8 + 8;
 // between the cartridge's RAM and the WRAM.
 constexpr qint64 CpuBeforeWram = 86;
 using BsnesSerializer::GameSram;
-// The state's whole size but the cartridge's RAM, with the accurate PPU and
-// with the fast one (bsnes's default), which keeps less of the PPU's state;
-// the PPU comes after the WRAM. Measured on states that RetroArch 1.14 wrote
-// with bsnes 115.1's core (tests/emulators/ makes them again).
-constexpr std::array<qint64, 2> SizeWithoutRam{287612, 282231};
 
 // The version text: digits and dots, at least one of each, then zeros.
 QByteArrayView versionText(QByteArrayView state)
@@ -51,22 +47,36 @@ QString shownVersion(QByteArrayView text)
 
 } // namespace
 
+QString knownVersions(std::span<const Version> versions)
+{
+    QStringList texts;
+    for (const Version &version : versions)
+        texts << shownVersion(version.text);
+    const QString last = texts.takeLast();
+    return texts.isEmpty() ? last
+                           //: Two versions of bsnes the editor knows, e.g. "115.1 and 114.2".
+                           : QCoreApplication::translate("Formats", "%1 and %2").arg(texts.join(u", "), last);
+}
+
 bool isBsnes115(QByteArrayView state)
 {
     return state.startsWith(BsnesSerializer::Signature) && state.size() >= VersionAt + VersionSize && !versionText(state).isEmpty();
 }
 
-Located locate(QByteArrayView state, qint64 base, const QString &name)
+Located locate(QByteArrayView state, qint64 base, const QString &frontend, std::span<const Version> versions)
 {
+    const QString name = frontend.isEmpty() ? QStringLiteral("bsnes") : QStringLiteral("%1 (bsnes)").arg(frontend);
     if (state.size() < CartridgeRamAt)
         return refused(name, cutOff(name));
-    const QByteArrayView version = versionText(state);
-    if (version != Version)
+    const QByteArrayView text = versionText(state);
+    const auto version = std::find_if(versions.begin(), versions.end(),
+                                      [&](const Version &known) { return known.text == text; });
+    if (version == versions.end())
         return refused(name, QCoreApplication::translate(
                                  "Formats",
                                      "The bsnes save state comes from a version of bsnes the editor does not know. "
                                      "Its serializer version is %1; the editor knows %2 only.")
-                                 .arg(shownVersion(version), shownVersion(Version)));
+                                 .arg(shownVersion(text), knownVersions(versions)));
     if (Bytes::readLe32(state, 4) != quint64(state.size()))
         return refused(
             name,
@@ -77,18 +87,19 @@ Located locate(QByteArrayView state, qint64 base, const QString &name)
     if (synchronized > 1 || fastPpu > 1 || Bytes::readLe32(state, RandomAt) > 2)
         return refused(name, damagedHeader(name));
     // No field gives the cartridge's RAM size; the state's size says it, and
-    // it must be the game's.
-    if (state.size() - SizeWithoutRam[fastPpu] != GameSram)
+    // it must be the game's, with a PPU whose layout was measured.
+    const qint64 sizeWithoutRam = version->sizeWithoutRam[fastPpu];
+    if (sizeWithoutRam == 0 || state.size() - sizeWithoutRam != GameSram)
         return refused(
             name, QCoreApplication::translate(
                       "Formats", "The %1 save state's size does not fit a cartridge with the game's %2 KiB of SRAM.")
                       .arg(name)
                       .arg(GameSram / 1024));
-    // Once known, bsnes is named with its version, as people know it:
+    // Once known, the core is named with its version, as people know it:
     // "RetroArch (bsnes 115.1)", "bsnes 115.1".
-    QString known = name;
-    known.insert(name.endsWith(u')') ? name.size() - 1 : name.size(), u' ' + shownVersion(version));
-    return found(known, base + CartridgeRamAt + GameSram + CpuBeforeWram);
+    const QString known = QStringLiteral("%1 %2").arg(QLatin1String(version->core), shownVersion(text));
+    return found(frontend.isEmpty() ? known : QStringLiteral("%1 (%2)").arg(frontend, known),
+                 base + CartridgeRamAt + GameSram + CpuBeforeWram);
 }
 
 } // namespace Core::Bsnes115

@@ -7,6 +7,7 @@
 #include "core/formats/bsnesserializer.h"
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
+#include "core/formats/mesens.h"
 #include "core/formats/places.h"
 #include "core/formats/snes9x.h"
 
@@ -36,30 +37,43 @@ QString withCore(const char *core)
 // A core whose state the editor knows, by what the state begins with.
 struct RetroArchCore
 {
+    const char *name; // as RetroArch names the core
     bool (*is)(QByteArrayView state);
     // Where the WRAM lies in content whose bytes from `base` on are the state.
     Located (*locate)(QByteArrayView state, qint64 base);
 };
 
 // bsnes 115.1's serializer and bsnes-mercury's begin alike; 115.1's is told
-// by its version text, so it is asked first.
-constexpr std::array<RetroArchCore, 3> Cores{{
-    {[](QByteArrayView state) { return state.startsWith(Snes9x::Signature); },
+// by its version text, so it is asked first. bsnes-hd beta writes 115.1's
+// serializer at its own version.
+constexpr std::array<RetroArchCore, 5> Cores{{
+    {"Snes9x", [](QByteArrayView state) { return state.startsWith(Snes9x::Signature); },
      [](QByteArrayView state, qint64 base) { return Snes9x::locate(state, base, withCore("Snes9x")); }},
-    {Bsnes115::isBsnes115,
-     [](QByteArrayView state, qint64 base) { return Bsnes115::locate(state, base, withCore("bsnes")); }},
-    {[](QByteArrayView state) { return state.startsWith(BsnesSerializer::Signature); },
+    {"snes9x2002", [](QByteArrayView state) { return state.startsWith(Snes9x::Signature2002); },
+     [](QByteArrayView state, qint64 base) { return Snes9x::locate(state, base, withCore("snes9x2002")); }},
+    {"bsnes, bsnes-hd beta", Bsnes115::isBsnes115,
+     [](QByteArrayView state, qint64 base) {
+         constexpr Bsnes115::Version Proven[]{Bsnes115::Bsnes1151, Bsnes115::BsnesHd1142};
+         return Bsnes115::locate(state, base, name(), Proven);
+     }},
+    {"bsnes-mercury", [](QByteArrayView state) { return state.startsWith(BsnesSerializer::Signature); },
      [](QByteArrayView state, qint64 base) { return BsnesMercury::locate(state, base, name()); }},
+    {"Mesen-S", MesenS::isMesenS, [](QByteArrayView state, qint64 base) { return MesenS::locate(state, base, name()); }},
 }};
 
 Located locateCoreState(QByteArrayView state, qint64 base)
 {
     const auto core = std::find_if(Cores.begin(), Cores.end(), [&](const RetroArchCore &c) { return c.is(state); });
-    if (core == Cores.end())
+    if (core == Cores.end()) {
+        QStringList names;
+        for (const RetroArchCore &known : Cores)
+            names << QLatin1String(known.name);
+        //: %1 is RetroArch; %2 names the cores, separated by commas.
         return refused(name(), QCoreApplication::translate("Formats",
                                                            "The %1 save state comes from a core the editor does not "
-                                                           "know; it knows the Snes9x, bsnes and bsnes-mercury cores.")
-                                   .arg(name()));
+                                                           "know; it knows the cores %2.")
+                                   .arg(name(), names.join(QStringLiteral(", "))));
+    }
     return core->locate(state, base);
 }
 

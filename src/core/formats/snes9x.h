@@ -14,9 +14,13 @@
 namespace Core::Snes9x {
 
 inline constexpr QByteArrayView Signature = "#!s9xsnp:";
+// The older snapshots that RetroArch's snes9x2002 core writes: the same
+// blocks after "#!snes9x:" and four digits of version.
+inline constexpr QByteArrayView Signature2002 = "#!snes9x:";
 
 // Where the block RAM lies in content whose bytes from `base` on are the
-// snapshot, `snapshot`; `name` is the format's name for messages.
+// snapshot, `snapshot`, of either signature; `name` is the emulator's name
+// for messages.
 Located locate(QByteArrayView snapshot, qint64 base, const QString &name);
 
 // The screenshot a snapshot keeps in its block SHO, where it keeps one.
