@@ -200,15 +200,14 @@ start_menu() {
 }
 
 # Another program owns .zst, and lists itself under its OpenWithProgids.
-"${tester[@]}" wine reg add "$classes\\.zst" /ve /d "$other" /f >/dev/null 2>&1
-"${tester[@]}" wine reg add "$classes\\.zst\\OpenWithProgids" /v "$other" /d '' /f >/dev/null 2>&1
-"${tester[@]}" wine reg add "$classes\\$other\\shell\\open\\command" /ve /d '"C:\Archiver\archiver.exe" "%1"' /f \
-    >/dev/null 2>&1
+wine_reg_add "$classes\\.zst" /ve /d "$other" /f
+wine_reg_add "$classes\\.zst\\OpenWithProgids" /v "$other" /d '' /f
+wine_reg_add "$classes\\$other\\shell\\open\\command" /ve /d '"C:\Archiver\archiver.exe" "%1"' /f
 # Another emulator owns .zs3, in the same way.
-"${tester[@]}" wine reg add "$classes\\.zs3" /ve /d "$other_emulator" /f >/dev/null 2>&1
-"${tester[@]}" wine reg add "$classes\\.zs3\\OpenWithProgids" /v "$other_emulator" /d '' /f >/dev/null 2>&1
-"${tester[@]}" wine reg add "$classes\\$other_emulator\\shell\\open\\command" /ve \
-    /d '"C:\Emulator\emulator.exe" "%1"' /f >/dev/null 2>&1
+wine_reg_add "$classes\\.zs3" /ve /d "$other_emulator" /f
+wine_reg_add "$classes\\.zs3\\OpenWithProgids" /v "$other_emulator" /d '' /f
+wine_reg_add "$classes\\$other_emulator\\shell\\open\\command" /ve \
+    /d '"C:\Emulator\emulator.exe" "%1"' /f
 snapshot before
 
 # show_registry EXTENSION SNAPSHOT...: what reg showed of the extension's
