@@ -170,6 +170,14 @@ void TestFormats::samples_data()
         QTest::addRow("retroarch bsnes-hd %s", compression)
             << u"retroarch-bsnes-hd-%1.state"_s.arg(QLatin1String(compression)) << kind << qsizetype(349840)
             << u"RetroArch"_s << u"RetroArch (bsnes-hd beta 114.2)"_s << qint64(2708);
+        // The core's structs as they lie in memory on x86-64: 3148 bytes,
+        // then the VRAM, then the WRAM.
+        QTest::addRow("retroarch snes9x2005 %s", compression)
+            << u"retroarch-snes9x2005-%1.state"_s.arg(QLatin1String(compression)) << kind << qsizetype(562216)
+            << u"RetroArch"_s << u"RetroArch (snes9x2005)"_s << qint64(16 + 3148 + 65536);
+        QTest::addRow("retroarch snes9x2005 plus %s", compression)
+            << u"retroarch-snes9x2005plus-%1.state"_s.arg(QLatin1String(compression)) << kind << qsizetype(564568)
+            << u"RetroArch"_s << u"RetroArch (snes9x2005 plus)"_s << qint64(16 + 3148 + 65536);
     }
     // The header kept, then the values decompressed: 318101 bytes, the
     // work RAM 580 bytes into them. The format compresses its own values.
@@ -208,7 +216,7 @@ void TestFormats::samples()
     // A later cartridge build stored other counters in the states of
     // RetroArch's cores for small machines and wide screens.
     constexpr std::array<char, 5> LaterCounters{4, 12, 30, 2, 2};
-    const bool later = file.contains(u"snes9x2002"_s) || file.contains(u"mesen-s"_s) || file.contains(u"bsnes-hd"_s);
+    const bool later = file.contains(u"snes9x200"_s) || file.contains(u"mesen-s"_s) || file.contains(u"bsnes-hd"_s);
     for (std::size_t i = 0; i < CounterAddresses.size(); ++i)
         QCOMPARE(unpacked.content.at(wramOffset + CounterAddresses[i]), later ? LaterCounters[i] : CartridgeCounters[i]);
 }
@@ -218,7 +226,7 @@ void TestFormats::changeAndPack_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Packing>("packing");
 
-    const std::array<const char *, 16> files {
+    const std::array<const char *, 18> files {
         "zsnes.zst",
         "snes9x.000",
         "retroarch-bsnes-accuracy-plain.state",
@@ -233,6 +241,8 @@ void TestFormats::changeAndPack_data()
         "retroarch-snes9x2002-plain.state",
         "retroarch-mesen-s-plain.state",
         "retroarch-bsnes-hd-plain.state",
+        "retroarch-snes9x2005-plain.state",
+        "retroarch-snes9x2005plus-plain.state",
         "mednafen-snes.mc0",
         "mednafen-snes_faust.mc0",
     };
@@ -531,7 +541,7 @@ void TestFormats::formatRefusals_data()
     QTest::newRow("retroarch unknown core")
         << unknownCore << true
         << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, "
-           "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S."_s;
+           "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S, snes9x2005, snes9x2005 plus."_s;
     QByteArray memPastEnd = raBsnes;
     putLe32(memPastEnd, 12, le32(raBsnes, 12) + 64);
     QTest::newRow("retroarch block length past the end")
@@ -627,7 +637,7 @@ void TestFormats::formatRefusals_data()
     QTest::newRow("mesen-s, Mesen 2's format version")
         << mesenSFormat4 << true
         << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, "
-           "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S."_s;
+           "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S, snes9x2005, snes9x2005 plus."_s;
     // Only the first block before the zeros: no WRAM.
     QByteArray mesenSShort = raMesenS;
     mesenSShort.replace(16 + 109, le32(raMesenS, 12) - 109, QByteArray(le32(raMesenS, 12) - 109, '\0'));
@@ -640,6 +650,62 @@ void TestFormats::formatRefusals_data()
     QTest::newRow("retroarch snes9x2002 without a RAM block")
         << s9x2002NoRam << true
         << u"The RetroArch (snes9x2002) save state does not hold the console's work RAM. It has no RAM block."_s;
+
+    // snes9x2005's states carry no signature: a state of their size whose
+    // registers the core could not have written is refused, whichever of
+    // them is off. Offsets are into the core's state, 16 bytes into the file.
+    const QByteArray ra2005 = contentOf(u"retroarch-snes9x2005-plain.state"_s);
+    const QString notLaidOut =
+        u"The RetroArch (snes9x2005) save state is not laid out as the editor knows it. The editor knows this "
+        "core's states as it writes them on x86-64 processors, and finds other values where they keep the "
+        "processor's registers."_s;
+    const struct
+    {
+        const char *row;
+        qsizetype at;
+        QByteArray bytes;
+    } offRegisters[]{
+        {"CPU flags past the last", 1, QByteArray("\x10", 1)},
+        {"a flag neither 0 nor 1", 5, QByteArray("\x02", 1)},
+        {"an event kind past the last", 9, QByteArray("\x05", 1)},
+        {"a scanline past a frame", 72, QByteArray("\x39\x01", 2)},
+        {"a negative scanline", 79, QByteArray("\x80", 1)},
+        {"a memory speed of 7 cycles", 80, QByteArray("\x07", 1)},
+        {"twice the memory speed not twice", 88, QByteArray("\x11", 1)},
+        {"a fast ROM speed of 12 cycles", 96, QByteArray("\x0c", 1)},
+        {"the status word past nine bits", 147, QByteArray("\x02", 1)},
+        {"the carry in the status word only", 146, QByteArray("\x25", 1)},
+        {"the zero flag against its byte", 161, QByteArray("\x00", 1)},
+        {"the negative flag against its byte", 162, QByteArray("\x80", 1)},
+        {"the overflow flag 2", 163, QByteArray("\x02", 1)},
+        {"the program bank unshifted", 144, QByteArray("\x01", 1)},
+        {"the data bank shifted wrong", 174, QByteArray("\x01", 1)},
+    };
+    for (const auto &off : offRegisters) {
+        QByteArray state = ra2005;
+        state.replace(16 + off.at, off.bytes.size(), off.bytes);
+        QTest::addRow("retroarch snes9x2005, %s", off.row) << state << true << notLaidOut;
+    }
+    // A 32-bit build keeps pointers and longs in four bytes: its memory
+    // speeds lie at 44, 48 and 52, where a 64-bit one keeps host pointers.
+    QByteArray layout32 = ra2005;
+    layout32.replace(16 + 44, 12, QByteArray("\x08\0\0\0\x10\0\0\0\x08\0\0\0", 12));
+    layout32.replace(16 + 80, 24, QByteArray(24, '\0'));
+    QTest::newRow("retroarch snes9x2005, a 32-bit layout's speeds") << layout32 << true << notLaidOut;
+    QTest::newRow("retroarch snes9x2005, zeros of its size")
+        << ra2005.first(16) + QByteArray(le32(ra2005, 12), '\0') + ra2005.last(8) << true << notLaidOut;
+    // Another size is another build, which no state has proven.
+    for (const qsizetype change : {-8, 8, 564544 - 562192 + 8}) {
+        QByteArray mem = ra2005.sliced(16, le32(ra2005, 12));
+        mem = change < 0 ? mem.chopped(-change) : mem + QByteArray(change, '\0');
+        QByteArray state = ra2005.first(8) + "MEM " + QByteArray(4, '\0') + mem + QByteArray((8 - mem.size() % 8) % 8, '\0')
+            + ra2005.last(8);
+        putLe32(state, 12, quint32(mem.size()));
+        QTest::addRow("retroarch snes9x2005, %lld bytes more", qlonglong(change))
+            << state << true
+            << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, "
+               "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S, snes9x2005, snes9x2005 plus."_s;
+    }
     QByteArray sizeField115 = ra115;
     putLe32(sizeField115, 16 + 4, le32(ra115, 16 + 4) - 1);
     QTest::newRow("bsnes 115 size field")

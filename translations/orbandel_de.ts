@@ -644,6 +644,10 @@ Try “%1 --help” for more.
         <source>The %1 save state is of a Game Boy game.</source>
         <translation>Der Speicherstand von %1 gehört zu einem Game-Boy-Spiel.</translation>
     </message>
+    <message>
+        <source>The %1 save state is not laid out as the editor knows it. The editor knows this core&apos;s states as it writes them on x86-64 processors, and finds other values where they keep the processor&apos;s registers.</source>
+        <translation>Der Speicherstand von %1 ist nicht so aufgebaut, wie der Editor ihn kennt. Der Editor kennt die Speicherstände dieses Cores, wie er sie auf x86-64-Prozessoren schreibt, und findet andere Werte dort, wo sie die Register des Prozessors halten.</translation>
+    </message>
 </context>
 <context>
     <name>OpenDialog</name>

@@ -10,6 +10,7 @@
 #include "core/formats/mesens.h"
 #include "core/formats/places.h"
 #include "core/formats/snes9x.h"
+#include "core/formats/snes9x2005.h"
 
 #include <QCoreApplication>
 
@@ -45,8 +46,9 @@ struct RetroArchCore
 
 // bsnes 115.1's serializer and bsnes-mercury's begin alike; 115.1's is told
 // by its version text, so it is asked first. bsnes-hd beta writes 115.1's
-// serializer at its own version.
-constexpr std::array<RetroArchCore, 5> Cores{{
+// serializer at its own version. snes9x2005's states begin with no
+// signature and are told by their size, so they come last.
+constexpr std::array<RetroArchCore, 6> Cores{{
     {"Snes9x", [](QByteArrayView state) { return state.startsWith(Snes9x::Signature); },
      [](QByteArrayView state, qint64 base) { return Snes9x::locate(state, base, withCore("Snes9x")); }},
     {"snes9x2002", [](QByteArrayView state) { return state.startsWith(Snes9x::Signature2002); },
@@ -59,6 +61,8 @@ constexpr std::array<RetroArchCore, 5> Cores{{
     {"bsnes-mercury", [](QByteArrayView state) { return state.startsWith(BsnesSerializer::Signature); },
      [](QByteArrayView state, qint64 base) { return BsnesMercury::locate(state, base, name()); }},
     {"Mesen-S", MesenS::isMesenS, [](QByteArrayView state, qint64 base) { return MesenS::locate(state, base, name()); }},
+    {"snes9x2005, snes9x2005 plus", Snes9x2005::isSnes9x2005,
+     [](QByteArrayView state, qint64 base) { return Snes9x2005::locate(state, base, name()); }},
 }};
 
 Located locateCoreState(QByteArrayView state, qint64 base)
