@@ -5,7 +5,7 @@
 # state's counters; the emulator starts again, loads the changed state, and
 # the five counter bytes are read back through the emulator itself.
 #
-#   tests/emulators/tst_emulators.sh EDIT [NAME...]
+#   tests/emulators/tst_emulators.sh [--group GROUP] EDIT [NAME...]
 #   tests/emulators/tst_emulators.sh --make-only DIR [NAME...]
 #
 # The emulators Debian does not package (RetroArch's bsnes and Snes9x cores,
@@ -27,7 +27,10 @@
 # EDIT is called as `EDIT FILE LIVES COINS DRAGON_COINS STARS`, with the
 # numbers as the editor shows them (lives one above the stored byte). NAMEs
 # pick configurations from the table by their first column; without them,
-# every one runs. --make-only makes the states and keeps them in DIR as
+# every one runs. --group shared-cores runs those of RetroArch with the
+# cores from ../shared/emulators, which need no X display; --group others
+# runs the rest: CTest runs the two side by side, each keeping about one
+# core busy. --make-only makes the states and keeps them in DIR as
 # <name>.state, <name>.mc0, <name>.000 or <name>.mss, with the cartridge as
 # cartridge.sfc, and edits and loads nothing.
 #
@@ -68,7 +71,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tools/xvfb.sh"
 
 usage() {
-    echo "usage: $0 EDIT [NAME...]" >&2
+    echo "usage: $0 [--group shared-cores|others] EDIT [NAME...]" >&2
     echo "       $0 --make-only DIR [NAME...]" >&2
     exit 2
 }
@@ -101,8 +104,8 @@ CONFIGS=(
     "retroarch-snes9x2005-rzip         retroarch-ram  snes9x2005             yes"
     "retroarch-snes9x2005plus-plain    retroarch-ram  snes9x2005_plus        no"
     "retroarch-snes9x2005plus-rzip     retroarch-ram  snes9x2005_plus        yes"
-    "retroarch-mesen-s-plain           retroarch-srm  mesen-s                no"
-    "retroarch-mesen-s-rzip            retroarch-srm  mesen-s                yes"
+    "retroarch-mesen-s-plain           retroarch-ram  mesen-s                no"
+    "retroarch-mesen-s-rzip            retroarch-ram  mesen-s                yes"
     "retroarch-bsnes-hd-plain          retroarch-srm  bsnes_hd_beta          no"
     "retroarch-bsnes-hd-rzip           retroarch-srm  bsnes_hd_beta          yes"
     "snes9x-gzip                       snes9x     -                          yes"
@@ -122,6 +125,12 @@ EXPECTED=(08 2A 50 04 04)
 
 make_dir=
 edit=
+group=
+if [ "${1:-}" = --group ]; then
+    group=${2:-}
+    case $group in shared-cores | others) ;; *) usage ;; esac
+    shift 2
+fi
 case "${1:-}" in
     --make-only) make_dir=${2:-}; [ -n "$make_dir" ] || usage; shift 2 ;;
     "" | -*) usage ;;
@@ -409,9 +418,12 @@ ra_fail() {
 }
 
 # ra_send COMMAND...: each COMMAND as a line of one datagram to the loopback
-# address; RetroArch's answers, one a line, on standard output.
+# address; RetroArch's answers, one a line, on standard output. It answers
+# within a frame or two; every read is repeated until it answers as
+# expected, so an answer that comes after socat has stopped listening (50 ms)
+# costs one more try, where a longer wait would cost every read.
 ra_send() {
-    printf '%s\n' "$@" | timeout 5 socat -t 0.2 - "UDP4:127.0.0.1:$ra_port" 2>/dev/null || true
+    printf '%s\n' "$@" | timeout 5 socat -t 0.05 - "UDP4:127.0.0.1:$ra_port" 2>/dev/null || true
 }
 
 # ra_read: WRAM (the five bytes) and SRAM (their five copies and the
@@ -682,9 +694,9 @@ holds_marker() {
 }
 
 # ra_shared_make RUN CORE COMPRESSED READS: READS is "ram" where WRAM can be
-# read, else the cartridge is given 3 s, twice its set-up, and the state is
-# taken again until it holds the cartridge's counters (a busy machine runs
-# the console slower). After QUIT the .srm must show the cartridge's loop
+# read, else the cartridge is given 1.5 s, its set-up on an idle machine,
+# and the state is taken again each second until it holds the cartridge's
+# counters (a busy machine runs the console slower). After QUIT the .srm must show the cartridge's loop
 # with its own values.
 ra_shared_make() {
     local run=$1 reads=$4 try state=$1/states/cart.state
@@ -695,7 +707,7 @@ ra_shared_make() {
             || ra_fail "RetroArch did not run the cartridge to its loop: WRAM ${WRAM[*]:-unreadable}," \
                 "expected ${ORIGINAL[*]} (READ_CORE_RAM)"
     else
-        sleep 3
+        sleep 1.5
     fi
     for try in 1 2 3 4 5 6 7 8 9 10; do
         rm -f "$state"
@@ -1126,6 +1138,11 @@ for line in "${CONFIGS[@]}"; do
     read -r name emulator core compressed core_options <<<"$line"
     if [ ${#wanted[@]} -gt 0 ] && ! grep -qxF "$name" <<<"$(printf '%s\n' "${wanted[@]}")"; then
         continue
+    fi
+    if [ -n "$group" ]; then
+        in_group=others
+        [[ $emulator != retroarch-* ]] || in_group=shared-cores
+        [ "$in_group" = "$group" ] || continue
     fi
     config="$name"
     case $emulator in
