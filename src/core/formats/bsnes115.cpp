@@ -88,8 +88,8 @@ Located locate(QByteArrayView state, qint64 base, const QString &frontend, std::
         return refused(name, damagedHeader(name));
     // No field gives the cartridge's RAM size; the state's size says it, and
     // it must be the game's, with a PPU whose layout was measured.
-    const qint64 sizeWithoutRam = version->sizeWithoutRam[fastPpu];
-    if (sizeWithoutRam == 0 || state.size() - sizeWithoutRam != GameSram)
+    const std::optional<qint64> sizeWithoutRam = version->sizeWithoutRam[fastPpu];
+    if (!sizeWithoutRam || state.size() - *sizeWithoutRam != GameSram)
         return refused(
             name, QCoreApplication::translate(
                       "Formats", "The %1 save state's size does not fit a cartridge with the game's %2 KiB of SRAM.")

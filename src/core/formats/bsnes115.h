@@ -13,6 +13,7 @@
 #include <QByteArrayView>
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace Core::Bsnes115 {
@@ -25,21 +26,21 @@ bool isBsnes115(QByteArrayView state);
 // A version of the serializer whose layout the editor knows: its version
 // text, the core that writes it as players know it, and the state's whole
 // size but the cartridge's RAM with the accurate PPU and with the fast one
-// (which keeps less of the PPU's state, after the WRAM); 0 where that PPU's
-// layout was never measured, and so is refused. The layout before the WRAM
-// is the same in each.
+// (which keeps less of the PPU's state, after the WRAM); none where that
+// PPU's layout was never measured, and so is refused. The layout before the
+// WRAM is the same in each.
 struct Version
 {
     QByteArrayView text;
     const char *core;
-    std::array<qint64, 2> sizeWithoutRam;
+    std::array<std::optional<qint64>, 2> sizeWithoutRam;
 };
 
 // bsnes 115.1, its own and its libretro core's; measured on states that
 // bsnes and RetroArch 1.14 wrote (tests/emulators/ makes them again).
 inline constexpr Version Bsnes1151{"115.1", "bsnes", {287612, 282231}};
 // bsnes-hd beta's libretro core, which has the fast PPU alone.
-inline constexpr Version BsnesHd1142{"114.2", "bsnes-hd beta", {0, 347765}};
+inline constexpr Version BsnesHd1142{"114.2", "bsnes-hd beta", {std::nullopt, 347765}};
 
 // Where the WRAM lies in content whose bytes from `base` on are the
 // serializer, `state`, of one of `versions`; `frontend` is the program it

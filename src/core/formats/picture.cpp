@@ -49,9 +49,8 @@ Picture pictureOfBytes555(quint32 width, quint32 height, QByteArrayView pixels)
     Picture picture = rgb32Picture(width, height);
     const auto *in = reinterpret_cast<const unsigned char *>(pixels.data());
     quint32 *out = rgb32Pixels(picture);
-    const auto widened = [](uint channel) { return (channel & 31) << 3 | (channel & 31) >> 2; };
     for (qsizetype i = 0, n = pixelsOf(width, height); i < n; ++i, in += 3)
-        out[i] = 0xff000000u | widened(in[0]) << 16 | widened(in[1]) << 8 | widened(in[2]);
+        out[i] = 0xff000000u | widened5(in[0]) << 16 | widened5(in[1]) << 8 | widened5(in[2]);
     return picture;
 }
 

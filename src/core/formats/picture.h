@@ -52,16 +52,20 @@ enum class Order555 {
     BlueLow, // blue in bits 0-4, red in 10-14
 };
 
-// One such pixel as an Rgb32 word. A 5-bit channel is widened evenly: 31
-// is 255.
+// A 5-bit colour channel (the low five bits of `channel`) as eight bits,
+// widened evenly: 31 is 255.
+constexpr uint widened5(uint channel)
+{
+    return (channel & 31) << 3 | (channel & 31) >> 2;
+}
+
+// One such pixel as an Rgb32 word.
 template<Order555 Order>
 constexpr quint32 rgb32Of555(uint word)
 {
     constexpr int RedShift = Order == Order555::RedLow ? 0 : 10;
     constexpr int BlueShift = Order == Order555::RedLow ? 10 : 0;
-    const auto widened = [](uint channel) { return channel << 3 | channel >> 2; };
-    return 0xff000000u | widened(word >> RedShift & 31) << 16 | widened(word >> 5 & 31) << 8
-        | widened(word >> BlueShift & 31);
+    return 0xff000000u | widened5(word >> RedShift) << 16 | widened5(word >> 5) << 8 | widened5(word >> BlueShift);
 }
 
 // `count` such pixels at `in` as Rgb32 words at `out`. Eight at a time, a

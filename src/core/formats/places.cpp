@@ -13,7 +13,8 @@ namespace Core {
 Home Home::ofThisMachine()
 {
     Home home;
-    const auto variable = [](const char *name) { return QDir::fromNativeSeparators(qEnvironmentVariable(name)); };
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    const auto variable = [&](const QString &name) { return QDir::fromNativeSeparators(system.value(name)); };
 #ifdef Q_OS_WIN
     home.windows = true;
     home.home = variable("USERPROFILE");
@@ -28,9 +29,9 @@ Home Home::ofThisMachine()
     if (home.configHome.isEmpty() && !home.home.isEmpty())
         home.configHome = home.home + QStringLiteral("/.config");
 #endif
-    const QStringList names = QProcessEnvironment::systemEnvironment().keys();
+    const QStringList names = system.keys();
     for (const QString &name : names) {
-        if (const QString value = variable(name.toLocal8Bit().constData()); !value.isEmpty())
+        if (const QString value = variable(name); !value.isEmpty())
             home.environment.insert(name, value);
     }
     return home;
