@@ -54,6 +54,15 @@
 #     writes the cartridge's SRAM when it quits (System > Quit): beside the
 #     game, or into the game folder's save.ram.
 #
+# The live-* configurations edit no state: RetroArch runs the cartridge with
+# its network commands on, and retroarch_live (built with the tests;
+# RETROARCH_LIVE names it, else it is looked for beside EDIT), through the
+# link the editor uses, reads the counters and writes new ones into the
+# running game; RetroArch's own READ_CORE_MEMORY or READ_CORE_RAM, and the
+# cartridge's SRAM copy, then show them. bsnes 115.1's core shows no memory:
+# the link says so and writes nothing. Where nothing listens, it says so
+# within seconds.
+#
 # bsnes keeps a game's states in one archive (<game>.bsz) with a slot an
 # entry, or, for a game kept as a folder, as loose .bst files. It saves the
 # cartridge into three slots in turn; the editor's real window
@@ -108,6 +117,12 @@ CONFIGS=(
     "retroarch-mesen-s-rzip            retroarch-ram  mesen-s                yes"
     "retroarch-bsnes-hd-plain          retroarch-srm  bsnes_hd_beta          no"
     "retroarch-bsnes-hd-rzip           retroarch-srm  bsnes_hd_beta          yes"
+    "live-snes9x2010                   retroarch-live  snes9x2010            -"
+    "live-snes9x                       retroarch-live  snes9x                -"
+    "live-snes9x2005                   retroarch-live  snes9x2005            -"
+    "live-bsnes-mercury                retroarch-live  bsnes_mercury_performance  -"
+    "live-bsnes115                     retroarch-live  bsnes                 -"
+    "live-nothing-listens              retroarch-live  -                     -"
     "snes9x-gzip                       snes9x     -                          yes"
     "snes9x-plain                      snes9x     -                          no"
     "mesen2                            mesen      -                          yes"
@@ -157,10 +172,12 @@ done
 # The emulators built from pinned sources, beside the project's folder.
 shared=$(realpath -m "${SHARED_EMULATORS:-$here/../../../shared/emulators}")
 mesen_driver=${MESEN_DRIVER:-}
+live=${RETROARCH_LIVE:-}
 unpack=${UNPACK_SAVESTATE:-}
 edit_in_window=${EDIT_IN_WINDOW:-}
 if [ -n "$edit" ]; then
     [ -n "$mesen_driver" ] || mesen_driver=$(dirname "$edit")/mesen_driver
+    [ -n "$live" ] || live=$(dirname "$edit")/retroarch_live
     [ -n "$edit_in_window" ] || edit_in_window=$(dirname "$edit")/edit_in_window
     [ -n "$unpack" ] || unpack=$(dirname "$edit")/unpack_savestate
     [ -x "$unpack" ] || {
@@ -1097,6 +1114,74 @@ bs_load() {
 }
 
 # ---------------------------------------------------------------------------
+# live_run RUN CORE: RetroArch runs the cartridge with CORE (a file), and
+# retroarch_live reads its counters and writes new ones into the running
+# game. CORE empty: nothing listens at the port asked.
+ra_answer_to() { # ra_answer_to COMMAND: RetroArch's answer, into RA_ANSWER
+    RA_ANSWER=$(ra_send "$1")
+    [ -n "$RA_ANSWER" ]
+}
+live_ask() { # live_ask ARGUMENTS...: retroarch_live's line, into LIVE
+    LIVE=$(timeout 20 "$live" "127.0.0.1:$ra_port" "$@" 2>&1) || true
+}
+live_run() {
+    local run=$1 core=$2 began
+    if [ -z "$core" ]; then
+        ra_port=$(free_udp_port) || fail "no free UDP port"
+        began=$SECONDS
+        live_ask read
+        [ "$LIVE" = nothing-listens ] || fail "with nothing at port $ra_port, retroarch_live said: $LIVE"
+        [ $((SECONDS - began)) -le 5 ] || fail "it took $((SECONDS - began)) s to say that nothing listens"
+        LIVE_SAID="with nothing listening, the editor's link said so"
+        return
+    fi
+    rm -f "$run/saves/cart.srm"
+    ra_start "$run" "$core" no live
+    within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
+    # What the core shows: bsnes 115.1's core nothing, so the cartridge is
+    # given its set-up's time.
+    local access=none
+    within 10 ra_answer_to "READ_CORE_MEMORY 7E0DBE 1" || ra_fail "RetroArch did not answer READ_CORE_MEMORY"
+    if [[ $RA_ANSWER != *" -1"* ]]; then
+        access=memory-map
+    else
+        within 10 ra_answer_to "READ_CORE_RAM DBE 1" || ra_fail "RetroArch did not answer READ_CORE_RAM"
+        [[ $RA_ANSWER == *" -1"* ]] || access=system-ram
+    fi
+    case $access in
+        memory-map) within 30 ra_settled || ra_fail "the cartridge did not reach its loop" ;;
+        system-ram) within 30 ra_ram_is "${ORIGINAL[@]}" || ra_fail "the cartridge did not reach its loop" ;;
+        none) sleep 1.5 ;;
+    esac
+    live_ask read
+    if [ "$access" = none ]; then
+        [ "$LIVE" = no-memory ] || ra_fail "retroarch_live read, where the core shows no memory: $LIVE"
+        live_ask write 8 42 4 80
+        [ "$LIVE" = no-memory ] || ra_fail "retroarch_live write, where the core shows no memory: $LIVE"
+        LIVE_SAID="the core shows no memory: the editor's link said so and wrote nothing"
+    else
+        LIVE_SAID="the running game's counters read and written through the editor's link ($access)"
+        [ "$LIVE" = "$access 2 7 1 15" ] || ra_fail "retroarch_live read: $LIVE, not $access 2 7 1 15"
+        live_ask write 8 42 4 80
+        [ "$LIVE" = "$access 8 42 4 80" ] || ra_fail "retroarch_live write: $LIVE, not $access 8 42 4 80"
+        if [ "$access" = memory-map ]; then
+            ra_read
+        else
+            ra_read_ram
+        fi
+        [ "${WRAM[*]}" = "${EXPECTED[*]}" ] || ra_fail "RetroArch's own read shows ${WRAM[*]}, not ${EXPECTED[*]}"
+    fi
+    # The cartridge's copy in SRAM: what its CPU read from WRAM since.
+    sleep 1
+    ra_quit
+    srm_bytes "$run/saves/cart.srm"
+    local want=("${EXPECTED[@]}")
+    [ "$access" != none ] || want=("${ORIGINAL[@]}")
+    [ "${SRAM[*]}" = "${want[*]} 4F 4B" ] \
+        || ra_fail "the .srm RetroArch wrote on QUIT holds ${SRAM[*]:-nothing}, not ${want[*]} 4F 4B"
+}
+
+# ---------------------------------------------------------------------------
 # same_but_counters ORIGINAL EDITED RUN: both unpack alike (container, RZIP
 # chunk size, WRAM's place), to content of the same size that differs in
 # the five counters' bytes alone, each holding its EXPECTED value.
@@ -1147,6 +1232,12 @@ for line in "${CONFIGS[@]}"; do
     config="$name"
     case $emulator in
         retroarch-srm | retroarch-ram) need_shared "${core}_libretro.so" || continue ;;
+        retroarch-live)
+            [ -n "$make_dir" ] && continue
+            [ -x "$live" ] || fail "retroarch_live is not at $live (RETROARCH_LIVE names it; the build makes it" \
+                "beside edit_savestate)"
+            [ "$core" = - ] || [ -e "$cores/${core}_libretro.so" ] || need_shared "${core}_libretro.so" || continue
+            ;;
         snes9x) need_shared snes9x || continue ;;
         mesen)
             need_shared MesenCore.so || continue
@@ -1167,6 +1258,18 @@ for line in "${CONFIGS[@]}"; do
         xvfb=$XVFB_PID
     fi
     begin=$SECONDS
+
+    if [ "$emulator" = retroarch-live ]; then
+        core_file=
+        if [ "$core" != - ]; then
+            core_file=$shared/${core}_libretro.so
+            [ -e "$cores/${core}_libretro.so" ] && core_file=$cores/${core}_libretro.so
+        fi
+        live_run "$run" "$core_file"
+        echo "PASS: $name: $LIVE_SAID ($((SECONDS - begin)) s)"
+        ran=$((ran + 1))
+        continue
+    fi
 
     STATE=
     case $emulator in
@@ -1255,8 +1358,8 @@ done
 config=
 [ $((ran + ${#skipped[@]})) -gt 0 ] || fail "no configuration is named ${wanted[*]}"
 
-if [ "$ran" -gt 0 ]; then
-    echo "States made ($ran configurations, $((SECONDS - started)) s):"
+if [ ${#summary[@]} -gt 0 ]; then
+    echo "States made (${#summary[@]} configurations, $((SECONDS - started)) s):"
     printf '  %s\n' "${summary[@]}"
     if [ -n "$make_dir" ]; then
         printf '%s\n' "${summary[@]}" >"$make_dir/summary.txt"
