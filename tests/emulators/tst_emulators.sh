@@ -1121,8 +1121,9 @@ ra_answer_to() { # ra_answer_to COMMAND: RetroArch's answer, into RA_ANSWER
     RA_ANSWER=$(ra_send "$1")
     [ -n "$RA_ANSWER" ]
 }
-live_ask() { # live_ask ARGUMENTS...: retroarch_live's line, into LIVE
-    LIVE=$(timeout 20 "$live" "127.0.0.1:$ra_port" "$@" 2>&1) || true
+live_ask() { # live_ask ARGUMENTS...: retroarch_live's line, into LIVE; what Qt says besides, after it
+    LIVE=$(timeout 20 "$live" "127.0.0.1:$ra_port" "$@" 2>"$work/live.err") || true
+    [ "$LIVE" != "" ] || LIVE="nothing ($(tr '\n' ' ' <"$work/live.err"))"
 }
 live_run() {
     local run=$1 core=$2 began
