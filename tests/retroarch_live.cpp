@@ -29,6 +29,7 @@ const char *problemName(Problem problem)
     case Problem::NoAnswer: return "no-answer";
     case Problem::UnfitAnswer: return "unfit-answer";
     case Problem::NoGame: return "no-game";
+    case Problem::OtherConsole: return "other-console";
     case Problem::NoMemory: return "no-memory";
     case Problem::NotWritten: return "not-written";
     case Problem::OtherValues: return "other-values";

@@ -19,6 +19,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ChangedAnswer)
+Q_DECLARE_METATYPE(ChangedIn)
 
 namespace {
 
@@ -239,19 +240,25 @@ void TestChanges::questionBox_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<ChangedAnswer>("answer");
+    QTest::addColumn<ChangedIn>("where");
 
-    QTest::newRow("Enter takes the default") << "enter" << ChangedAnswer::Cancel;
-    QTest::newRow("Escape") << "escape" << ChangedAnswer::Cancel;
-    QTest::newRow("closing the box") << "close" << ChangedAnswer::Cancel;
-    QTest::newRow("Cancel button") << "Cancel" << ChangedAnswer::Cancel;
-    QTest::newRow("Overwrite button") << "&Overwrite" << ChangedAnswer::Overwrite;
-    QTest::newRow("Show File's Numbers button") << "&Show File's Numbers" << ChangedAnswer::ShowFile;
+    const auto file = ChangedIn::File;
+    QTest::newRow("Enter takes the default") << "enter" << ChangedAnswer::Cancel << file;
+    QTest::newRow("Escape") << "escape" << ChangedAnswer::Cancel << file;
+    QTest::newRow("closing the box") << "close" << ChangedAnswer::Cancel << file;
+    QTest::newRow("Cancel button") << "Cancel" << ChangedAnswer::Cancel << file;
+    QTest::newRow("Overwrite button") << "&Overwrite" << ChangedAnswer::Overwrite << file;
+    QTest::newRow("Show File's Numbers button") << "&Show File's Numbers" << ChangedAnswer::ShowFile << file;
+    // Of a running game, the box offers the game's numbers, never a file's.
+    QTest::newRow("game: Show Game's Numbers") << "&Show Game's Numbers" << ChangedAnswer::ShowFile << ChangedIn::Game;
+    QTest::newRow("game: Enter takes the default") << "enter" << ChangedAnswer::Cancel << ChangedIn::Game;
 }
 
 void TestChanges::questionBox()
 {
     QFETCH(QString, how);
     QFETCH(ChangedAnswer, answer);
+    QFETCH(ChangedIn, where);
 
     QString shownText;
     const ModalAnswer person([&](QWidget *shown) {
@@ -273,7 +280,7 @@ void TestChanges::questionBox()
         }
     });
     DesktopPrompts prompts;
-    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_s, u"Changed?"_s), answer);
+    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_s, u"Changed?"_s, where), answer);
     QVERIFY(person.answered());
     QCOMPARE(shownText, u"Changed?"_s);
 }

@@ -540,7 +540,7 @@ void TestFormats::formatRefusals_data()
     unknownCore.replace(16, 4, "GBA1");
     QTest::newRow("retroarch unknown core")
         << unknownCore << true
-        << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, "
+        << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, snes9x2010, "
            "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S, snes9x2005, snes9x2005 plus."_s;
     QByteArray memPastEnd = raBsnes;
     putLe32(memPastEnd, 12, le32(raBsnes, 12) + 64);
@@ -636,7 +636,7 @@ void TestFormats::formatRefusals_data()
     putLe32(mesenSFormat4, 16 + 7, 4);
     QTest::newRow("mesen-s, Mesen 2's format version")
         << mesenSFormat4 << true
-        << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, "
+        << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, snes9x2010, "
            "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S, snes9x2005, snes9x2005 plus."_s;
     // Only the first block before the zeros: no WRAM.
     QByteArray mesenSShort = raMesenS;
@@ -703,7 +703,7 @@ void TestFormats::formatRefusals_data()
         putLe32(state, 12, quint32(mem.size()));
         QTest::addRow("retroarch snes9x2005, %lld bytes more", qlonglong(change))
             << state << true
-            << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, "
+            << u"The RetroArch save state comes from a core the editor does not know; it knows the cores Snes9x, snes9x2010, "
                "snes9x2002, bsnes, bsnes-hd beta, bsnes-mercury, Mesen-S, snes9x2005, snes9x2005 plus."_s;
     }
     QByteArray sizeField115 = ra115;

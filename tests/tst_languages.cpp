@@ -136,7 +136,7 @@ void TestLanguages::germanWindow()
             items << item->text();
         menus << top->text() + u": "_s + items.join(u", "_s);
     }
-    QCOMPARE(menus, (QStringList{u"&Datei: &Öffnen, &Zuletzt geöffnet, &Speichern, , &Beenden"_s,
+    QCOMPARE(menus, (QStringList{u"&Datei: &Öffnen, &Zuletzt geöffnet, &Speichern, , Mit RetroArch &verbinden…, &Aktualisieren, , &Beenden"_s,
                                  u"&Hilfe: Ü&ber"_s}));
 
     QStringList captions;
@@ -247,7 +247,8 @@ void TestLanguages::germanQuestion()
         box->done(QMessageBox::Cancel);
     });
     DesktopPrompts prompts;
-    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_s, u"Geändert?"_s), ChangedAnswer::Cancel);
+    QCOMPARE(prompts.askChanged(m_window.get(), u"Orbandel Editor 0.2"_s, u"Geändert?"_s, ChangedIn::File),
+             ChangedAnswer::Cancel);
     QVERIFY(person.answered());
     buttons.sort();
     QCOMPARE(buttons, (QStringList{u"&Zähler der Datei zeigen"_s, u"Abbrechen"_s, u"Ü&berschreiben"_s}));

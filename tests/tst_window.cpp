@@ -224,7 +224,9 @@ void TestWindow::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File") << "&File" << QStringList{"openAction &Open Ctrl+O", "openRecentAction Open &Recent ",
-                                                    "saveAction &Save Ctrl+S", "exitSeparator  ",
+                                                    "saveAction &Save Ctrl+S", "connectSeparator  ",
+                                                    "connectAction &Connect to RetroArch… Ctrl+Shift+O",
+                                                    "refreshAction Re&fresh F5", "exitSeparator  ",
                                                     "exitAction &Exit "};
     QTest::newRow("Help") << "&Help" << QStringList{"aboutAction &About "};
 }
@@ -265,6 +267,8 @@ void TestWindow::shortcutsWorkFromEveryField()
                          "Mesen 2 Save States (*.mss);;bsnes Save States (*.bsz *.bst);;All Files (*)"_s});
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saved.count(), 1);
+    QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_prompts->offeredAddresses, QStringList{u"127.0.0.1:55355"_s});
     QCOMPARE(box->text(), QString());
 }
 

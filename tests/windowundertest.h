@@ -79,16 +79,28 @@ public:
         note(parent, title);
         messages << text;
     }
-    ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) override
+    ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text, ChangedIn where) override
     {
         note(parent, title);
         questions << text;
+        changedIn << where;
         if (duringQuestion)
             duringQuestion();
         // A file that stayed open while the person decides would show here.
         noFileOpenDuringQuestion = noFileOpenDuringQuestion && !anyStateFileOpen();
         return changedAnswers.isEmpty() ? ChangedAnswer::Cancel : changedAnswers.takeFirst();
     }
+    std::optional<QString> askAddress(QWidget *parent, const QString &title, const QString &typed) override
+    {
+        note(parent, title);
+        offeredAddresses << typed;
+        if (addresses.isEmpty())
+            return std::nullopt;
+        return addresses.takeFirst();
+    }
+    QList<ChangedIn> changedIn;       // where each changed-file question said the counters changed
+    QStringList addresses;            // next addresses typed to connect to RetroArch; none left cancels
+    QStringList offeredAddresses;     // what each address dialog offered
     bool noFileOpenDuringQuestion = true;
     std::function<void()> duringQuestion; // what happens while the person decides
 

@@ -179,6 +179,12 @@ Game RetroArchLink::read()
         game.problem = Problem::NoGame;
         return game;
     }
+    // Another console's game has other memory at these addresses.
+    if (status.system != QLatin1String(ThisConsole)) {
+        game.status = status;
+        game.problem = Problem::OtherConsole;
+        return game;
+    }
     // The console's addresses where the core declares a memory map; else
     // its system RAM, which is the WRAM.
     game = readCounters(Access::MemoryMap);

@@ -40,6 +40,7 @@ enum class Problem {
     NoAnswer,       // no answer within the tries
     UnfitAnswer,    // only answers that do not fit what was asked
     NoGame,         // RetroArch runs no game
+    OtherConsole,   // RetroArch runs a game of another console; `status.system` names it
     NoMemory,       // the core shows RetroArch none of the game's memory
     NotWritten,     // a write was answered as not made in full
     OtherValues,    // read back, the game holds other values than those written

@@ -95,8 +95,6 @@ std::optional<quint8> storedByte(const Core::CounterRow &row, QStringView text)
     return byteFromNumber(textToNumber(text) - row.shownOffset);
 }
 
-namespace {
-
 Texts shownTexts(const Core::StoredCounters &counters)
 {
     Texts texts;
@@ -104,6 +102,8 @@ Texts shownTexts(const Core::StoredCounters &counters)
         texts[std::size_t(row.counter)] = shownText(row, counters[std::size_t(row.counter)]);
     return texts;
 }
+
+namespace {
 
 QString noStoredForm(const Core::CounterRow &row, const QString &text)
 {
@@ -120,6 +120,21 @@ QString noStoredForm(const Core::CounterRow &row, const QString &text)
 
 } // namespace
 
+std::optional<Core::StoredCounters> storedCounters(const Texts &typed, QString *why)
+{
+    Core::StoredCounters counters{};
+    for (const Core::CounterRow &row : Core::Counters) {
+        const QString &text = typed[std::size_t(row.counter)];
+        const std::optional<quint8> stored = storedByte(row, text);
+        if (!stored) {
+            *why = noStoredForm(row, text);
+            return std::nullopt;
+        }
+        counters[std::size_t(row.counter)] = *stored;
+    }
+    return counters;
+}
+
 Outcome load(const QString &path, Core::SaveState &state, const QString &key)
 {
     if (path.isEmpty())
@@ -135,15 +150,11 @@ Outcome store(const QString &path, Core::SaveState &state, const Texts &typed)
     if (path.isEmpty())
         return {};
     // Every byte is settled before the file is opened, so a refusal writes none.
-    Core::StoredCounters counters{};
-    for (const Core::CounterRow &row : Core::Counters) {
-        const QString &text = typed[std::size_t(row.counter)];
-        const std::optional<quint8> stored = storedByte(row, text);
-        if (!stored)
-            return {Core::cannotSave(path, noStoredForm(row, text))};
-        counters[std::size_t(row.counter)] = *stored;
-    }
-    const Core::Stored stored = state.store(path, counters);
+    QString why;
+    const std::optional<Core::StoredCounters> counters = storedCounters(typed, &why);
+    if (!counters)
+        return {Core::cannotSave(path, why)};
+    const Core::Stored stored = state.store(path, *counters);
     if (stored.conflict)
         return {{}, stored.conflict, Prompts::changedQuestion(path, state.lastRead(), *stored.conflict, typed)};
     if (!stored.ok())

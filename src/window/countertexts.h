@@ -40,6 +40,13 @@ std::optional<quint8> storedByte(const Core::CounterRow &row, QStringView text);
 // The four fields' texts, indexed by Core::Counter.
 using Texts = std::array<QString, Core::CounterCount>;
 
+// What the fields show for `counters`.
+Texts shownTexts(const Core::StoredCounters &counters);
+
+// The stored counters for the fields' texts, or nothing where a text has no
+// stored form; then `why` says which field and what it must hold.
+std::optional<Core::StoredCounters> storedCounters(const Texts &typed, QString *why);
+
 struct Outcome {
     QString error; // a full sentence naming the file, empty on success
     // Set by a store that found counters in the file other than the ones

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -113,6 +114,9 @@ bool takeDrag(QDropEvent *event)
     event->accept();
     return true;
 }
+
+// Where the address last connected to is kept, with File > Open Recent's list.
+const QString RetroArchAddressKey = QStringLiteral("retroArchAddress");
 
 } // namespace
 
@@ -279,6 +283,17 @@ void EditorWindow::createMenus()
     saveAction->setObjectName(QStringLiteral("saveAction"));
     saveAction->setShortcut(QKeySequence::Save);
 
+    file->addSeparator()->setObjectName(QStringLiteral("connectSeparator"));
+    m_connectAction = file->addAction(tr("&Connect to RetroArch…"), this, &EditorWindow::connectToRetroArch);
+    m_connectAction->setObjectName(QStringLiteral("connectAction"));
+    m_connectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    m_refreshAction = file->addAction(tr("Re&fresh"), this, &EditorWindow::refresh);
+    m_refreshAction->setObjectName(QStringLiteral("refreshAction"));
+    m_refreshAction->setShortcut(QKeySequence::Refresh);
+    m_openAction = openAction;
+    m_saveAction = saveAction;
+    enableCommands();
+
     file->addSeparator()->setObjectName(QStringLiteral("exitSeparator"));
 
     QAction *exitAction = file->addAction(tr("&Exit"), this, &EditorWindow::exit);
@@ -337,6 +352,9 @@ CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString
     }
     showStates();
     if (outcome.ok()) {
+        // The file is what the window shows and Save writes to now.
+        m_live.reset();
+        enableCommands();
         m_recent.add(path);
         showPicture(pictureImage(outcome.picture));
         statusBar()->clearMessage();
@@ -396,17 +414,22 @@ void EditorWindow::showRecognised()
 {
     const QString format = m_saveState.emulatorName();
     const QString compression = m_saveState.compression();
-    // The format's name, then how it is compressed: on a line of its own
-    // where one line would be wider than the window.
+    // The format's name, then how it is compressed.
     const QString line = compression.isEmpty()
         //: The status bar: %1 names the save state's format, e.g. "RetroArch (Snes9x)".
         ? tr("%1, not compressed").arg(format)
         //: The status bar: %1 names the save state's format, %2 its compression, e.g. "RZIP".
         : tr("%1, compressed (%2)").arg(format, compression);
+    showStatusLine(line, line.indexOf(u", "_s, format.size()));
+}
+
+void EditorWindow::showStatusLine(const QString &line, qsizetype breakAt)
+{
+    // The rest after `breakAt` on a line of its own, where one line would
+    // be wider than the window.
     const int room = centralWidget()->width() - 2 * pixels(LabelLeft);
-    const qsizetype comma = line.indexOf(u", "_s, format.size());
-    m_recognised->setText(m_recognised->fontMetrics().horizontalAdvance(line) > room && comma > 0
-                              ? line.left(comma + 1) + u'\n' + line.mid(comma + 2)
+    m_recognised->setText(m_recognised->fontMetrics().horizontalAdvance(line) > room && breakAt > 0
+                              ? line.left(breakAt + 1) + u'\n' + line.mid(breakAt + 2)
                               : line);
 }
 
@@ -443,6 +466,10 @@ void EditorWindow::showStates()
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent *event)
 {
+    if (waiting()) {
+        event->ignore();
+        return;
+    }
     // While it is over the window, a drag that cannot be opened says why.
     const QString why = dragRefusal(event->mimeData(), event->possibleActions());
     if (why.isEmpty())
@@ -454,6 +481,10 @@ void EditorWindow::dragEnterEvent(QDragEnterEvent *event)
 
 void EditorWindow::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (waiting()) {
+        event->ignore();
+        return;
+    }
     takeDrag(event);
 }
 
@@ -466,7 +497,7 @@ void EditorWindow::dragLeaveEvent(QDragLeaveEvent *event)
 void EditorWindow::dropEvent(QDropEvent *event)
 {
     statusBar()->clearMessage();
-    if (!takeDrag(event))
+    if (waiting() || !takeDrag(event))
         return;
     // Opened once the drop is over: a message shown while it lasts would keep
     // the program the file came from waiting for the drop to finish.
@@ -477,6 +508,10 @@ void EditorWindow::dropEvent(QDropEvent *event)
 
 void EditorWindow::save()
 {
+    if (m_live) {
+        saveLive();
+        return;
+    }
     const QString path = m_saveState.path();
     if (path.isEmpty()) {
         statusBar()->showMessage(tr("Nothing to save: open a save state first (File > Open)."));
@@ -497,7 +532,7 @@ void EditorWindow::save()
             return;
         }
         // No file is open while the person decides.
-        switch (m_prompts.askChanged(this, title(), outcome.question)) {
+        switch (m_prompts.askChanged(this, title(), outcome.question, ChangedIn::File)) {
         case ChangedAnswer::Overwrite:
             // Write over exactly what the person was shown; if the file
             // changes again meanwhile, the next round asks again.
@@ -562,4 +597,173 @@ void EditorWindow::showOutcome(const CounterTexts::Outcome &outcome)
         m_prompts.warning(this, title(), outcome.error);
     else if (!outcome.notice.isEmpty())
         m_prompts.warning(this, title(), outcome.notice);
+}
+
+void EditorWindow::setLivePatience(int milliseconds, int tries)
+{
+    m_liveWait = milliseconds;
+    m_liveTries = tries;
+}
+
+void EditorWindow::enableCommands()
+{
+    const bool free = !waiting();
+    m_openAction->setEnabled(free);
+    m_recentMenu->setEnabled(free && !m_recent.files().isEmpty());
+    m_saveAction->setEnabled(free);
+    m_connectAction->setEnabled(free);
+    m_refreshAction->setEnabled(free && (m_live || !m_saveState.path().isEmpty()));
+    if (free)
+        unsetCursor();
+    else
+        setCursor(Qt::BusyCursor);
+}
+
+void EditorWindow::connectToRetroArch()
+{
+    const std::unique_ptr<QSettings> settings = RecentFiles::openSettings();
+    QString offered = settings ? settings->value(RetroArchAddressKey).toString() : QString();
+    if (!Live::targetOf(offered))
+        offered = Live::textOf(Live::Target());
+    const std::optional<QString> typed = m_prompts.askAddress(this, tr("Connect to RetroArch"), offered);
+    if (typed)
+        connectTo(*typed);
+}
+
+void EditorWindow::connectTo(const QString &address)
+{
+    if (waiting())
+        return;
+    const std::optional<Live::Target> target = Live::targetOf(address);
+    if (!target) {
+        //: %1 is what the person typed.
+        m_prompts.warning(this, title(),
+                          tr("“%1” is not an address RetroArch can be reached at. Type the name or the IP address of "
+                             "the machine it runs on, and the port of its network commands after a colon where it "
+                             "is not 55355: for example 127.0.0.1, or 192.168.1.20:55355.")
+                              .arg(address.trimmed()));
+        return;
+    }
+    m_connecting = std::make_unique<LiveGame>(*target);
+    m_connecting->setPatience(m_liveWait, m_liveTries);
+    connect(m_connecting.get(), &LiveGame::finished, this, &EditorWindow::liveAnswered);
+    ask(m_connecting.get(), LiveRequest::Connect);
+    m_connecting->read();
+}
+
+void EditorWindow::refresh()
+{
+    if (waiting())
+        return;
+    if (m_live) {
+        ask(m_live.get(), LiveRequest::Refresh);
+        m_live->read();
+    } else if (!m_saveState.path().isEmpty()) {
+        load(m_saveState.path(), m_saveState.stateKey());
+    }
+}
+
+void EditorWindow::saveLive()
+{
+    QString why;
+    const std::optional<Core::StoredCounters> counters = CounterTexts::storedCounters(texts(), &why);
+    if (!counters) {
+        //: %1 is RetroArch's address, e.g. 127.0.0.1:55355; %2 says which field holds what.
+        m_prompts.warning(this, title(),
+                          tr("Cannot write into the game RetroArch runs at %1: %2").arg(m_live->address(), why));
+        return;
+    }
+    m_saving = *counters;
+    ask(m_live.get(), LiveRequest::Save);
+    m_live->write(m_saving, m_liveGame.counters);
+}
+
+void EditorWindow::ask(LiveGame *game, LiveRequest request)
+{
+    m_request = request;
+    enableCommands();
+    //: The status bar while RetroArch is asked; %1 is its address.
+    statusBar()->showMessage(tr("Asking RetroArch at %1…").arg(game->address()));
+}
+
+void EditorWindow::liveAnswered(const Live::RetroArchLink::Written &outcome)
+{
+    const LiveRequest request = std::exchange(m_request, LiveRequest::None);
+    statusBar()->clearMessage();
+    // A game connected to for the first time is this answer's sender: it
+    // goes once the answer is handled, unless it is the window's game now.
+    std::unique_ptr<LiveGame, void (*)(LiveGame *)> connected(nullptr, [](LiveGame *game) { game->deleteLater(); });
+    if (request == LiveRequest::Connect)
+        connected.reset(m_connecting.release());
+    const QString address = connected ? connected->address() : m_live->address();
+    const Live::Game &game = outcome.game;
+
+    if (request == LiveRequest::Save && outcome.conflict) {
+        const QString question = Prompts::changedInGameQuestion(address, m_liveGame.counters,
+                                                                 *outcome.conflict, texts());
+        m_liveGame.counters = *outcome.conflict;
+        enableCommands();
+        switch (m_prompts.askChanged(this, title(), question, ChangedIn::Game)) {
+        case ChangedAnswer::Overwrite:
+            // Write over exactly what the person was shown; if the game
+            // changes again meanwhile, the next round asks again.
+            ask(m_live.get(), LiveRequest::Save);
+            m_live->write(m_saving, *outcome.conflict);
+            return;
+        case ChangedAnswer::ShowFile:
+            showLive(Live::Game(m_liveGame));
+            return;
+        case ChangedAnswer::Cancel:
+            return;
+        }
+        return;
+    }
+
+    if (game.problem != Live::Problem::None) {
+        QString text = LiveGame::problemText(game, address);
+        if (request == LiveRequest::Save && game.problem == Live::Problem::OtherValues)
+            showLive(game);
+        else if (request == LiveRequest::Refresh)
+            //: After a failed read or write; %1 is when the fields' numbers were read.
+            text += u"\n\n"_s + tr("The fields show what the game held at %1.")
+                                     .arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat));
+        m_liveGame.problem = game.problem;
+        enableCommands();
+        m_prompts.warning(this, title(), text);
+        return;
+    }
+
+    if (connected) {
+        // The game is what the window shows and Save writes to now; no file is open.
+        m_live.reset(connected.release());
+        m_saveState = Core::SaveState(m_saveState.files());
+        showStates();
+        showPicture({});
+        const std::unique_ptr<QSettings> settings = RecentFiles::openSettings();
+        if (settings)
+            settings->setValue(RetroArchAddressKey, address);
+    }
+    showLive(game);
+    if (request == LiveRequest::Save) {
+        //: The status bar after a save into the running game: %1 is RetroArch's address, %2 the time.
+        statusBar()->showMessage(tr("Written into the game RetroArch runs at %1 at %2.")
+                                     .arg(address, QLocale().toString(m_liveReadAt, QLocale::ShortFormat)));
+    }
+}
+
+void EditorWindow::showLive(const Live::Game &game)
+{
+    m_liveGame = game;
+    m_liveReadAt = QTime::currentTime();
+    const CounterTexts::Texts shown = CounterTexts::shownTexts(game.counters);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        m_fields[i]->setText(shown[i]);
+    enableCommands();
+    const QString address = m_live->address();
+    //: The status bar of a running game: %1 is RetroArch's address, %2 the game's file name as RetroArch
+    //: reports it, %3 the console as RetroArch names it (super_nes), %4 the time its numbers were read.
+    const QString line = tr("RetroArch at %1: “%2” (%3), live numbers read at %4")
+                             .arg(address, game.status.content, game.status.system,
+                                  QLocale().toString(m_liveReadAt, QLocale::ShortFormat));
+    showStatusLine(line, line.indexOf(u": "_s, address.size()));
 }

@@ -10,15 +10,23 @@
 // warning; when another program changed the file's counters, Save asks
 // whether to overwrite them first. The status bar names what was
 // recognised; File > Open Recent offers the files last opened or saved.
+//
+// In place of a file, the window may show the counters of a game RetroArch
+// is running (File > Connect to RetroArch): read and written through its
+// network commands on a thread of their own, while the window waits with
+// its commands off; Save writes into the game, and Refresh reads it again,
+// as it reads a file again.
 #pragma once
 
 #include "countertexts.h"
+#include "livegame.h"
 #include "prompts.h"
 #include "recentfiles.h"
 
 #include "core/savestate.h"
 
 #include <QMainWindow>
+#include <QTime>
 
 #include <array>
 
@@ -43,6 +51,21 @@ public:
     // the same message, and the file becomes the one Save writes to only when
     // it loads. An empty name does nothing.
     void openFile(const QString &path);
+
+    // Connects to the RetroArch at `address` ("HOST", "HOST:PORT") as File >
+    // Connect to RetroArch does once it is typed: the window shows the
+    // running game's counters once they are read, and keeps what it shows
+    // when they cannot be.
+    void connectTo(const QString &address);
+    // The game connected to, or nothing while a file (or nothing) is open.
+    const LiveGame *liveGame() const { return m_live.get(); }
+    // What was last read from the game, its problem where it failed.
+    const Live::Game &lastLiveRead() const { return m_liveGame; }
+    // Whether the window waits for RetroArch's answer.
+    bool waiting() const { return m_request != LiveRequest::None; }
+    // How long each try waits for RetroArch's answer and how many tries a
+    // command gets, for the games connected to from now on (tests shorten them).
+    void setLivePatience(int milliseconds, int tries);
 
 protected:
     // One local file dropped anywhere on the window opens; anything else
@@ -75,6 +98,18 @@ private:
     // file of one state.
     void showStates();
     void save();
+    void connectToRetroArch();
+    // Reads the open file, or the game, again.
+    void refresh();
+    enum class LiveRequest { None, Connect, Refresh, Save };
+    // Asks the game at `game`; the window's commands wait for the answer.
+    void ask(LiveGame *game, LiveRequest request);
+    void liveAnswered(const Live::RetroArchLink::Written &outcome);
+    // Shows what was read from the connected game.
+    void showLive(const Live::Game &game);
+    // Turns the commands off while RetroArch is asked, and on again.
+    void enableCommands();
+    void saveLive();
     // The status bar says what was saved, and when.
     void showSaved();
     void about();
@@ -86,6 +121,9 @@ private:
     void showPicture(const QImage &image);
     // The status bar names the open state's format and its compression.
     void showRecognised();
+    // Shows `line` where the recognised format shows, breaking it after
+    // the character at `breakAt` where it would be wider than the window.
+    void showStatusLine(const QString &line, qsizetype breakAt);
     void fillRecentMenu();
     CounterTexts::Texts texts() const;
 
@@ -102,4 +140,17 @@ private:
     QLabel *m_recognised = nullptr;
     RecentFiles m_recent;
     QMenu *m_recentMenu = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_connectAction = nullptr;
+    QAction *m_refreshAction = nullptr;
+
+    std::unique_ptr<LiveGame> m_live;       // the game connected to
+    std::unique_ptr<LiveGame> m_connecting; // one asked for the first time
+    Live::Game m_liveGame;                  // last read from a game
+    QTime m_liveReadAt;                     // when
+    Core::StoredCounters m_saving{};        // being written into the game
+    LiveRequest m_request = LiveRequest::None;
+    int m_liveWait = 300;
+    int m_liveTries = 3;
 };

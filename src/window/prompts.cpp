@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHash>
+#include <QInputDialog>
 #include <QListView>
 #include <QMessageBox>
 #include <QUrl>
@@ -19,22 +20,42 @@
 #include <QTimer>
 #include <QTreeView>
 
-QString Prompts::changedQuestion(const QString &path, const std::optional<Core::StoredCounters> &known,
-                                 const Core::StoredCounters &inFile, const CounterTexts::Texts &typed)
+namespace {
+
+// A line for each counter that changed since `known` (each, without it):
+// "Lives: 3 in the file, 5 in the window", in `row`'s words.
+QString changedRows(const std::optional<Core::StoredCounters> &known, const Core::StoredCounters &now,
+                    const CounterTexts::Texts &typed, const QString &rowText)
 {
     QStringList rows;
     for (const Core::CounterRow &row : Core::Counters) {
         const auto index = std::size_t(row.counter);
-        if (known && (*known)[index] == inFile[index])
+        if (known && (*known)[index] == now[index])
             continue;
         const QString name = QCoreApplication::translate("Counters", row.name);
-        rows << tr("%1: %2 in the file, %3 in the window")
-                    .arg(name.left(1).toUpper() + name.mid(1), CounterTexts::shownText(row, inFile[index]),
-                         typed[index].trimmed());
+        rows << rowText.arg(name.left(1).toUpper() + name.mid(1), CounterTexts::shownText(row, now[index]),
+                            typed[index].trimmed());
     }
+    return rows.join(u'\n');
+}
+
+} // namespace
+
+QString Prompts::changedQuestion(const QString &path, const std::optional<Core::StoredCounters> &known,
+                                 const Core::StoredCounters &inFile, const CounterTexts::Texts &typed)
+{
     return tr("Another program has changed file “%1” since it was opened here:\n\n%2\n\n"
               "Overwrite the file's numbers with the window's, show the file's numbers instead, or cancel?")
-        .arg(QDir::toNativeSeparators(path), rows.join(u'\n'));
+        .arg(QDir::toNativeSeparators(path), changedRows(known, inFile, typed, tr("%1: %2 in the file, %3 in the window")));
+}
+
+QString Prompts::changedInGameQuestion(const QString &address, const Core::StoredCounters &known,
+                                       const Core::StoredCounters &inGame, const CounterTexts::Texts &typed)
+{
+    //: %1 is RetroArch's address, e.g. 127.0.0.1:55355; %2 the counters that changed, a line each.
+    return tr("The game RetroArch runs at %1 has changed since its numbers were read here:\n\n%2\n\n"
+              "Overwrite the game's numbers with the window's, show the game's numbers instead, or cancel?")
+        .arg(address, changedRows(known, inGame, typed, tr("%1: %2 in the game, %3 in the window")));
 }
 
 namespace {
@@ -181,12 +202,14 @@ void DesktopPrompts::message(QWidget *parent, const QString &title, const QStrin
     box.exec();
 }
 
-ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, const QString &text)
+ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, const QString &text, ChangedIn where)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     showPlain(box);
     QPushButton *overwrite = box.addButton(tr("&Overwrite"), QMessageBox::DestructiveRole);
-    QPushButton *showFile = box.addButton(tr("&Show File's Numbers"), QMessageBox::ActionRole);
+    QPushButton *showFile = box.addButton(where == ChangedIn::File ? tr("&Show File's Numbers")
+                                                                   : tr("&Show Game's Numbers"),
+                                          QMessageBox::ActionRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
@@ -196,6 +219,21 @@ ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, 
     if (box.clickedButton() == showFile)
         return ChangedAnswer::ShowFile;
     return ChangedAnswer::Cancel;
+}
+
+std::optional<QString> DesktopPrompts::askAddress(QWidget *parent, const QString &title, const QString &typed)
+{
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("addressDialog"));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(tr("The address of the machine RetroArch runs on (127.0.0.1 for this one), and the port "
+                           "of its network commands after a colon where it is not 55355.\n\n"
+                           "In RetroArch, turn them on first: Settings > Network > Network Commands."));
+    dialog.setTextValue(typed);
+    dialog.setOkButtonText(tr("&Connect"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 QString OpenDialog::filter()

@@ -16,6 +16,8 @@ class QWidget;
 
 // The answers to "another program changed the file; overwrite it?".
 enum class ChangedAnswer { Overwrite, ShowFile, Cancel };
+// Where the counters changed: in the open file, or in the running game.
+enum class ChangedIn { File, Game };
 
 class Prompts
 {
@@ -26,6 +28,10 @@ public:
     // since they were last read (`known`), beside what the window holds.
     static QString changedQuestion(const QString &path, const std::optional<Core::StoredCounters> &known,
                                    const Core::StoredCounters &inFile, const CounterTexts::Texts &typed);
+    // The same of the game RetroArch runs at `address`, which changed
+    // counters since they were last read from it.
+    static QString changedInGameQuestion(const QString &address, const Core::StoredCounters &known,
+                                         const Core::StoredCounters &inGame, const CounterTexts::Texts &typed);
 
     virtual ~Prompts() = default;
     // The picked file's name, or an empty text when the person cancels.
@@ -35,7 +41,10 @@ public:
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void message(QWidget *parent, const QString &title, const QString &text) = 0;
     // Cancel is the default, and what Escape or closing the box answers.
-    virtual ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text, ChangedIn where) = 0;
+    // The address of a RetroArch to connect to, `typed` offered; nothing when
+    // the person cancels.
+    virtual std::optional<QString> askAddress(QWidget *parent, const QString &title, const QString &typed) = 0;
 };
 
 class DesktopPrompts final : public Prompts
@@ -49,7 +58,8 @@ public:
                          const QList<Core::StateFolder> &places) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     void message(QWidget *parent, const QString &title, const QString &text) override;
-    ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text) override;
+    ChangedAnswer askChanged(QWidget *parent, const QString &title, const QString &text, ChangedIn where) override;
+    std::optional<QString> askAddress(QWidget *parent, const QString &title, const QString &typed) override;
 };
 
 // The open dialog: it offers save states, in the folder of the file that is

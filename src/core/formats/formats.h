@@ -192,6 +192,22 @@ Located locateWram(QByteArrayView content);
 // The emulators of the list, in its order.
 QStringList emulators();
 
+// How the editor reaches the WRAM of a game RetroArch is running, through its
+// network commands, with a core: at the console's addresses (the core
+// declares a memory map), as the core's system RAM, or not at all (the core
+// shows RetroArch none of the game's memory).
+enum class LiveAccess { MemoryMap, SystemRam, None };
+
+struct RetroArchCore
+{
+    const char *name; // as RetroArch names the core
+    LiveAccess live;
+};
+
+// RetroArch's cores whose save states the editor knows, each with how a
+// running game's WRAM is reached through it.
+std::span<const RetroArchCore> retroArchCores();
+
 // "It is not a save state of ZSNES, … or bsnes.": the emulators of the list.
 QString notASaveState();
 

@@ -30,6 +30,10 @@ inline constexpr quint16 DefaultPort = 55355;
 // name. A longer datagram is not RetroArch's answer to these commands.
 inline constexpr qsizetype LongestAnswer = 4096;
 
+// The console whose games the editor knows, as RetroArch names it in its
+// status (the system of the core's info file).
+inline constexpr char ThisConsole[] = "super_nes";
+
 // How a running game's work RAM is reached: at the console's addresses
 // (7E0000 on, through the core's memory map), or as the core's system RAM
 // (offset 0 on).

@@ -1,0 +1,106 @@
+#include "livegame.h"
+
+#include "core/formats/formats.h"
+
+#include <QStringList>
+
+LiveGame::LiveGame(const Live::Target &target, QObject *parent) : QObject(parent), m_target(target) {}
+
+LiveGame::~LiveGame()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void LiveGame::setPatience(int milliseconds, int tries)
+{
+    m_wait = milliseconds;
+    m_tries = tries;
+}
+
+template<typename Job>
+void LiveGame::run(Job job)
+{
+    Q_ASSERT(!busy());
+    m_thread = std::thread([this, job] {
+        if (!m_link)
+            m_link = std::make_unique<Live::RetroArchLink>(m_target);
+        m_link->setPatience(m_wait, m_tries);
+        const Live::RetroArchLink::Written outcome = job(*m_link);
+        // Handed to the window's thread; this object outlives the thread,
+        // whose end its destructor waits for.
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome] {
+                m_thread.join();
+                emit finished(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LiveGame::read()
+{
+    run([](Live::RetroArchLink &link) { return Live::RetroArchLink::Written{link.read(), std::nullopt}; });
+}
+
+void LiveGame::write(const Core::StoredCounters &counters, const Core::StoredCounters &lastRead)
+{
+    run([counters, lastRead](Live::RetroArchLink &link) { return link.write(counters, lastRead); });
+}
+
+QString LiveGame::problemText(const Live::Game &game, const QString &address)
+{
+    using Live::Problem;
+    switch (game.problem) {
+    case Problem::None:
+        return {};
+    case Problem::NoHost:
+        //: %1 is RetroArch's address as typed, %2 the system's reason.
+        return tr("Cannot reach RetroArch at %1: the machine cannot be found (%2).").arg(address, game.detail);
+    case Problem::NothingListens:
+        return tr("Nothing listens for RetroArch's network commands at %1.\n\n"
+                  "Start RetroArch there and turn its network commands on: Settings > Network > Network Commands. "
+                  "Their port, 55355 unless it is set otherwise there, must be the one named here.")
+            .arg(address);
+    case Problem::NoAnswer:
+        return tr("RetroArch at %1 did not answer, though the editor asked several times.\n\n"
+                  "Check that RetroArch runs there with its network commands on (Settings > Network > Network "
+                  "Commands), and that no firewall stops UDP at that port.")
+            .arg(address);
+    case Problem::UnfitAnswer:
+        return tr("What answers at %1 does not answer as RetroArch does, so the editor reads and writes nothing "
+                  "there.\n\nCheck the address and the port: RetroArch's network commands listen at the port set in "
+                  "Settings > Network > Network Commands.")
+            .arg(address);
+    case Problem::NoGame:
+        return tr("RetroArch at %1 runs no game.\n\nLoad the game in RetroArch, then connect again.").arg(address);
+    case Problem::OtherConsole:
+        //: %2 is the console as RetroArch names it, e.g. mega_drive; super_nes stays as it is.
+        return tr("RetroArch at %1 runs a game of another console (“%2”); the editor knows a game of the Super NES "
+                  "(“super_nes”).\n\nIf the core is one for the Super NES, RetroArch lacks its information file: "
+                  "update them in Main Menu > Online Updater > Update Core Info Files.")
+            .arg(address, game.status.system);
+    case Problem::NoMemory: {
+        QStringList without;
+        QStringList with;
+        for (const Core::RetroArchCore &core : Core::retroArchCores())
+            (core.live == Core::LiveAccess::None ? without : with) << QLatin1String(core.name);
+        //: %2 and %3 name RetroArch's cores, separated by commas.
+        return tr("The core RetroArch runs at %1 shows none of the game's memory (of the cores the editor knows, %2 "
+                  "do so), so the editor cannot reach the counters of the running game.\n\n"
+                  "Save a state in RetroArch and open it here (File > Open) instead, or play the game with a core "
+                  "that shows its memory: %3.")
+            .arg(address, without.join(QStringLiteral(", ")), with.join(QStringLiteral(", ")));
+    }
+    case Problem::NotWritten:
+        return tr("RetroArch at %1 did not write all the counters into the game, which may hold some of the new "
+                  "numbers: read them again with File > Refresh.")
+            .arg(address);
+    case Problem::OtherValues:
+        return tr("Read back after the write, the game RetroArch runs at %1 holds other numbers than were written: "
+                  "the game may have changed them at once. The fields show what it holds now.")
+            .arg(address);
+    }
+    return {};
+}

@@ -1,0 +1,144 @@
+// A stand-in for RetroArch listening for its network commands on the
+// loopback address, answering as RetroArch 1.14 does
+// (tests/tst_retroarchcommands.cpp holds the answers it gave), with a work
+// RAM of its own; and modes in which it answers as it should not. POSIX
+// sockets: Linux only.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+
+namespace RetroArchStandIn {
+
+using namespace Qt::StringLiterals;
+
+// How the stand-in behaves.
+enum class Mode {
+    MemoryMap,     // READ_/WRITE_CORE_MEMORY at 7E0000 on; READ_CORE_RAM too
+    SystemRam,     // READ_/WRITE_CORE_RAM only, writes unanswered
+    NoMemory,      // neither: "-1" to each
+    Contentless,   // runs no game
+    OtherConsole,  // runs a game of another console, with a memory map
+    Silent,        // answers nothing
+    OtherAddress,  // answers each read for the next address
+    Long,          // pads each answer past what an answer may be
+    ShortRead,     // answers each read with one byte fewer than asked
+    RefusesWrites, // the memory map answers writes with "-1"
+};
+
+class StandIn
+{
+public:
+    // `dropped`: the numbers of the datagrams it loses, counting from 0.
+    explicit StandIn(Mode mode, QList<int> dropped = {}) : m_mode(mode), m_dropped(std::move(dropped))
+    {
+        for (std::size_t i = 0; i < m_wram.size(); ++i)
+            m_wram[i] = quint8(i * 7 + 3);
+        m_wram[0x0DBE] = 2; // lives, one below what is shown
+        m_wram[0x0DBF] = 7;
+        m_wram[0x0F48] = 15;
+        m_wram[0x1420] = 1;
+        m_wram[0x1422] = 1;
+        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~StandIn()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_socket);
+    }
+    quint16 port() const { return m_port; }
+    std::array<quint8, 131072> &wram() { return m_wram; }
+    int datagrams() const { return m_datagrams; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd entry{m_socket, POLLIN, 0};
+            if (poll(&entry, 1, 20) <= 0)
+                continue;
+            char buffer[2048];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const auto got = recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &length);
+            if (got <= 0 || m_dropped.contains(m_datagrams++))
+                continue;
+            QByteArray answer = answerTo(QByteArray(buffer, got).trimmed());
+            if (answer.isEmpty())
+                continue;
+            if (m_mode == Mode::Long)
+                answer += QByteArray(5000, ' ');
+            sendto(m_socket, answer.constData(), answer.size(), 0, reinterpret_cast<sockaddr *>(&from), length);
+        }
+    }
+
+    QByteArray answerTo(const QByteArray &command)
+    {
+        if (m_mode == Mode::Silent)
+            return {};
+        const QList<QByteArray> words = command.split(' ');
+        if (words[0] == "GET_STATUS")
+        {
+            if (m_mode == Mode::Contentless)
+                return "GET_STATUS CONTENTLESS"_ba;
+            return m_mode == Mode::OtherConsole ? "GET_STATUS PLAYING mega_drive,cartridge,crc32=abce0cf6\n"_ba
+                                                : "GET_STATUS PLAYING super_nes,cartridge,crc32=abce0cf6\n"_ba;
+        }
+        if (words.size() < 3)
+            return {};
+        const bool map = words[0].endsWith("MEMORY");
+        const uint address = words[1].toUInt(nullptr, 16);
+        const uint wram = map ? address - 0x7E0000 : address;
+        const bool reachable = m_mode == Mode::MemoryMap || m_mode == Mode::RefusesWrites || m_mode == Mode::OtherConsole
+            || m_mode == Mode::OtherAddress || m_mode == Mode::Long || m_mode == Mode::ShortRead
+            || (m_mode == Mode::SystemRam && !map);
+        if (words[0].startsWith("READ_")) {
+            if (!reachable || wram >= m_wram.size())
+                return words[0] + ' ' + words[1] + (map ? " -1 no memory map defined\n" : " -1\n");
+            int count = words[2].toInt();
+            if (m_mode == Mode::ShortRead)
+                --count;
+            const uint shown = m_mode == Mode::OtherAddress ? address + 1 : address;
+            QByteArray answer = words[0] + ' ' + QByteArray::number(shown, 16);
+            for (int i = 0; i < count; ++i)
+                answer += ' ' + QByteArray::number(m_wram[wram + i], 16).rightJustified(2, '0').toUpper();
+            return answer + '\n';
+        }
+        // A write.
+        if (!reachable || m_mode == Mode::RefusesWrites)
+            return map ? words[0] + ' ' + words[1] + " -1 no memory map defined\n" : QByteArray();
+        for (qsizetype i = 2; i < words.size(); ++i)
+            m_wram[wram + i - 2] = quint8(words[i].toUInt(nullptr, 16));
+        return map ? words[0] + ' ' + words[1] + ' ' + QByteArray::number(words.size() - 2) + '\n' : QByteArray();
+    }
+
+    Mode m_mode;
+    QList<int> m_dropped;
+    int m_socket = -1;
+    quint16 m_port = 0;
+    std::array<quint8, 131072> m_wram{};
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_datagrams = 0;
+    std::thread m_thread;
+};
+
+} // namespace RetroArchStandIn

@@ -1,0 +1,331 @@
+// The window on a game RetroArch is running: File > Connect to RetroArch,
+// Save into the game, Refresh, and every refusal, against a stand-in that
+// answers as RetroArch does (retroarchstandin.h). The stand-in's work RAM
+// shows what reached the game: the counters' five bytes, or nothing.
+#include "fixture.h"
+#include "retroarchstandin.h"
+#include "windowundertest.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using RetroArchStandIn::Mode;
+using RetroArchStandIn::StandIn;
+using Wram = std::array<quint8, 131072>;
+
+Q_DECLARE_METATYPE(Mode)
+Q_DECLARE_METATYPE(ChangedAnswer)
+
+namespace {
+
+// The WRAM's addresses where `after` differs from `before`.
+QList<int> changed(const Wram &before, const Wram &after)
+{
+    QList<int> addresses;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i])
+            addresses << int(i);
+    }
+    return addresses;
+}
+
+const QList<int> CounterAddresses{0x0DBE, 0x0DBF, 0x0F48, 0x1420, 0x1422};
+
+// A UDP port on the loopback address where nothing listens.
+quint16 freePort()
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
+    close(socket);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+class TestLiveWindow : public QObject, public WindowUnderTest
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { closeWindow(); }
+
+    void connects_data();
+    void connects();
+    void refusals_data();
+    void refusals();
+    void savesIntoTheGame();
+    void gameChangedMeanwhile_data();
+    void gameChangedMeanwhile();
+    void refreshReadsAgain();
+    void waitsWithoutBlocking();
+    void fileAndGameTakeTurns();
+    void typedAddresses_data();
+    void typedAddresses();
+    void unstorableField();
+
+private:
+    // Connects through File > Connect to RetroArch, typing `address`, and
+    // waits for the answer.
+    void connectTo(const QString &address);
+    QString address(const StandIn &standIn) const { return u"127.0.0.1:%1"_s.arg(standIn.port()); }
+    QString statusLine() const { return m_window->findChild<QLabel *>(u"formatStatus"_s)->text(); }
+    void waitForAnswer() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->waiting(), 10000); }
+};
+
+void TestLiveWindow::init()
+{
+    openWindow();
+    m_window->setLivePatience(100, 3);
+}
+
+void TestLiveWindow::connectTo(const QString &typed)
+{
+    m_prompts->addresses << typed;
+    action("connectAction")->trigger();
+    waitForAnswer();
+}
+
+void TestLiveWindow::connects_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QList<int>>("lost");
+    QTest::newRow("memory map") << Mode::MemoryMap << QList<int>{};
+    QTest::newRow("system RAM") << Mode::SystemRam << QList<int>{};
+    QTest::newRow("datagrams lost") << Mode::MemoryMap << QList<int>{0, 2};
+}
+
+// The running game's counters show in the fields, as a file's would, and the
+// status bar names RetroArch, the game and that the numbers are live.
+void TestLiveWindow::connects()
+{
+    QFETCH(Mode, mode);
+    QFETCH(QList<int>, lost);
+    StandIn standIn(mode, lost);
+    const Wram before = standIn.wram();
+    connectTo(address(standIn));
+    QCOMPARE(m_prompts->warnings, QStringList());
+    QVERIFY(m_window->liveGame());
+    QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
+    const QString status = statusLine().simplified();
+    QVERIFY2(status.startsWith(u"RetroArch at %1: “cartridge” (super_nes), live numbers read at "_s.arg(address(standIn))),
+             qPrintable(status));
+    QVERIFY(action("refreshAction")->isEnabled());
+    QCOMPARE(changed(before, standIn.wram()), QList<int>());
+}
+
+void TestLiveWindow::refusals_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no game") << Mode::Contentless << u"runs no game"_s;
+    QTest::newRow("another console") << Mode::OtherConsole << u"runs a game of another console (“mega_drive”)"_s;
+    QTest::newRow("no memory") << Mode::NoMemory << u"shows none of the game's memory (of the cores the editor knows, "
+                                                    "bsnes, bsnes-hd beta do so)"_s;
+    QTest::newRow("silent") << Mode::Silent << u"did not answer"_s;
+    QTest::newRow("other addresses") << Mode::OtherAddress << u"does not answer as RetroArch does"_s;
+    QTest::newRow("too long") << Mode::Long << u"does not answer as RetroArch does"_s;
+}
+
+// A refusal names the address and says what to do; the window keeps what it
+// showed, and nothing reaches the game.
+void TestLiveWindow::refusals()
+{
+    QFETCH(Mode, mode);
+    QFETCH(QString, said);
+    StandIn standIn(mode);
+    const Wram before = standIn.wram();
+    connectTo(address(standIn));
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(address(standIn)), qPrintable(m_prompts->warnings.first()));
+    QVERIFY2(m_prompts->warnings.first().contains(said), qPrintable(m_prompts->warnings.first()));
+    QVERIFY(!m_window->liveGame());
+    QCOMPARE(texts(), (Texts{QString(), QString(), QString(), QString()}));
+    QVERIFY(!action("refreshAction")->isEnabled());
+    // Save has nothing to write to.
+    QTest::keyClicks(field("livesField"), u"9"_s);
+    action("saveAction")->trigger();
+    QCOMPARE(changed(before, standIn.wram()), QList<int>());
+}
+
+// Save writes the five bytes alone, and the fields show what the game holds.
+void TestLiveWindow::savesIntoTheGame()
+{
+    StandIn standIn(Mode::SystemRam);
+    const Wram before = standIn.wram();
+    connectTo(address(standIn));
+    field("livesField")->setText(u"9"_s);
+    field("coinsField")->setText(u"42"_s);
+    field("dragonCoinsField")->setText(u"4"_s);
+    field("starsField")->setText(u"80"_s);
+    QTest::keyClick(field("starsField"), Qt::Key_S, Qt::ControlModifier);
+    waitForAnswer();
+    QCOMPARE(m_prompts->warnings, QStringList());
+    QCOMPARE(changed(before, standIn.wram()), CounterAddresses);
+    QCOMPARE(standIn.wram()[0x0DBE], quint8(8));
+    QCOMPARE(standIn.wram()[0x0DBF], quint8(42));
+    QCOMPARE(standIn.wram()[0x1420], quint8(4));
+    QCOMPARE(standIn.wram()[0x1422], quint8(4));
+    QCOMPARE(standIn.wram()[0x0F48], quint8(80));
+    QCOMPARE(texts(), (Texts{u"9"_s, u"42"_s, u"4"_s, u"80"_s}));
+    QVERIFY(m_window->statusBar()->currentMessage().startsWith(
+        u"Written into the game RetroArch runs at %1 at "_s.arg(address(standIn))));
+}
+
+void TestLiveWindow::gameChangedMeanwhile_data()
+{
+    QTest::addColumn<ChangedAnswer>("answer");
+    QTest::addColumn<quint8>("livesInGame"); // stored, after the answer
+    QTest::addColumn<QString>("livesShown");
+    QTest::newRow("overwrite") << ChangedAnswer::Overwrite << quint8(8) << u"9"_s;
+    QTest::newRow("show the game's") << ChangedAnswer::ShowFile << quint8(0) << u"1"_s;
+    QTest::newRow("cancel") << ChangedAnswer::Cancel << quint8(0) << u"9"_s;
+}
+
+// The player lost lives since the numbers were read: the window says so and
+// asks, as for a file, and writes nothing unless told to.
+void TestLiveWindow::gameChangedMeanwhile()
+{
+    QFETCH(ChangedAnswer, answer);
+    QFETCH(quint8, livesInGame);
+    QFETCH(QString, livesShown);
+    StandIn standIn(Mode::MemoryMap);
+    connectTo(address(standIn));
+    standIn.wram()[0x0DBE] = 0;
+    const Wram before = standIn.wram();
+    field("livesField")->setText(u"9"_s);
+    m_prompts->changedAnswers << answer;
+    action("saveAction")->trigger();
+    waitForAnswer();
+    QCOMPARE(m_prompts->questions,
+             QStringList{u"The game RetroArch runs at %1 has changed since its numbers were read here:\n\n"
+                         "Lives: 1 in the game, 9 in the window\n\n"
+                         "Overwrite the game's numbers with the window's, show the game's numbers instead, "
+                         "or cancel?"_s.arg(address(standIn))});
+    QCOMPARE(m_prompts->changedIn, QList<ChangedIn>{ChangedIn::Game});
+    QCOMPARE(m_prompts->warnings, QStringList());
+    QCOMPARE(standIn.wram()[0x0DBE], livesInGame);
+    const QList<int> written = changed(before, standIn.wram());
+    QVERIFY(written.isEmpty() || written == QList<int>{0x0DBE});
+    QCOMPARE(texts().first(), livesShown);
+}
+
+// Refresh (F5) reads the game again; a read that fails says when the fields
+// were read, and they keep those numbers.
+void TestLiveWindow::refreshReadsAgain()
+{
+    auto standIn = std::make_unique<StandIn>(Mode::MemoryMap);
+    const QString at = address(*standIn);
+    connectTo(at);
+    standIn->wram()[0x0DBF] = 55;
+    QTest::keyClick(field("livesField"), Qt::Key_F5);
+    waitForAnswer();
+    QCOMPARE(texts(), (Texts{u"3"_s, u"55"_s, u"1"_s, u"15"_s}));
+    QCOMPARE(m_prompts->warnings, QStringList());
+
+    standIn.reset(); // RetroArch quits
+    action("refreshAction")->trigger();
+    waitForAnswer();
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(u"The fields show what the game held at "_s),
+             qPrintable(m_prompts->warnings.first()));
+    QCOMPARE(texts(), (Texts{u"3"_s, u"55"_s, u"1"_s, u"15"_s}));
+    QVERIFY(m_window->liveGame());
+}
+
+// While RetroArch is asked, the window goes on handling events, with the
+// commands that would start another request off, and on again after.
+void TestLiveWindow::waitsWithoutBlocking()
+{
+    StandIn standIn(Mode::Silent);
+    m_window->setLivePatience(300, 3);
+    m_window->connectTo(address(standIn));
+    QVERIFY(m_window->waiting());
+    for (const char *name : {"openAction", "saveAction", "connectAction", "refreshAction"})
+        QVERIFY2(!action(name)->isEnabled(), name);
+    bool ticked = false;
+    QTimer::singleShot(50, [&ticked] { ticked = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ticked, 500);
+    QVERIFY(m_window->waiting());
+    waitForAnswer();
+    for (const char *name : {"openAction", "saveAction", "connectAction"})
+        QVERIFY2(action(name)->isEnabled(), name);
+    QCOMPARE(m_prompts->warnings.size(), 1);
+}
+
+// A file opened after connecting is what Save writes to, and the game is
+// left alone; connecting again closes the file.
+void TestLiveWindow::fileAndGameTakeTurns()
+{
+    StandIn standIn(Mode::MemoryMap);
+    const Wram before = standIn.wram();
+    connectTo(address(standIn));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"game.zs1"_s);
+    QVERIFY(Fixture::write(path, Fixture::saveState({4, 50, 2, 2, 12})));
+    m_window->openFile(path);
+    QVERIFY(!m_window->liveGame());
+    field("coinsField")->setText(u"60"_s);
+    action("saveAction")->trigger();
+    QCOMPARE(m_prompts->warnings, QStringList());
+    QCOMPARE(Fixture::storedIn(Fixture::read(path)).coins, quint8(60));
+    QCOMPARE(changed(before, standIn.wram()), QList<int>());
+
+    connectTo(address(standIn));
+    QVERIFY(m_window->liveGame());
+    QCOMPARE(m_window->saveState().path(), QString());
+    QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
+    // Offered again: the address last connected to.
+    action("connectAction")->trigger();
+    QCOMPARE(m_prompts->offeredAddresses.last(), address(standIn));
+}
+
+void TestLiveWindow::typedAddresses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a space in the name") << u"my machine"_s << u"“my machine” is not an address"_s;
+    QTest::newRow("port 0") << u"127.0.0.1:0"_s << u"“127.0.0.1:0” is not an address"_s;
+    QTest::newRow("empty") << u" "_s << u"“” is not an address"_s;
+    QTest::newRow("no such machine") << u"no-such-machine.invalid:55355"_s
+                                     << u"Cannot reach RetroArch at no-such-machine.invalid:55355: the machine "
+                                        "cannot be found"_s;
+    QTest::newRow("nothing listens") << u"127.0.0.1:%1"_s.arg(freePort())
+                                     << u"Nothing listens for RetroArch's network commands at 127.0.0.1:"_s;
+}
+
+void TestLiveWindow::typedAddresses()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    connectTo(typed);
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().startsWith(said), qPrintable(m_prompts->warnings.first()));
+    QVERIFY(!m_window->liveGame());
+}
+
+// A field whose number has no stored form: nothing reaches the game.
+void TestLiveWindow::unstorableField()
+{
+    StandIn standIn(Mode::MemoryMap);
+    const Wram before = standIn.wram();
+    connectTo(address(standIn));
+    field("livesField")->setText(u"0"_s);
+    action("saveAction")->trigger();
+    QVERIFY(!m_window->waiting());
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().startsWith(u"Cannot write into the game RetroArch runs at %1: The lives "_s
+                                                        .arg(address(standIn))),
+             qPrintable(m_prompts->warnings.first()));
+    QCOMPARE(changed(before, standIn.wram()), QList<int>());
+}
+
+QTEST_MAIN(TestLiveWindow)
+#include "tst_livewindow.moc"
