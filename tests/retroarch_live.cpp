@@ -1,22 +1,31 @@
-// Reads or writes the counters of the game a RetroArch is running, through
-// the link the editor uses (live/retroarchlink.h), for the tests against the
-// real RetroArch (tests/emulators/tst_emulators.sh):
+// Reads or writes the counters of the game a RetroArch is running through
+// the editor's real window, as a person does, for the tests against the real
+// RetroArch (tests/emulators/tst_emulators.sh):
 //
 //   retroarch_live HOST:PORT read
 //   retroarch_live HOST:PORT write LIVES COINS DRAGON_COINS STARS
+//   retroarch_live --core NAME
 //
-// The numbers are the stored bytes (lives one below what is shown). A write
-// first reads the counters and writes over exactly those. Prints the access
-// and the counters the game holds ("memory-map 8 42 4 80"), or the problem
-// ("no-memory"), and exits 0 only when there was none.
-#include "live/retroarchlink.h"
+// It connects with File > Connect to RetroArch, typing HOST:PORT. A write
+// then types the numbers into the fields and saves with Ctrl+S. The numbers
+// are the stored bytes (lives one below what is shown). Prints the access
+// and the counters the game holds, as the window read them last
+// ("memory-map 8 42 4 80"), or the problem ("no-memory"), and exits 0 only
+// when there was none. It runs on Qt's offscreen platform. With --core, it
+// prints how the editor's list of RetroArch's cores says a running game is
+// reached with the core NAME ("memory-map", "system-ram", "none"), for the
+// test to hold against what the core does.
+#include "windowundertest.h"
 
-#include <QCoreApplication>
-#include <QStringList>
+#include "core/formats/formats.h"
+
+#include <QTranslator>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Live;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,9 +46,18 @@ const char *problemName(Problem problem)
     return "?";
 }
 
-int report(const Game &game)
+// What the window read last, or its problem; the window's warnings, if any,
+// on standard error.
+int report(const EditorWindow &window, const FakePrompts &prompts)
 {
-    if (game.problem != Problem::None) {
+    const Game &game = window.lastLiveRead();
+    if (!prompts.warnings.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(prompts.warnings.join(u'\n')));
+    if (!prompts.questions.isEmpty()) {
+        std::printf("conflict\n");
+        return 1;
+    }
+    if (game.problem != Problem::None || !window.liveGame()) {
         std::printf("%s\n", problemName(game.problem));
         return 1;
     }
@@ -49,32 +67,64 @@ int report(const Game &game)
     return 0;
 }
 
+bool waitForAnswer(const EditorWindow &window)
+{
+    return QTest::qWaitFor([&window] { return !window.waiting(); }, 30000);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Without a window.
+    if (argc == 3 && std::strcmp(argv[1], "--core") == 0) {
+        for (const Core::RetroArchCore &core : Core::retroArchCores()) {
+            if (std::strcmp(argv[2], core.name) == 0) {
+                std::printf("%s\n", core.live == Core::LiveAccess::MemoryMap   ? "memory-map"
+                                    : core.live == Core::LiveAccess::SystemRam ? "system-ram"
+                                                                               : "none");
+                return 0;
+            }
+        }
+        std::fprintf(stderr, "The editor does not list the core %s.\n", argv[2]);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    const std::optional<Target> target = arguments.size() >= 3 ? targetOf(arguments[1]) : std::nullopt;
     const bool reading = arguments.size() == 3 && arguments[2] == QLatin1String("read");
     const bool writing = arguments.size() == 7 && arguments[2] == QLatin1String("write");
-    if (!target || (!reading && !writing)) {
+    if (!reading && !writing) {
         std::fprintf(stderr, "usage: retroarch_live HOST:PORT read | write LIVES COINS DRAGON_COINS STARS\n");
         return 2;
     }
-    RetroArchLink link(*target);
-    if (reading)
-        return report(link.read());
-    Core::StoredCounters counters{};
-    for (int i = 0; i < Core::CounterCount; ++i)
-        counters[std::size_t(i)] = quint8(arguments[3 + i].toUInt());
-    const Game before = link.read();
-    if (before.problem != Problem::None)
-        return report(before);
-    const RetroArchLink::Written written = link.write(counters, before.counters);
-    if (written.conflict) {
-        std::printf("conflict\n");
+    QTranslator english;
+    if (english.load(u"orbandel_en"_s, u":/i18n"_s))
+        QCoreApplication::installTranslator(&english);
+    QTemporaryDir settings;
+    keepSettingsIn(settings.path());
+
+    FakePrompts prompts;
+    EditorWindow window(prompts);
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window)) {
+        std::fprintf(stderr, "The window did not become active.\n");
         return 1;
     }
-    return report(written.game);
+    prompts.addresses << arguments[1];
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    if (!waitForAnswer(window) || !prompts.warnings.isEmpty() || reading)
+        return report(window, prompts);
+
+    const char *const fields[]{"livesField", "coinsField", "dragonCoinsField", "starsField"};
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *field = window.findChild<QLineEdit *>(QLatin1String(fields[i]));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        // Lives show one above the stored byte.
+        QTest::keyClicks(field, QString::number(arguments[3 + i].toInt() + (i == 0 ? 1 : 0)));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    waitForAnswer(window);
+    return report(window, prompts);
 }

@@ -62,6 +62,9 @@ const QString Help = QStringLiteral(
     "Options:\n"
     "  -h, --help     Show this help and end.\n"
     "  -v, --version  Show the version and end.\n"
+    "  --retroarch    Show the counters of the game RetroArch is running, through\n"
+    "                 its network commands: at 127.0.0.1:55355, or at HOST:PORT with\n"
+    "                 --retroarch=HOST:PORT.\n"
     "\n"
     "Arguments:\n"
     "  FILE           The save state to open.\n");
@@ -184,6 +187,17 @@ void TestCommandLine::start_data()
     QTest::newRow("an empty name") << QStringList{QString()} << 2 << ""
                                    << "orbandel-editor: The file name is empty.\n" + Usage << empty << "" << false
                                    << "";
+    QTest::newRow("--retroarch with a file")
+        << QStringList{u"--retroarch"_s, State} << 2 << ""
+        << "orbandel-editor: Name a file or --retroarch, not both.\n" + Usage << empty << "" << false << "";
+    QTest::newRow("--retroarch= with no address")
+        << QStringList{u"--retroarch="_s} << 2 << ""
+        << "orbandel-editor: “” is not an address of RetroArch: name HOST or HOST:PORT.\n" + Usage << empty << ""
+        << false << "";
+    QTest::newRow("--retroarch= with a port past 65535")
+        << QStringList{u"--retroarch=localhost:65536"_s} << 2 << ""
+        << "orbandel-editor: “localhost:65536” is not an address of RetroArch: name HOST or HOST:PORT.\n" + Usage
+        << empty << "" << false << "";
     QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << Help << "" << empty << "" << false << "";
     QTest::newRow("-h beside Qt's options and a file")
         << QStringList{u"-platform"_s, u"offscreen"_s, u"-h"_s, State} << 0 << Help << "" << empty << ""

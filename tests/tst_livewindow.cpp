@@ -3,6 +3,7 @@
 // answers as RetroArch does (retroarchstandin.h). The stand-in's work RAM
 // shows what reached the game: the counters' five bytes, or nothing.
 #include "fixture.h"
+#include "commandline.h"
 #include "retroarchstandin.h"
 #include "windowundertest.h"
 
@@ -70,6 +71,8 @@ private slots:
     void typedAddresses_data();
     void typedAddresses();
     void unstorableField();
+    void fromTheCommandLine_data();
+    void fromTheCommandLine();
 
 private:
     // Connects through File > Connect to RetroArch, typing `address`, and
@@ -325,6 +328,34 @@ void TestLiveWindow::unstorableField()
                                                         .arg(address(standIn))),
              qPrintable(m_prompts->warnings.first()));
     QCOMPARE(changed(before, standIn.wram()), QList<int>());
+}
+
+void TestLiveWindow::fromTheCommandLine_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("address"); // <port> stands for the stand-in's
+    QTest::newRow("--retroarch=HOST:PORT") << u"--retroarch=127.0.0.1:<port>"_s << u"127.0.0.1:<port>"_s;
+    QTest::newRow("--retroarch=[IPv6]:PORT") << u"--retroarch=[::1]:55400"_s << u"[::1]:55400"_s;
+    QTest::newRow("--retroarch alone") << u"--retroarch"_s << u"127.0.0.1:55355"_s;
+    QTest::newRow("--retroarch=HOST") << u"--retroarch=localhost"_s << u"localhost:55355"_s;
+}
+
+// orbandel-editor --retroarch[=HOST:PORT] connects once the window shows.
+void TestLiveWindow::fromTheCommandLine()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, address);
+    StandIn standIn(Mode::MemoryMap);
+    const QString port = QString::number(standIn.port());
+    const CommandLine line = readCommandLine({u"orbandel-editor"_s, argument.replace(u"<port>"_s, port)});
+    QVERIFY(!line.exitCode);
+    QCOMPARE(line.retroArch, address.replace(u"<port>"_s, port));
+    QCOMPARE(line.file, QString());
+    if (!line.retroArch.endsWith(port))
+        return; // RetroArch's own port, where no stand-in listens
+    showAndOpen(*m_window, line);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->liveGame() && !m_window->waiting(), 10000);
+    QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
 }
 
 QTEST_MAIN(TestLiveWindow)

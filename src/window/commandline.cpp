@@ -2,6 +2,8 @@
 
 #include "editorwindow.h"
 
+#include "live/retroarchlink.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -96,17 +98,42 @@ CommandLine readCommandLine(const QStringList &arguments)
                                   QCoreApplication::translate("CommandLine", "Show this help and end."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QCoreApplication::translate("CommandLine", "Show the version and end."));
+    const QCommandLineOption retroArch(
+        QStringLiteral("retroarch"),
+        QCoreApplication::translate("CommandLine",
+                                    "Show the counters of the game RetroArch is running, through its network "
+                                    "commands: at 127.0.0.1:55355, or at HOST:PORT with --retroarch=HOST:PORT."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(retroArch);
     //: The name of the program's one argument, in its usage line.
     const QString argumentName = QCoreApplication::translate("CommandLine", "FILE");
     parser.addPositionalArgument(argumentName, QCoreApplication::translate("CommandLine", "The save state to open."),
                                  u'[' + argumentName + u']');
 
+    // --retroarch=HOST:PORT is the option with an address of its own: the
+    // parser knows it as an option without a value.
+    QStringList kept = withoutQtOptions(arguments);
+    std::optional<QString> address;
+    const qsizetype end = kept.indexOf(QStringLiteral("--"));
+    for (qsizetype i = 1; i < (end < 0 ? kept.size() : end); ++i) {
+        if (kept[i].startsWith(QStringLiteral("--retroarch="))) {
+            address = kept[i].sliced(12);
+            kept[i] = QStringLiteral("--retroarch");
+        }
+    }
+
     CommandLine line;
     QString error;
-    if (!parser.parse(withoutQtOptions(arguments)))
+    if (!parser.parse(kept))
         error = parser.errorText();
+    else if (parser.isSet(retroArch) && address && !Live::targetOf(*address))
+        //: %1 is what followed --retroarch=.
+        error = QCoreApplication::translate("CommandLine",
+                                            "“%1” is not an address of RetroArch: name HOST or HOST:PORT.")
+                    .arg(*address);
+    else if (parser.isSet(retroArch) && !parser.positionalArguments().isEmpty())
+        error = QCoreApplication::translate("CommandLine", "Name a file or --retroarch, not both.");
     else if (parser.positionalArguments().size() > 1)
         error = QCoreApplication::translate("CommandLine", "Name one file at most.");
     else if (parser.positionalArguments().size() == 1 && parser.positionalArguments().first().isEmpty())
@@ -129,6 +156,8 @@ CommandLine readCommandLine(const QStringList &arguments)
     } else if (parser.isSet(version)) {
         line.exitCode = 0;
         line.out = Program + u' ' + QCoreApplication::applicationVersion() + u'\n';
+    } else if (parser.isSet(retroArch)) {
+        line.retroArch = Live::textOf(address ? *Live::targetOf(*address) : Live::Target());
     } else if (!parser.positionalArguments().isEmpty()) {
         // Absolute, so that the name stays right whatever the working folder
         // becomes and the message names the file in full.
@@ -137,11 +166,12 @@ CommandLine readCommandLine(const QStringList &arguments)
     return line;
 }
 
-void showAndOpen(EditorWindow &window, const QString &file)
+void showAndOpen(EditorWindow &window, const CommandLine &line)
 {
     window.show();
-    if (file.isEmpty())
-        return;
     // Queued, so the window is up before a message can show over it.
-    QTimer::singleShot(0, &window, [&window, file] { window.openFile(file); });
+    if (!line.retroArch.isEmpty())
+        QTimer::singleShot(0, &window, [&window, address = line.retroArch] { window.connectTo(address); });
+    else if (!line.file.isEmpty())
+        QTimer::singleShot(0, &window, [&window, file = line.file] { window.openFile(file); });
 }

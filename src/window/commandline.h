@@ -1,5 +1,6 @@
 // The editor's command line: orbandel-editor [options] [FILE], where the
-// options are the program's own (--help, --version) and every option Qt
+// options are the program's own (--help, --version, --retroarch[=HOST:PORT])
+// and every option Qt
 // programs take (-platform, -style, -reverse, -session, -display, ...).
 //
 // Reading it decides everything before a window exists: whether the program
@@ -21,6 +22,9 @@ struct CommandLine {
     QString out; // for standard output
     QString err; // for standard error
     QString file; // the save state to open once the window shows, absolute; may be empty
+    // The RetroArch to connect to once the window shows, in place of a file
+    // ("127.0.0.1:55355"); empty for none.
+    QString retroArch;
 
     static constexpr int UsageError = 2;
 };
@@ -36,9 +40,10 @@ CommandLine readCommandLine(const QStringList &arguments);
 // dash or two, `-style=NAME` or `-style NAME`. Nothing after "--" is taken.
 QStringList withoutQtOptions(const QStringList &arguments);
 
-// Shows the window and, once it is up, opens `file` there as File > Open
-// opens a picked file; a refusal is shown over the window.
-void showAndOpen(EditorWindow &window, const QString &file);
+// Shows the window and, once it is up, opens the line's file there as File >
+// Open opens a picked file, or connects to its RetroArch as File > Connect to
+// RetroArch does; a refusal is shown over the window.
+void showAndOpen(EditorWindow &window, const CommandLine &line);
 
 // Where the platform lets people see it: what the command line asked for
 // (help, the version) or why it was refused. A terminal's standard output and

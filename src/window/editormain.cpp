@@ -64,7 +64,7 @@ int runEditor(int argc, char *argv[], const EditorHooks &hooks)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/orbandel-editor.png")));
     DesktopPrompts desktop;
     EditorWindow window(hooks.prompts ? *hooks.prompts : desktop);
-    showAndOpen(window, line.file);
+    showAndOpen(window, line);
     if (hooks.opened) {
         // Queued after the opening, which showAndOpen() queued first.
         QTimer::singleShot(0, &window, [&window, &hooks] { hooks.opened(window); });

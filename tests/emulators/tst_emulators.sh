@@ -57,11 +57,12 @@
 # The live-* configurations edit no state: RetroArch runs the cartridge with
 # its network commands on, and retroarch_live (built with the tests;
 # RETROARCH_LIVE names it, else it is looked for beside EDIT), through the
-# link the editor uses, reads the counters and writes new ones into the
-# running game; RetroArch's own READ_CORE_MEMORY or READ_CORE_RAM, and the
-# cartridge's SRAM copy, then show them. bsnes 115.1's core shows no memory:
-# the link says so and writes nothing. Where nothing listens, it says so
-# within seconds.
+# editor's window (File > Connect to RetroArch, the fields, Ctrl+S), reads
+# the counters and writes new ones into the running game; RetroArch's own
+# READ_CORE_MEMORY or READ_CORE_RAM, and the cartridge's SRAM copy, then show
+# them. bsnes 115.1's and bsnes-hd's cores show no memory: the window says
+# so and writes nothing. What each core does is what the editor's list of
+# cores says of it. Where nothing listens, the window says so within seconds.
 #
 # bsnes keeps a game's states in one archive (<game>.bsz) with a slot an
 # entry, or, for a game kept as a folder, as loose .bst files. It saves the
@@ -1124,6 +1125,15 @@ ra_answer_to() { # ra_answer_to COMMAND: RetroArch's answer, into RA_ANSWER
     RA_ANSWER=$(ra_send "$1")
     [ -n "$RA_ANSWER" ]
 }
+listed_core() { # listed_core FILE_NAME: the core as the editor's list (and RetroArch) names it
+    case $1 in
+        snes9x) echo Snes9x ;;
+        bsnes_mercury_*) echo bsnes-mercury ;;
+        bsnes_hd_beta) echo "bsnes-hd beta" ;;
+        mesen-s) echo Mesen-S ;;
+        *) echo "$1" ;;
+    esac
+}
 live_ask() { # live_ask ARGUMENTS...: retroarch_live's line, into LIVE; what Qt says besides, after it
     LIVE=$(timeout 20 "$live" "127.0.0.1:$ra_port" "$@" 2>"$work/live.err") || true
     [ "$LIVE" != "" ] || LIVE="nothing ($(tr '\n' ' ' <"$work/live.err"))"
@@ -1136,7 +1146,7 @@ live_run() {
         live_ask read
         [ "$LIVE" = nothing-listens ] || fail "with nothing at port $ra_port, retroarch_live said: $LIVE"
         [ $((SECONDS - began)) -le 5 ] || fail "it took $((SECONDS - began)) s to say that nothing listens"
-        LIVE_SAID="with nothing listening, the editor's link said so"
+        LIVE_SAID="with nothing listening, the editor's window said so"
         return
     fi
     rm -f "$run/saves/cart.srm"
@@ -1152,6 +1162,11 @@ live_run() {
         within 10 ra_answer_to "READ_CORE_RAM DBE 1" || ra_fail "RetroArch did not answer READ_CORE_RAM"
         [[ $RA_ANSWER == *" -1"* ]] || access=system-ram
     fi
+    # The editor's list of cores says the same of it.
+    local listed
+    listed=$("$live" --core "$(listed_core "$(basename "$core" _libretro.so)")") \
+        || ra_fail "the editor's list of RetroArch's cores: $listed"
+    [ "$listed" = "$access" ] || ra_fail "the core's game is reached by $access; the editor's list says $listed"
     case $access in
         memory-map) within 30 ra_settled || ra_fail "the cartridge did not reach its loop" ;;
         system-ram) within 30 ra_ram_is "${ORIGINAL[@]}" || ra_fail "the cartridge did not reach its loop" ;;
@@ -1162,9 +1177,9 @@ live_run() {
         [ "$LIVE" = no-memory ] || ra_fail "retroarch_live read, where the core shows no memory: $LIVE"
         live_ask write 8 42 4 80
         [ "$LIVE" = no-memory ] || ra_fail "retroarch_live write, where the core shows no memory: $LIVE"
-        LIVE_SAID="the core shows no memory: the editor's link said so and wrote nothing"
+        LIVE_SAID="the core shows no memory: the editor's window said so and wrote nothing"
     else
-        LIVE_SAID="the running game's counters read and written through the editor's link ($access)"
+        LIVE_SAID="the running game's counters read and written through the editor's window ($access)"
         [ "$LIVE" = "$access 2 7 1 15" ] || ra_fail "retroarch_live read: $LIVE, not $access 2 7 1 15"
         live_ask write 8 42 4 80
         [ "$LIVE" = "$access 8 42 4 80" ] || ra_fail "retroarch_live write: $LIVE, not $access 8 42 4 80"
