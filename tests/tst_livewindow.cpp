@@ -18,6 +18,7 @@ using Wram = std::array<quint8, 131072>;
 
 Q_DECLARE_METATYPE(Mode)
 Q_DECLARE_METATYPE(ChangedAnswer)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -72,6 +73,8 @@ private slots:
     void typedAddresses();
     void unstorableField();
     void fromTheCommandLine_data();
+    void addressDialog_data();
+    void addressDialog();
     void fromTheCommandLine();
 
 private:
@@ -356,6 +359,40 @@ void TestLiveWindow::fromTheCommandLine()
     showAndOpen(*m_window, line);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->liveGame() && !m_window->waiting(), 10000);
     QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
+}
+
+void TestLiveWindow::addressDialog_data()
+{
+    QTest::addColumn<QString>("keys"); // typed over what is offered; "" leaves it
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::newRow("Enter takes what is offered") << QString() << false << std::optional<QString>(u"127.0.0.1:55355"_s);
+    QTest::newRow("typed") << u"steamdeck.local:55400"_s << false << std::optional<QString>(u"steamdeck.local:55400"_s);
+    QTest::newRow("Escape") << u"192.168.1.20"_s << true << std::optional<QString>();
+}
+
+// The desktop's own dialog: what it offers, what Enter and Escape answer.
+void TestLiveWindow::addressDialog()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, escape);
+    QFETCH(std::optional<QString>, answer);
+    QString offered;
+    const ModalAnswer person([&](QWidget *box) {
+        auto *line = box->findChild<QLineEdit *>();
+        if (!line)
+            return;
+        offered = line->text();
+        if (!keys.isEmpty()) {
+            line->selectAll();
+            QTest::keyClicks(line, keys);
+        }
+        QTest::keyClick(line, escape ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    DesktopPrompts prompts;
+    QCOMPARE(prompts.askAddress(m_window.get(), u"Connect to RetroArch"_s, u"127.0.0.1:55355"_s), answer);
+    QVERIFY(person.answered());
+    QCOMPARE(offered, u"127.0.0.1:55355"_s);
 }
 
 QTEST_MAIN(TestLiveWindow)

@@ -45,6 +45,19 @@ Try “%1 --help” for more.
 „%1 --help“ zeigt mehr.
 </translation>
     </message>
+    <message>
+        <source>Show the counters of the game RetroArch is running, through its network commands: at 127.0.0.1:55355, or at HOST:PORT with --retroarch=HOST:PORT.</source>
+        <translation>Die Zähler des Spiels zeigen, das RetroArch gerade ausführt, über seine Netzwerkbefehle: unter 127.0.0.1:55355, oder mit --retroarch=HOST:PORT unter HOST:PORT.</translation>
+    </message>
+    <message>
+        <source>“%1” is not an address of RetroArch: name HOST or HOST:PORT.</source>
+        <extracomment>%1 is what followed --retroarch=.</extracomment>
+        <translation>„%1“ ist keine Adresse von RetroArch: HOST oder HOST:PORT angeben.</translation>
+    </message>
+    <message>
+        <source>Name a file or --retroarch, not both.</source>
+        <translation>Eine Datei oder --retroarch angeben, nicht beides.</translation>
+    </message>
 </context>
 <context>
     <name>CounterTexts</name>
@@ -98,6 +111,22 @@ Try “%1 --help” for more.
         <source>%1 (%2)</source>
         <extracomment>A state folder in the Open dialog&apos;s side panel: %1 is the emulator, %2 the folder&apos;s name.</extracomment>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>&amp;Show Game&apos;s Numbers</source>
+        <translation>&amp;Zähler des Spiels zeigen</translation>
+    </message>
+    <message>
+        <source>The address of the machine RetroArch runs on (127.0.0.1 for this one), and the port of its network commands after a colon where it is not 55355.
+
+In RetroArch, turn them on first: Settings &gt; Network &gt; Network Commands.</source>
+        <translation>Die Adresse des Rechners, auf dem RetroArch läuft (127.0.0.1 für diesen), und nach einem Doppelpunkt der Port seiner Netzwerkbefehle, wo er nicht 55355 ist.
+
+In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt; Network Commands.</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>&amp;Verbinden</translation>
     </message>
 </context>
 <context>
@@ -251,6 +280,48 @@ Try “%1 --help” for more.
         <source>This build names no web address.</source>
         <extracomment>About&apos;s third line, where a web address stands in builds that have one.</extracomment>
         <translation>Diese Ausgabe nennt keine Webadresse.</translation>
+    </message>
+    <message>
+        <source>&amp;Connect to RetroArch…</source>
+        <translation>Mit RetroArch &amp;verbinden…</translation>
+    </message>
+    <message>
+        <source>Re&amp;fresh</source>
+        <translation>&amp;Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Connect to RetroArch</source>
+        <translation>Mit RetroArch verbinden</translation>
+    </message>
+    <message>
+        <source>“%1” is not an address RetroArch can be reached at. Type the name or the IP address of the machine it runs on, and the port of its network commands after a colon where it is not 55355: for example 127.0.0.1, or 192.168.1.20:55355.</source>
+        <extracomment>%1 is what the person typed.</extracomment>
+        <translation>„%1“ ist keine Adresse, unter der RetroArch erreichbar ist. Den Namen oder die IP-Adresse des Rechners eingeben, auf dem es läuft, und nach einem Doppelpunkt den Port seiner Netzwerkbefehle, wo er nicht 55355 ist: zum Beispiel 127.0.0.1 oder 192.168.1.20:55355.</translation>
+    </message>
+    <message>
+        <source>Cannot write into the game RetroArch runs at %1: %2</source>
+        <extracomment>%1 is RetroArch&apos;s address, e.g. 127.0.0.1:55355; %2 says which field holds what.</extracomment>
+        <translation>Kann nicht in das Spiel schreiben, das RetroArch unter %1 ausführt: %2</translation>
+    </message>
+    <message>
+        <source>Asking RetroArch at %1…</source>
+        <extracomment>The status bar while RetroArch is asked; %1 is its address.</extracomment>
+        <translation>RetroArch unter %1 wird gefragt…</translation>
+    </message>
+    <message>
+        <source>The fields show what the game held at %1.</source>
+        <extracomment>After a failed read or write; %1 is when the fields&apos; numbers were read.</extracomment>
+        <translation>Die Felder zeigen, was das Spiel um %1 hielt.</translation>
+    </message>
+    <message>
+        <source>Written into the game RetroArch runs at %1 at %2.</source>
+        <extracomment>The status bar after a save into the running game: %1 is RetroArch&apos;s address, %2 the time.</extracomment>
+        <translation>In das Spiel geschrieben, das RetroArch unter %1 ausführt, um %2.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1: “%2” (%3), live numbers read at %4</source>
+        <extracomment>The status bar of a running game: %1 is RetroArch&apos;s address, %2 the game&apos;s file name as RetroArch reports it, %3 the console as RetroArch names it (super_nes), %4 the time its numbers were read.</extracomment>
+        <translation>RetroArch unter %1: „%2“ (%3), laufende Zähler, gelesen um %4</translation>
     </message>
 </context>
 <context>
@@ -650,6 +721,72 @@ Try “%1 --help” for more.
     </message>
 </context>
 <context>
+    <name>LiveGame</name>
+    <message>
+        <source>Cannot reach RetroArch at %1: the machine cannot be found (%2).</source>
+        <extracomment>%1 is RetroArch&apos;s address as typed, %2 the system&apos;s reason.</extracomment>
+        <translation>RetroArch unter %1 ist nicht erreichbar: der Rechner ist nicht zu finden (%2).</translation>
+    </message>
+    <message>
+        <source>Nothing listens for RetroArch&apos;s network commands at %1.
+
+Start RetroArch there and turn its network commands on: Settings &gt; Network &gt; Network Commands. Their port, 55355 unless it is set otherwise there, must be the one named here.</source>
+        <translation>Unter %1 wartet nichts auf die Netzwerkbefehle von RetroArch.
+
+RetroArch dort starten und seine Netzwerkbefehle einschalten: Settings &gt; Network &gt; Network Commands. Ihr Port, 55355, wenn dort nichts anderes eingestellt ist, muss der hier angegebene sein.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1 did not answer, though the editor asked several times.
+
+Check that RetroArch runs there with its network commands on (Settings &gt; Network &gt; Network Commands), and that no firewall stops UDP at that port.</source>
+        <translation>RetroArch unter %1 hat nicht geantwortet, obwohl der Editor mehrmals gefragt hat.
+
+Prüfen, dass RetroArch dort mit eingeschalteten Netzwerkbefehlen läuft (Settings &gt; Network &gt; Network Commands) und dass keine Firewall UDP an diesem Port aufhält.</translation>
+    </message>
+    <message>
+        <source>What answers at %1 does not answer as RetroArch does, so the editor reads and writes nothing there.
+
+Check the address and the port: RetroArch&apos;s network commands listen at the port set in Settings &gt; Network &gt; Network Commands.</source>
+        <translation>Was unter %1 antwortet, antwortet nicht wie RetroArch; darum liest und schreibt der Editor dort nichts.
+
+Adresse und Port prüfen: Die Netzwerkbefehle von RetroArch warten an dem Port, der unter Settings &gt; Network &gt; Network Commands eingestellt ist.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1 runs no game.
+
+Load the game in RetroArch, then connect again.</source>
+        <translation>RetroArch unter %1 führt kein Spiel aus.
+
+Das Spiel in RetroArch laden, dann erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1 runs a game of another console (“%2”); the editor knows a game of the Super NES (“super_nes”).
+
+If the core is one for the Super NES, RetroArch lacks its information file: update them in Main Menu &gt; Online Updater &gt; Update Core Info Files.</source>
+        <extracomment>%2 is the console as RetroArch names it, e.g. mega_drive; super_nes stays as it is.</extracomment>
+        <translation>RetroArch unter %1 führt ein Spiel einer anderen Konsole aus („%2“); der Editor kennt ein Spiel des Super NES („super_nes“).
+
+Ist der Core einer für das Super NES, fehlt RetroArch seine Informationsdatei: sie unter Main Menu &gt; Online Updater &gt; Update Core Info Files aktualisieren.</translation>
+    </message>
+    <message>
+        <source>The core RetroArch runs at %1 shows none of the game&apos;s memory (of the cores the editor knows, %2 do so), so the editor cannot reach the counters of the running game.
+
+Save a state in RetroArch and open it here (File &gt; Open) instead, or play the game with a core that shows its memory: %3.</source>
+        <extracomment>%2 and %3 name RetroArch&apos;s cores, separated by commas.</extracomment>
+        <translation>Der Core, den RetroArch unter %1 ausführt, zeigt nichts vom Speicher des Spiels (von den Cores, die der Editor kennt, tun das %2); darum erreicht der Editor die Zähler des laufenden Spiels nicht.
+
+Stattdessen in RetroArch einen Speicherstand sichern und ihn hier öffnen (Datei &gt; Öffnen), oder das Spiel mit einem Core spielen, der seinen Speicher zeigt: %3.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1 did not write all the counters into the game, which may hold some of the new numbers: read them again with File &gt; Refresh.</source>
+        <translation>RetroArch unter %1 hat nicht alle Zähler in das Spiel geschrieben; es kann einige der neuen Zahlen halten: sie mit Datei &gt; Aktualisieren erneut lesen.</translation>
+    </message>
+    <message>
+        <source>Read back after the write, the game RetroArch runs at %1 holds other numbers than were written: the game may have changed them at once. The fields show what it holds now.</source>
+        <translation>Nach dem Schreiben zurückgelesen, hält das Spiel, das RetroArch unter %1 ausführt, andere Zahlen als geschrieben: das Spiel hat sie vielleicht sofort geändert. Die Felder zeigen, was es jetzt hält.</translation>
+    </message>
+</context>
+<context>
     <name>OpenDialog</name>
     <message>
         <source>All Save States (%1)</source>
@@ -738,6 +875,23 @@ Overwrite the file&apos;s numbers with the window&apos;s, show the file&apos;s n
 %2
 
 Die Zähler der Datei mit denen des Fensters überschreiben, stattdessen die Zähler der Datei zeigen oder abbrechen?</translation>
+    </message>
+    <message>
+        <source>The game RetroArch runs at %1 has changed since its numbers were read here:
+
+%2
+
+Overwrite the game&apos;s numbers with the window&apos;s, show the game&apos;s numbers instead, or cancel?</source>
+        <extracomment>%1 is RetroArch&apos;s address, e.g. 127.0.0.1:55355; %2 the counters that changed, a line each.</extracomment>
+        <translation>Das Spiel, das RetroArch unter %1 ausführt, hat sich geändert, seit seine Zähler hier gelesen wurden:
+
+%2
+
+Die Zähler des Spiels mit denen des Fensters überschreiben, stattdessen die Zähler des Spiels zeigen oder abbrechen?</translation>
+    </message>
+    <message>
+        <source>%1: %2 in the game, %3 in the window</source>
+        <translation>%1: %2 im Spiel, %3 im Fenster</translation>
     </message>
 </context>
 <context>
