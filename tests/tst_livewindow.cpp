@@ -121,7 +121,7 @@ void TestLiveWindow::connects()
     QVERIFY(m_window->liveGame());
     QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
     const QString status = statusLine().simplified();
-    QVERIFY2(status.startsWith(u"RetroArch at %1: “cartridge” (super_nes), live numbers read at "_s.arg(address(standIn))),
+    QVERIFY2(status.startsWith(u"RetroArch at %1 “cartridge” (super_nes) Live numbers, read at "_s.arg(address(standIn))),
              qPrintable(status));
     QVERIFY(action("refreshAction")->isEnabled());
     QCOMPARE(changed(before, standIn.wram()), QList<int>());

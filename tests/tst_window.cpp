@@ -83,6 +83,7 @@ private slots:
     void outsideTextsShownPlain_data();
     void outsideTextsShownPlain();
     void exitClosesWithoutAsking();
+    void refreshReadsTheFileAgain();
 
     void openShowsCounters();
     void openCancelKeepsEverything();
@@ -298,6 +299,24 @@ void TestWindow::exitClosesWithoutAsking()
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_prompts->warnings.isEmpty() && m_prompts->messages.isEmpty());
     QCOMPARE(Fixture::read(path), bytes);
+}
+
+// Refresh (F5) reads the open file again: what another program saved shows,
+// and Save then writes over it without asking. With nothing open it is off.
+void TestWindow::refreshReadsTheFileAgain()
+{
+    QVERIFY(!action("refreshAction")->isEnabled());
+    const QString path = makeFile({4, 37, 2, 2, 12});
+    open(path);
+    QVERIFY(action("refreshAction")->isEnabled());
+    QVERIFY(Fixture::write(path, Fixture::saveState({6, 50, 2, 2, 12})));
+    QTest::keyClick(field("coinsField"), Qt::Key_F5);
+    QCOMPARE(texts(), (Texts{u"7"_s, u"50"_s, u"2"_s, u"12"_s}));
+    field("coinsField")->setText(u"60"_s);
+    action("saveAction")->trigger();
+    QCOMPARE(m_prompts->questions, QStringList());
+    QCOMPARE(m_prompts->warnings, QStringList());
+    QCOMPARE(Fixture::storedIn(Fixture::read(path)).coins, quint8(60));
 }
 
 void TestWindow::openShowsCounters()

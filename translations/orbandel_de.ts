@@ -319,9 +319,19 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>In das Spiel geschrieben, das RetroArch unter %1 ausführt, um %2.</translation>
     </message>
     <message>
-        <source>RetroArch at %1: “%2” (%3), live numbers read at %4</source>
-        <extracomment>The status bar of a running game: %1 is RetroArch&apos;s address, %2 the game&apos;s file name as RetroArch reports it, %3 the console as RetroArch names it (super_nes), %4 the time its numbers were read.</extracomment>
-        <translation>RetroArch unter %1: „%2“ (%3), laufende Zähler, gelesen um %4</translation>
+        <source>RetroArch at %1</source>
+        <extracomment>The status bar of a running game, first line: %1 is RetroArch&apos;s address.</extracomment>
+        <translation>RetroArch unter %1</translation>
+    </message>
+    <message>
+        <source>“%1” (%2)</source>
+        <extracomment>The status bar of a running game, second line: %1 is the game&apos;s file name as RetroArch reports it, %2 the console as RetroArch names it (super_nes).</extracomment>
+        <translation>„%1“ (%2)</translation>
+    </message>
+    <message>
+        <source>Live numbers, read at %1</source>
+        <extracomment>The status bar of a running game, third line: %1 is the time.</extracomment>
+        <translation>Laufende Zähler, gelesen um %1</translation>
     </message>
 </context>
 <context>

@@ -414,23 +414,19 @@ void EditorWindow::showRecognised()
 {
     const QString format = m_saveState.emulatorName();
     const QString compression = m_saveState.compression();
-    // The format's name, then how it is compressed.
+    // The format's name, then how it is compressed: on a line of its own
+    // where one line would be wider than the window.
     const QString line = compression.isEmpty()
         //: The status bar: %1 names the save state's format, e.g. "RetroArch (Snes9x)".
         ? tr("%1, not compressed").arg(format)
         //: The status bar: %1 names the save state's format, %2 its compression, e.g. "RZIP".
         : tr("%1, compressed (%2)").arg(format, compression);
-    showStatusLine(line, line.indexOf(u", "_s, format.size()));
-}
-
-void EditorWindow::showStatusLine(const QString &line, qsizetype breakAt)
-{
-    // The rest after `breakAt` on a line of its own, where one line would
-    // be wider than the window.
     const int room = centralWidget()->width() - 2 * pixels(LabelLeft);
-    m_recognised->setText(m_recognised->fontMetrics().horizontalAdvance(line) > room && breakAt > 0
-                              ? line.left(breakAt + 1) + u'\n' + line.mid(breakAt + 2)
+    const qsizetype comma = line.indexOf(u", "_s, format.size());
+    m_recognised->setText(m_recognised->fontMetrics().horizontalAdvance(line) > room && comma > 0
+                              ? line.left(comma + 1) + u'\n' + line.mid(comma + 2)
                               : line);
+    m_recognised->setToolTip(QString());
 }
 
 void EditorWindow::chooseState(int index)
@@ -759,11 +755,21 @@ void EditorWindow::showLive(const Live::Game &game)
     for (std::size_t i = 0; i < shown.size(); ++i)
         m_fields[i]->setText(shown[i]);
     enableCommands();
-    const QString address = m_live->address();
-    //: The status bar of a running game: %1 is RetroArch's address, %2 the game's file name as RetroArch
-    //: reports it, %3 the console as RetroArch names it (super_nes), %4 the time its numbers were read.
-    const QString line = tr("RetroArch at %1: “%2” (%3), live numbers read at %4")
-                             .arg(address, game.status.content, game.status.system,
-                                  QLocale().toString(m_liveReadAt, QLocale::ShortFormat));
-    showStatusLine(line, line.indexOf(u": "_s, address.size()));
+    // A line each, cut in the middle where it would be wider than the
+    // window; the lines in full as the tooltip.
+    const QStringList lines{
+        //: The status bar of a running game, first line: %1 is RetroArch's address.
+        tr("RetroArch at %1").arg(m_live->address()),
+        //: The status bar of a running game, second line: %1 is the game's file name as RetroArch reports it,
+        //: %2 the console as RetroArch names it (super_nes).
+        tr("“%1” (%2)").arg(game.status.content, game.status.system),
+        //: The status bar of a running game, third line: %1 is the time.
+        tr("Live numbers, read at %1").arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat)),
+    };
+    const int room = centralWidget()->width() - 2 * pixels(LabelLeft);
+    QStringList shownLines;
+    for (const QString &line : lines)
+        shownLines << m_recognised->fontMetrics().elidedText(line, Qt::ElideMiddle, room);
+    m_recognised->setText(shownLines.join(u'\n'));
+    m_recognised->setToolTip(shownLines == lines ? QString() : lines.join(u'\n'));
 }

@@ -121,9 +121,6 @@ private:
     void showPicture(const QImage &image);
     // The status bar names the open state's format and its compression.
     void showRecognised();
-    // Shows `line` where the recognised format shows, breaking it after
-    // the character at `breakAt` where it would be wider than the window.
-    void showStatusLine(const QString &line, qsizetype breakAt);
     void fillRecentMenu();
     CounterTexts::Texts texts() const;
 
