@@ -1,18 +1,26 @@
 // A stand-in for RetroArch listening for its network commands on the
 // loopback address, answering as RetroArch 1.14 does
 // (tests/tst_retroarchcommands.cpp holds the answers it gave), with a work
-// RAM of its own; and modes in which it answers as it should not. POSIX
-// sockets: Linux only.
+// RAM of its own; and modes in which it answers as it should not.
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-
+#ifdef _WIN32
+#if !defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0600
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600 // WSAPoll
+#endif
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
+
+#include <QByteArray>
+#include <QList>
 
 #include <array>
 #include <atomic>
@@ -21,6 +29,65 @@
 namespace RetroArchStandIn {
 
 using namespace Qt::StringLiterals;
+
+// The system's sockets, as far as the stand-in needs them: POSIX, or
+// Windows Sockets (tests under Wine).
+#ifdef _WIN32
+using Socket = SOCKET;
+inline void startSockets()
+{
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    Q_UNUSED(started);
+}
+inline bool readable(Socket socket, int milliseconds)
+{
+    WSAPOLLFD entry{socket, POLLRDNORM, 0};
+    return WSAPoll(&entry, 1, milliseconds) > 0;
+}
+inline void closeSocket(Socket socket)
+{
+    closesocket(socket);
+}
+#else
+using Socket = int;
+inline void startSockets() {}
+inline bool readable(Socket socket, int milliseconds)
+{
+    pollfd entry{socket, POLLIN, 0};
+    return poll(&entry, 1, milliseconds) > 0;
+}
+inline void closeSocket(Socket socket)
+{
+    close(socket);
+}
+#endif
+
+// A UDP socket bound to the loopback address at a port the system chooses;
+// its port in *port.
+inline Socket boundSocket(quint16 *port)
+{
+    startSockets();
+    const Socket socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
+    *port = ntohs(address.sin_port);
+    return socket;
+}
+
+// A UDP port on the loopback address where nothing listens.
+inline quint16 freePort()
+{
+    quint16 port = 0;
+    closeSocket(boundSocket(&port));
+    return port;
+}
 
 // How the stand-in behaves.
 enum class Mode {
@@ -49,21 +116,14 @@ public:
         m_wram[0x0F48] = 15;
         m_wram[0x1420] = 1;
         m_wram[0x1422] = 1;
-        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_socket = boundSocket(&m_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~StandIn()
     {
         m_stop = true;
         m_thread.join();
-        close(m_socket);
+        closeSocket(m_socket);
     }
     quint16 port() const { return m_port; }
     std::array<quint8, 131072> &wram() { return m_wram; }
@@ -73,8 +133,7 @@ private:
     void serve()
     {
         while (!m_stop) {
-            pollfd entry{m_socket, POLLIN, 0};
-            if (poll(&entry, 1, 20) <= 0)
+            if (!readable(m_socket, 20))
                 continue;
             char buffer[2048];
             sockaddr_in from{};
@@ -87,7 +146,7 @@ private:
                 continue;
             if (m_mode == Mode::Long)
                 answer += QByteArray(5000, ' ');
-            sendto(m_socket, answer.constData(), answer.size(), 0, reinterpret_cast<sockaddr *>(&from), length);
+            sendto(m_socket, answer.constData(), int(answer.size()), 0, reinterpret_cast<sockaddr *>(&from), length);
         }
     }
 
@@ -133,7 +192,7 @@ private:
 
     Mode m_mode;
     QList<int> m_dropped;
-    int m_socket = -1;
+    Socket m_socket{};
     quint16 m_port = 0;
     std::array<quint8, 131072> m_wram{};
     std::atomic<bool> m_stop = false;

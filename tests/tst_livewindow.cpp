@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
+using RetroArchStandIn::freePort;
 using RetroArchStandIn::Mode;
 using RetroArchStandIn::StandIn;
 using Wram = std::array<quint8, 131072>;
@@ -34,20 +35,6 @@ QList<int> changed(const Wram &before, const Wram &after)
 }
 
 const QList<int> CounterAddresses{0x0DBE, 0x0DBF, 0x0F48, 0x1420, 0x1422};
-
-// A UDP port on the loopback address where nothing listens.
-quint16 freePort()
-{
-    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
-    close(socket);
-    return ntohs(address.sin_port);
-}
 
 } // namespace
 
