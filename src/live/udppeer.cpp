@@ -11,11 +11,14 @@
 #else
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
+
+#include <algorithm>
 
 namespace Live {
 
@@ -23,6 +26,8 @@ namespace {
 
 // The largest UDP datagram: read whole, so that a long one is seen as long.
 constexpr int LargestDatagram = 65536;
+// How often a wait looks whether the peer's machine said nothing listens.
+constexpr int RefusalLook = 50;
 
 #ifdef Q_OS_WIN
 using Socket = SOCKET;
@@ -45,6 +50,22 @@ bool refusedNow()
 {
     // Windows reports the peer's "port unreachable" as a reset connection.
     return WSAGetLastError() == WSAECONNRESET || WSAGetLastError() == WSAECONNREFUSED;
+}
+
+bool wouldBlock()
+{
+    return WSAGetLastError() == WSAEWOULDBLOCK;
+}
+
+bool isRefusal(int error)
+{
+    return error == WSAECONNRESET || error == WSAECONNREFUSED;
+}
+
+bool makeNonBlocking(SOCKET socket)
+{
+    u_long on = 1;
+    return ioctlsocket(socket, FIONBIO, &on) == 0;
 }
 
 int pollOne(Socket socket, int milliseconds)
@@ -75,6 +96,22 @@ bool refusedNow()
     return errno == ECONNREFUSED;
 }
 
+bool wouldBlock()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+bool isRefusal(int error)
+{
+    return error == ECONNREFUSED;
+}
+
+bool makeNonBlocking(int socket)
+{
+    const int flags = fcntl(socket, F_GETFL);
+    return flags >= 0 && fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
 int pollOne(Socket socket, int milliseconds)
 {
     pollfd entry{socket, POLLIN, 0};
@@ -94,6 +131,17 @@ void closeSocket(Socket socket)
 Socket socketOf(std::intptr_t socket)
 {
     return static_cast<Socket>(socket);
+}
+
+// Whether the socket holds the peer machine's "port unreachable" as its
+// pending error. Wine keeps it there alone: its poll then reports an error
+// and its recv() nothing to read.
+bool refusalPending(Socket socket)
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    return getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &length) == 0
+        && isRefusal(error);
 }
 
 } // namespace
@@ -124,8 +172,13 @@ UdpPeer::UdpPeer(const QString &host, quint16 port)
 #else
     const bool made = socket >= 0;
 #endif
-    if (!made) {
+    // A socket that never blocks: a wait is poll()'s alone, and bounded,
+    // even where the system says a socket is readable and then has nothing
+    // to read (as Wine does after a "port unreachable").
+    if (!made || !makeNonBlocking(socket)) {
         m_error = lastError();
+        if (made)
+            closeSocket(socket);
         freeaddrinfo(found);
         return;
     }
@@ -163,16 +216,26 @@ UdpPeer::Received UdpPeer::receive(QByteArray *datagram, int milliseconds)
 {
     if (!isOpen())
         return Received::Refused;
-    const int ready = pollOne(socketOf(m_socket), milliseconds);
-    if (ready <= 0)
-        return Received::Nothing;
+    // Waited for in short slices, the pending error looked at after each:
+    // Wine's poll does not wake for a "port unreachable".
+    for (int left = milliseconds;;) {
+        const int slice = std::min(left, RefusalLook);
+        if (pollOne(socketOf(m_socket), slice) > 0)
+            break;
+        if (refusalPending(socketOf(m_socket)))
+            return Received::Refused;
+        left -= slice;
+        if (left <= 0)
+            return Received::Nothing;
+    }
     datagram->resize(LargestDatagram);
     const auto length = ::recv(socketOf(m_socket), datagram->data(), LargestDatagram, 0);
     if (length < 0) {
         datagram->clear();
-        if (refusedNow())
+        if (refusedNow() || refusalPending(socketOf(m_socket)))
             return Received::Refused;
-        m_error = lastError();
+        if (!wouldBlock())
+            m_error = lastError();
         return Received::Nothing;
     }
     datagram->resize(qsizetype(length));
