@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 
 namespace Core::RetroArchCommands {
 
@@ -85,31 +86,36 @@ QList<QByteArrayView> wordsOf(QByteArrayView line, qsizetype most)
     return {};
 }
 
+// What follows "COMMAND ADDRESS " in the line, where it begins so with the
+// command and the address asked for (compared as numbers); nothing where it
+// does not.
+std::optional<QByteArrayView> afterAddress(QByteArrayView line, QByteArrayView command, quint32 address)
+{
+    if (!line.startsWith(command) || line.size() <= command.size() || line[command.size()] != ' ')
+        return std::nullopt;
+    const QByteArrayView rest = line.sliced(command.size() + 1);
+    const qsizetype space = rest.indexOf(' ');
+    quint32 echoed = 0;
+    if (space <= 0 || !readHex(rest.first(space), &echoed) || echoed != address)
+        return std::nullopt;
+    return rest.sliced(space + 1);
+}
+
 // Whether the line is the command, the address asked for, and then `words`
 // words (all that follow); those words, or none where it is not.
 QList<QByteArrayView> afterCommand(QByteArrayView line, QByteArrayView command, quint32 address, qsizetype words)
 {
-    const QList<QByteArrayView> all = wordsOf(line, words + 2);
-    quint32 echoed = 0;
-    if (all.size() != words + 2 || all[0] != command || !readHex(all[1], &echoed) || echoed != address)
-        return {};
-    return all.mid(2);
+    const std::optional<QByteArrayView> after = afterAddress(line, command, address);
+    const QList<QByteArrayView> all = after ? wordsOf(*after, words) : QList<QByteArrayView>();
+    return all.size() == words ? all : QList<QByteArrayView>();
 }
 
 // Whether the line is RetroArch's refusal of the command at that address:
 // "-1" after them, then its reason in words, if any.
 bool isRefusal(QByteArrayView line, QByteArrayView command, quint32 address)
 {
-    const QByteArray head = command.toByteArray() + ' ';
-    if (!line.startsWith(head))
-        return false;
-    const QByteArrayView rest = line.sliced(head.size());
-    const qsizetype space = rest.indexOf(' ');
-    quint32 echoed = 0;
-    if (space <= 0 || !readHex(rest.first(space), &echoed) || echoed != address)
-        return false;
-    const QByteArrayView after = rest.sliced(space + 1);
-    return after == "-1" || after.startsWith("-1 ");
+    const std::optional<QByteArrayView> after = afterAddress(line, command, address);
+    return after && (*after == "-1" || after->startsWith("-1 "));
 }
 
 } // namespace
