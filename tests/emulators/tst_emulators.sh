@@ -513,8 +513,12 @@ ra_make() {
 # RetroArch answers, and checks the five bytes and their SRAM copies. Its
 # log says that it loaded the state, so that the cartridge's own values, or
 # none, are told apart from a state that did not load.
+ra_answer_to() { # ra_answer_to COMMAND: RetroArch's answer, into RA_ANSWER
+    RA_ANSWER=$(ra_send "$1")
+    [ -n "$RA_ANSWER" ]
+}
 ra_answers() {
-    [ -n "$(ra_send "READ_CORE_MEMORY 700000 1")" ]
+    ra_answer_to "READ_CORE_MEMORY 700000 1"
 }
 ra_loaded() {
     grep -q '^\[INFO\] \[State\]: Loading state' "$ra_run/retroarch-load.log" || return 1
@@ -1121,10 +1125,6 @@ bs_load() {
 # live_run RUN CORE: RetroArch runs the cartridge with CORE (a file), and
 # retroarch_live reads its counters and writes new ones into the running
 # game. CORE empty: nothing listens at the port asked.
-ra_answer_to() { # ra_answer_to COMMAND: RetroArch's answer, into RA_ANSWER
-    RA_ANSWER=$(ra_send "$1")
-    [ -n "$RA_ANSWER" ]
-}
 listed_core() { # listed_core FILE_NAME: the core as the editor's list (and RetroArch) names it
     case $1 in
         snes9x) echo Snes9x ;;
