@@ -55,6 +55,7 @@ private slots:
     void gameChangedMeanwhile();
     void refreshReadsAgain();
     void waitsWithoutBlocking();
+    void closesWhileWaiting();
     void fileAndGameTakeTurns();
     void typedAddresses_data();
     void typedAddresses();
@@ -251,6 +252,23 @@ void TestLiveWindow::waitsWithoutBlocking()
     for (const char *name : {"openAction", "saveAction", "connectAction"})
         QVERIFY2(action(name)->isEnabled(), name);
     QCOMPARE(m_prompts->warnings.size(), 1);
+}
+
+// Closed while RetroArch is asked, the window goes once the request's
+// tries are over, and its answer is dropped.
+void TestLiveWindow::closesWhileWaiting()
+{
+    StandIn standIn(Mode::Silent);
+    m_window->setLivePatience(200, 2);
+    m_window->connectTo(address(standIn));
+    QVERIFY(m_window->waiting());
+    QElapsedTimer timer;
+    timer.start();
+    m_window.reset();
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QTest::qWait(50); // the answer, had it been posted, would come now
+    QVERIFY(m_prompts->warnings.isEmpty());
+    openWindow(); // for cleanup()
 }
 
 // A file opened after connecting is what Save writes to, and the game is

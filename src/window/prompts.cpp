@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QHash>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QUrl>
@@ -231,6 +232,11 @@ std::optional<QString> DesktopPrompts::askAddress(QWidget *parent, const QString
                            "In RetroArch, turn them on first: Settings > Network > Network Commands."));
     dialog.setTextValue(typed);
     dialog.setOkButtonText(tr("&Connect"));
+    // The explanation in lines of a readable length, not one line as wide
+    // as the screen.
+    if (auto *label = dialog.findChild<QLabel *>())
+        label->setWordWrap(true);
+    dialog.setMinimumWidth(50 * dialog.fontMetrics().averageCharWidth());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
