@@ -68,10 +68,10 @@ private slots:
 private:
     // Connects through File > Connect to RetroArch, typing `address`, and
     // waits for the answer.
-    void connectTo(const QString &address);
+    void connectTo(const QString &address, int patience = 10000);
     QString address(const StandIn &standIn) const { return u"127.0.0.1:%1"_s.arg(standIn.port()); }
     QString statusLine() const { return m_window->findChild<QLabel *>(u"formatStatus"_s)->text(); }
-    void waitForAnswer() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->waiting(), 10000); }
+    void waitForAnswer(int patience = 10000) { QTRY_VERIFY_WITH_TIMEOUT(!m_window->waiting(), patience); }
 };
 
 void TestLiveWindow::init()
@@ -80,11 +80,11 @@ void TestLiveWindow::init()
     m_window->setLivePatience(100, 3);
 }
 
-void TestLiveWindow::connectTo(const QString &typed)
+void TestLiveWindow::connectTo(const QString &typed, int patience)
 {
     m_prompts->addresses << typed;
     action("connectAction")->trigger();
-    waitForAnswer();
+    waitForAnswer(patience);
 }
 
 void TestLiveWindow::connects_data()
@@ -316,7 +316,10 @@ void TestLiveWindow::typedAddresses()
 {
     QFETCH(QString, typed);
     QFETCH(QString, said);
-    connectTo(typed);
+    // A name is looked up through the system's resolver, which may wait for
+    // name servers that do not answer (a package builder's, say) before it
+    // gives up; the window goes on drawing meanwhile.
+    connectTo(typed, 60000);
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY2(m_prompts->warnings.first().startsWith(said), qPrintable(m_prompts->warnings.first()));
     QVERIFY(!m_window->liveGame());
