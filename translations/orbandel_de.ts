@@ -310,7 +310,7 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     </message>
     <message>
         <source>The fields show what the game held at %1.</source>
-        <extracomment>After a failed read or write; %1 is when the fields&apos; numbers were read.</extracomment>
+        <extracomment>After a failed Refresh; %1 is when the fields&apos; numbers were read.</extracomment>
         <translation>Die Felder zeigen, was das Spiel um %1 hielt.</translation>
     </message>
     <message>

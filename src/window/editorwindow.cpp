@@ -720,7 +720,7 @@ void EditorWindow::liveAnswered(const Live::RetroArchLink::Written &outcome)
         if (request == LiveRequest::Save && game.problem == Live::Problem::OtherValues)
             showLive(game);
         else if (request == LiveRequest::Refresh)
-            //: After a failed read or write; %1 is when the fields' numbers were read.
+            //: After a failed Refresh; %1 is when the fields' numbers were read.
             text += u"\n\n"_s + tr("The fields show what the game held at %1.")
                                      .arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat));
         m_liveGame.problem = game.problem;
