@@ -96,6 +96,7 @@ enum class Mode {
     NoMemory,      // neither: "-1" to each
     Contentless,   // runs no game
     OtherConsole,  // runs a game of another console, with a memory map
+    NoInfoFile,    // names the core (Snes9x 2010) in place of the console, with a memory map
     Silent,        // answers nothing
     OtherAddress,  // answers each read for the next address
     Long,          // pads each answer past what an answer may be
@@ -159,8 +160,11 @@ private:
         {
             if (m_mode == Mode::Contentless)
                 return "GET_STATUS CONTENTLESS"_ba;
-            return m_mode == Mode::OtherConsole ? "GET_STATUS PLAYING mega_drive,cartridge,crc32=abce0cf6\n"_ba
-                                                : "GET_STATUS PLAYING super_nes,cartridge,crc32=abce0cf6\n"_ba;
+            if (m_mode == Mode::OtherConsole)
+                return "GET_STATUS PLAYING mega_drive,cartridge,crc32=abce0cf6\n"_ba;
+            if (m_mode == Mode::NoInfoFile)
+                return "GET_STATUS PLAYING Snes9x 2010,cartridge,crc32=abce0cf6\n"_ba;
+            return "GET_STATUS PLAYING super_nes,cartridge,crc32=abce0cf6\n"_ba;
         }
         if (words.size() < 3)
             return {};
@@ -168,6 +172,7 @@ private:
         const uint address = words[1].toUInt(nullptr, 16);
         const uint wram = map ? address - 0x7E0000 : address;
         const bool reachable = m_mode == Mode::MemoryMap || m_mode == Mode::RefusesWrites || m_mode == Mode::OtherConsole
+            || m_mode == Mode::NoInfoFile
             || m_mode == Mode::OtherAddress || m_mode == Mode::Long || m_mode == Mode::ShortRead
             || (m_mode == Mode::SystemRam && !map);
         if (words[0].startsWith("READ_")) {

@@ -94,6 +94,8 @@ void TestLiveWindow::connects_data()
     QTest::newRow("memory map") << Mode::MemoryMap << QList<int>{};
     QTest::newRow("system RAM") << Mode::SystemRam << QList<int>{};
     QTest::newRow("datagrams lost") << Mode::MemoryMap << QList<int>{0, 2};
+    // RetroArch names a core it has no information file on, where it names the console.
+    QTest::newRow("a core without its information file") << Mode::NoInfoFile << QList<int>{};
 }
 
 // The running game's counters show in the fields, as a file's would, and the
@@ -109,7 +111,8 @@ void TestLiveWindow::connects()
     QVERIFY(m_window->liveGame());
     QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
     const QString status = statusLine().simplified();
-    QVERIFY2(status.startsWith(u"RetroArch at %1 “cartridge” (super_nes) Live numbers, read at "_s.arg(address(standIn))),
+    const QString console = mode == Mode::NoInfoFile ? u"Snes9x 2010"_s : u"super_nes"_s;
+    QVERIFY2(status.startsWith(u"RetroArch at %1 “cartridge” (%2) Live numbers, read at "_s.arg(address(standIn), console)),
              qPrintable(status));
     QVERIFY(action("refreshAction")->isEnabled());
     QCOMPARE(changed(before, standIn.wram()), QList<int>());
@@ -120,7 +123,7 @@ void TestLiveWindow::refusals_data()
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<QString>("said");
     QTest::newRow("no game") << Mode::Contentless << u"runs no game"_s;
-    QTest::newRow("another console") << Mode::OtherConsole << u"runs a game of another console (“mega_drive”)"_s;
+    QTest::newRow("another console") << Mode::OtherConsole << u"runs a game of “mega_drive”, which is neither"_s;
     QTest::newRow("no memory") << Mode::NoMemory << u"shows none of the game's memory (of the cores the editor knows, "
                                                     "bsnes, bsnes-hd beta do so)"_s;
     QTest::newRow("silent") << Mode::Silent << u"did not answer"_s;

@@ -122,6 +122,8 @@ void TestRetroArchLink::reads_data()
     QTest::newRow("no memory shown") << Mode::NoMemory << none << Problem::NoMemory << A::SystemRam;
     QTest::newRow("no game") << Mode::Contentless << none << Problem::NoGame << A::MemoryMap;
     QTest::newRow("another console's game") << Mode::OtherConsole << none << Problem::OtherConsole << A::MemoryMap;
+    // The link alone knows no core by name (the window gives it the cores' names).
+    QTest::newRow("a core named for the console") << Mode::NoInfoFile << none << Problem::OtherConsole << A::MemoryMap;
     QTest::newRow("silent") << Mode::Silent << none << Problem::NoAnswer << A::MemoryMap;
     QTest::newRow("answers for other addresses") << Mode::OtherAddress << none << Problem::UnfitAnswer << A::MemoryMap;
     QTest::newRow("answers too long") << Mode::Long << none << Problem::UnfitAnswer << A::MemoryMap;

@@ -770,15 +770,6 @@ Load the game in RetroArch, then connect again.</source>
 Das Spiel in RetroArch laden, dann erneut verbinden.</translation>
     </message>
     <message>
-        <source>RetroArch at %1 runs a game of another console (“%2”); the editor knows a game of the Super NES (“super_nes”).
-
-If the core is one for the Super NES, RetroArch lacks its information file: update them in Main Menu &gt; Online Updater &gt; Update Core Info Files.</source>
-        <extracomment>%2 is the console as RetroArch names it, e.g. mega_drive; super_nes stays as it is.</extracomment>
-        <translation>RetroArch unter %1 führt ein Spiel einer anderen Konsole aus („%2“); der Editor kennt ein Spiel des Super NES („super_nes“).
-
-Ist der Core einer für das Super NES, fehlt RetroArch seine Informationsdatei: sie unter Main Menu &gt; Online Updater &gt; Update Core Info Files aktualisieren.</translation>
-    </message>
-    <message>
         <source>The core RetroArch runs at %1 shows none of the game&apos;s memory (of the cores the editor knows, %2 do so), so the editor cannot reach the counters of the running game.
 
 Save a state in RetroArch and open it here (File &gt; Open) instead, or play the game with a core that shows its memory: %3.</source>
@@ -794,6 +785,15 @@ Stattdessen in RetroArch einen Speicherstand sichern und ihn hier öffnen (Datei
     <message>
         <source>Read back after the write, the game RetroArch runs at %1 holds other numbers than were written: the game may have changed them at once. The fields show what it holds now.</source>
         <translation>Nach dem Schreiben zurückgelesen, hält das Spiel, das RetroArch unter %1 ausführt, andere Zahlen als geschrieben: das Spiel hat sie vielleicht sofort geändert. Die Felder zeigen, was es jetzt hält.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1 runs a game of “%2”, which is neither the Super NES (“super_nes”) nor one of its cores the editor knows.
+
+If the core is one for the Super NES, RetroArch lacks its information file: update them in Main Menu &gt; Online Updater &gt; Update Core Info Files, or play the game with a core the editor knows: %3.</source>
+        <extracomment>%2 is the console or the core as RetroArch names it, e.g. mega_drive; super_nes stays as it is. %3 names RetroArch&apos;s cores, separated by commas.</extracomment>
+        <translation>RetroArch unter %1 führt ein Spiel von „%2“ aus; das ist weder das Super NES („super_nes“) noch einer seiner Cores, die der Editor kennt.
+
+Ist der Core einer für das Super NES, fehlt RetroArch seine Informationsdatei: sie unter Main Menu &gt; Online Updater &gt; Update Core Info Files aktualisieren, oder das Spiel mit einem Core spielen, den der Editor kennt: %3.</translation>
     </message>
 </context>
 <context>

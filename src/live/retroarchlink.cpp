@@ -72,8 +72,8 @@ QString textOf(const Target &target)
     return QStringLiteral("%1:%2").arg(host).arg(target.port);
 }
 
-RetroArchLink::RetroArchLink(const Target &target)
-    : m_target(target), m_peer(std::make_unique<UdpPeer>(target.host, target.port))
+RetroArchLink::RetroArchLink(const Target &target, const QStringList &consoles)
+    : m_target(target), m_consoles(consoles), m_peer(std::make_unique<UdpPeer>(target.host, target.port))
 {
 }
 
@@ -180,7 +180,7 @@ Game RetroArchLink::read()
         return game;
     }
     // Another console's game has other memory at these addresses.
-    if (status.system != QLatin1String(ThisConsole)) {
+    if (!m_consoles.contains(status.system)) {
         game.status = status;
         game.problem = Problem::OtherConsole;
         return game;

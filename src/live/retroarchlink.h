@@ -11,6 +11,7 @@
 #include "core/live/retroarchcommands.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -40,7 +41,7 @@ enum class Problem {
     NoAnswer,       // no answer within the tries
     UnfitAnswer,    // only answers that do not fit what was asked
     NoGame,         // RetroArch runs no game
-    OtherConsole,   // RetroArch runs a game of another console; `status.system` names it
+    OtherConsole,   // RetroArch runs a game of another console, or with a core unknown; `status.system` names it
     NoMemory,       // the core shows RetroArch none of the game's memory
     NotWritten,     // a write was answered as not made in full
     OtherValues,    // read back, the game holds other values than those written
@@ -58,7 +59,12 @@ struct Game
 class RetroArchLink
 {
 public:
-    explicit RetroArchLink(const Target &target);
+    // `consoles`: what RetroArch's status may name in place of the console
+    // for a game of it (the console's own name, and the names its cores
+    // give themselves, which it reports where it has no information file on
+    // the core). A game of anything else is refused.
+    explicit RetroArchLink(const Target &target,
+                           const QStringList &consoles = {QLatin1String(Core::RetroArchCommands::ThisConsole)});
     ~RetroArchLink();
     RetroArchLink(RetroArchLink &&) noexcept;
     RetroArchLink &operator=(RetroArchLink &&) noexcept;
@@ -92,6 +98,7 @@ private:
     Problem problemOf(Outcome outcome) const;
 
     Target m_target;
+    QStringList m_consoles;
     std::unique_ptr<UdpPeer> m_peer;
     int m_wait = 300;
     int m_tries = 3;

@@ -4,6 +4,20 @@
 
 #include <QStringList>
 
+namespace {
+
+// What RetroArch's status may name for a game of the console: the console,
+// or a core the editor knows by the name it gives itself.
+QStringList consoles()
+{
+    QStringList names{QLatin1String(Core::RetroArchCommands::ThisConsole)};
+    for (const Core::RetroArchCore &core : Core::retroArchCores())
+        names << QLatin1String(core.library);
+    return names;
+}
+
+} // namespace
+
 LiveGame::LiveGame(const Live::Target &target, QObject *parent) : QObject(parent), m_target(target) {}
 
 LiveGame::~LiveGame()
@@ -24,7 +38,7 @@ void LiveGame::run(Job job)
     Q_ASSERT(!busy());
     m_thread = std::thread([this, job] {
         if (!m_link)
-            m_link = std::make_unique<Live::RetroArchLink>(m_target);
+            m_link = std::make_unique<Live::RetroArchLink>(m_target, consoles());
         m_link->setPatience(m_wait, m_tries);
         const Live::RetroArchLink::Written outcome = job(*m_link);
         // Handed to the window's thread; this object outlives the thread,
@@ -75,12 +89,18 @@ QString LiveGame::problemText(const Live::Game &game, const QString &address)
             .arg(address);
     case Problem::NoGame:
         return tr("RetroArch at %1 runs no game.\n\nLoad the game in RetroArch, then connect again.").arg(address);
-    case Problem::OtherConsole:
-        //: %2 is the console as RetroArch names it, e.g. mega_drive; super_nes stays as it is.
-        return tr("RetroArch at %1 runs a game of another console (“%2”); the editor knows a game of the Super NES "
-                  "(“super_nes”).\n\nIf the core is one for the Super NES, RetroArch lacks its information file: "
-                  "update them in Main Menu > Online Updater > Update Core Info Files.")
-            .arg(address, game.status.system);
+    case Problem::OtherConsole: {
+        QStringList cores;
+        for (const Core::RetroArchCore &core : Core::retroArchCores())
+            cores << QLatin1String(core.name);
+        //: %2 is the console or the core as RetroArch names it, e.g. mega_drive; super_nes stays as it is.
+        //: %3 names RetroArch's cores, separated by commas.
+        return tr("RetroArch at %1 runs a game of “%2”, which is neither the Super NES (“super_nes”) nor one of its "
+                  "cores the editor knows.\n\nIf the core is one for the Super NES, RetroArch lacks its "
+                  "information file: update them in Main Menu > Online Updater > Update Core Info Files, or play "
+                  "the game with a core the editor knows: %3.")
+            .arg(address, game.status.system, cores.join(QStringLiteral(", ")));
+    }
     case Problem::NoMemory: {
         QStringList without;
         QStringList with;

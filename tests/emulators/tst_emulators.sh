@@ -63,6 +63,9 @@
 # them. bsnes 115.1's and bsnes-hd's cores show no memory: the window says
 # so and writes nothing. What each core does is what the editor's list of
 # cores says of it. Where nothing listens, the window says so within seconds.
+# live-*-no-info runs RetroArch without the cores' information files: its
+# status names the core (Snes9x 2010) in place of the console, which the
+# editor takes for a core it knows.
 #
 # bsnes keeps a game's states in one archive (<game>.bsz) with a slot an
 # entry, or, for a game kept as a folder, as loose .bst files. It saves the
@@ -123,6 +126,7 @@ CONFIGS=(
     "live-snes9x2005                   retroarch-live  snes9x2005            -"
     "live-bsnes-mercury                retroarch-live  bsnes_mercury_performance  -"
     "live-snes9x2002                   retroarch-live  snes9x2002            -"
+    "live-snes9x2010-no-info           retroarch-live  snes9x2010            -"
     "live-mesen-s                      retroarch-live  mesen-s               -"
     "live-bsnes115                     retroarch-live  bsnes                 -"
     "live-bsnes-hd                     retroarch-live  bsnes_hd_beta         -"
@@ -378,6 +382,10 @@ ra_start() {
     mkdir -p "$run/home/.config" "$run/states" "$run/saves" "$run/system"
     local compress=false
     [ "$compressed" = yes ] && compress=true
+    # Without the cores' information files, RetroArch's status names the core
+    # where it names the console.
+    local info=/usr/share/libretro/info
+    [ "$step" != live-no-info ] || { info=$run/no-info; mkdir -p "$info"; }
     cat >"$run/retroarch.cfg" <<EOF
 video_driver = "null"
 audio_driver = "null"
@@ -391,7 +399,7 @@ quit_press_twice = "false"
 config_save_on_exit = "false"
 core_info_cache_enable = "false"
 libretro_directory = "$(dirname "$core")"
-libretro_info_path = "/usr/share/libretro/info"
+libretro_info_path = "$info"
 system_directory = "$run/system"
 savestate_directory = "$run/states"
 savefile_directory = "$run/saves"
@@ -1139,7 +1147,7 @@ live_ask() { # live_ask ARGUMENTS...: retroarch_live's line, into LIVE; what Qt 
     [ "$LIVE" != "" ] || LIVE="nothing ($(tr '\n' ' ' <"$work/live.err"))"
 }
 live_run() {
-    local run=$1 core=$2 began
+    local run=$1 core=$2 step=$3 began
     if [ -z "$core" ]; then
         ra_port=$(free_udp_port) || fail "no free UDP port"
         began=$SECONDS
@@ -1150,7 +1158,7 @@ live_run() {
         return
     fi
     rm -f "$run/saves/cart.srm"
-    ra_start "$run" "$core" no live
+    ra_start "$run" "$core" no "$step"
     within 30 ra_answers || ra_fail "RetroArch did not answer on its command port $ra_port"
     # What the core shows: bsnes 115.1's core nothing, so the cartridge is
     # given its set-up's time.
@@ -1161,6 +1169,15 @@ live_run() {
     else
         within 10 ra_answer_to "READ_CORE_RAM DBE 1" || ra_fail "RetroArch did not answer READ_CORE_RAM"
         [[ $RA_ANSWER == *" -1"* ]] || access=system-ram
+    fi
+    # What RetroArch names in place of the console: the console, or without
+    # the information files the core.
+    within 10 ra_answer_to "GET_STATUS" || ra_fail "RetroArch did not answer GET_STATUS"
+    if [ "$step" = live-no-info ]; then
+        [[ $RA_ANSWER == "GET_STATUS PLAYING "* && $RA_ANSWER != *" super_nes,"* ]] \
+            || ra_fail "without information files, RetroArch's status is $RA_ANSWER"
+    else
+        [[ $RA_ANSWER == "GET_STATUS PLAYING super_nes,"* ]] || ra_fail "RetroArch's status is $RA_ANSWER"
     fi
     # The editor's list of cores says the same of it.
     local listed
@@ -1284,7 +1301,9 @@ for line in "${CONFIGS[@]}"; do
             core_file=$shared/${core}_libretro.so
             [ -e "$cores/${core}_libretro.so" ] && core_file=$cores/${core}_libretro.so
         fi
-        live_run "$run" "$core_file"
+        step=live
+        [[ $name != *-no-info ]] || step=live-no-info
+        live_run "$run" "$core_file" "$step"
         echo "PASS: $name: $LIVE_SAID ($((SECONDS - begin)) s)"
         ran=$((ran + 1))
         continue

@@ -202,6 +202,9 @@ struct RetroArchCore
 {
     const char *name; // as RetroArch names the core
     LiveAccess live;
+    // The name the core gives itself, which RetroArch's status reports in
+    // place of the console where it has no information file on the core.
+    const char *library;
 };
 
 // RetroArch's cores whose save states the editor knows, each with how a

@@ -38,15 +38,15 @@ QString withCore(const char *core)
 // The cores, as RetroArch names them, in the order of the kinds of state
 // below; each with how a running game's WRAM is reached through it.
 constexpr RetroArchCore CoreNames[]{
-    {"Snes9x", LiveAccess::SystemRam},
-    {"snes9x2010", LiveAccess::MemoryMap},
-    {"snes9x2002", LiveAccess::SystemRam},
-    {"bsnes", LiveAccess::None},
-    {"bsnes-hd beta", LiveAccess::None},
-    {"bsnes-mercury", LiveAccess::MemoryMap},
-    {"Mesen-S", LiveAccess::SystemRam},
-    {"snes9x2005", LiveAccess::SystemRam},
-    {"snes9x2005 plus", LiveAccess::SystemRam},
+    {"Snes9x", LiveAccess::SystemRam, "Snes9x"},
+    {"snes9x2010", LiveAccess::MemoryMap, "Snes9x 2010"},
+    {"snes9x2002", LiveAccess::SystemRam, "Snes9x 2002"},
+    {"bsnes", LiveAccess::None, "bsnes"},
+    {"bsnes-hd beta", LiveAccess::None, "bsnes-hd beta"},
+    {"bsnes-mercury", LiveAccess::MemoryMap, "bsnes-mercury"},
+    {"Mesen-S", LiveAccess::SystemRam, "Mesen-S"},
+    {"snes9x2005", LiveAccess::SystemRam, "Snes9x 2005"},
+    {"snes9x2005 plus", LiveAccess::SystemRam, "Snes9x 2005 Plus"},
 };
 
 constexpr std::span<const RetroArchCore> coresOf(std::size_t first, std::size_t count)
