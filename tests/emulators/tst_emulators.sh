@@ -1133,6 +1133,13 @@ bs_load() {
 # live_run RUN CORE: RetroArch runs the cartridge with CORE (a file), and
 # retroarch_live reads its counters and writes new ones into the running
 # game. CORE empty: nothing listens at the port asked.
+retroarch_version() { # the installed RetroArch's version, e.g. 1.14.0 ("-- v1.14.0 --", or "Version: 1.20.0")
+    retroarch --version 2>&1 | sed -n -e 's/.* -- v\([0-9][0-9.]*\) --.*/\1/p' -e 's/^Version: \([0-9][0-9.]*\).*/\1/p' \
+        | head -n 1
+}
+version_before() { # version_before A B: A is an earlier version than B
+    [ "$1" != "$2" ] && [ "$(printf '%s\n%s\n' "$1" "$2" | sort -V | head -n 1)" = "$1" ]
+}
 listed_core() { # listed_core FILE_NAME: the core as the editor's list (and RetroArch) names it
     case $1 in
         snes9x) echo Snes9x ;;
@@ -1303,6 +1310,14 @@ for line in "${CONFIGS[@]}"; do
         fi
         step=live
         [[ $name != *-no-info ]] || step=live-no-info
+        # RetroArch 1.20 ends itself (SIGSEGV) when asked GET_STATUS while it
+        # runs a core it has no information file on: found here, its own
+        # fault, which the README tells players of.
+        if [ "$step" = live-no-info ] && ! version_before "$(retroarch_version)" 1.20; then
+            echo "NOT RUN: $name: RetroArch $(retroarch_version) ends itself on GET_STATUS without the core's" \
+                "information file; proven with RetroArch 1.14"
+            continue
+        fi
         live_run "$run" "$core_file" "$step"
         echo "PASS: $name: $LIVE_SAID ($((SECONDS - begin)) s)"
         ran=$((ran + 1))
