@@ -127,6 +127,8 @@ public:
         closeSocket(m_socket);
     }
     quint16 port() const { return m_port; }
+    // The game's file name its status reports; set before it is asked.
+    void setContent(const QByteArray &content) { m_content = content; }
     std::array<quint8, 131072> &wram() { return m_wram; }
     int datagrams() const { return m_datagrams; }
 
@@ -164,7 +166,7 @@ private:
                 return "GET_STATUS PLAYING mega_drive,cartridge,crc32=abce0cf6\n"_ba;
             if (m_mode == Mode::NoInfoFile)
                 return "GET_STATUS PLAYING Snes9x 2010,cartridge,crc32=abce0cf6\n"_ba;
-            return "GET_STATUS PLAYING super_nes,cartridge,crc32=abce0cf6\n"_ba;
+            return "GET_STATUS PLAYING super_nes," + m_content + ",crc32=abce0cf6\n";
         }
         if (words.size() < 3)
             return {};
@@ -196,6 +198,7 @@ private:
     }
 
     Mode m_mode;
+    QByteArray m_content = "cartridge";
     QList<int> m_dropped;
     Socket m_socket{};
     quint16 m_port = 0;

@@ -55,6 +55,7 @@ private slots:
     void gameChangedMeanwhile();
     void refreshReadsAgain();
     void waitsWithoutBlocking();
+    void gameNameShownPlain();
     void closesWhileWaiting();
     void fileAndGameTakeTurns();
     void typedAddresses_data();
@@ -255,6 +256,22 @@ void TestLiveWindow::waitsWithoutBlocking()
     for (const char *name : {"openAction", "saveAction", "connectAction"})
         QVERIFY2(action(name)->isEnabled(), name);
     QCOMPARE(m_prompts->warnings.size(), 1);
+}
+
+// The game's name comes from RetroArch: too long for the status bar, it is
+// cut there and shown whole in the tooltip, as text, never as markup.
+void TestLiveWindow::gameNameShownPlain()
+{
+    StandIn standIn(Mode::MemoryMap);
+    const QString name = u"<b>Game</b> <img src=x> &amp; a name far too long for the window's status bar"_s;
+    standIn.setContent(name.toUtf8());
+    connectTo(address(standIn));
+    auto *status = m_window->findChild<QLabel *>(u"formatStatus"_s);
+    QCOMPARE(status->textFormat(), Qt::PlainText);
+    QVERIFY2(status->text().contains(u"<b>Game</b>"_s), qPrintable(status->text()));
+    QVERIFY(status->text().contains(u"…"_s));
+    QVERIFY2(status->toolTip().contains(name.toHtmlEscaped()), qPrintable(status->toolTip()));
+    QVERIFY(!status->toolTip().contains(u"<b>"_s));
 }
 
 // Closed while RetroArch is asked, the window goes once the request's

@@ -771,5 +771,9 @@ void EditorWindow::showLive(const Live::Game &game)
     for (const QString &line : lines)
         shownLines << m_recognised->fontMetrics().elidedText(line, Qt::ElideMiddle, room);
     m_recognised->setText(shownLines.join(u'\n'));
-    m_recognised->setToolTip(shownLines == lines ? QString() : lines.join(u'\n'));
+    // The game's name comes from RetroArch: shown as it is, never as markup
+    // (a tooltip guesses rich text), as Open Recent's paths are.
+    m_recognised->setToolTip(shownLines == lines ? QString()
+                                                 : u"<p style=\"white-space:pre\">"_s
+                                                       + lines.join(u'\n').toHtmlEscaped() + u"</p>"_s);
 }
