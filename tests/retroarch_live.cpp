@@ -40,6 +40,7 @@ const char *problemName(Problem problem)
     case Problem::NoGame: return "no-game";
     case Problem::OtherConsole: return "other-console";
     case Problem::NoMemory: return "no-memory";
+    case Problem::OtherGame: return "other-game";
     case Problem::NotWritten: return "not-written";
     case Problem::OtherValues: return "other-values";
     }

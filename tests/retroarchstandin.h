@@ -24,6 +24,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace RetroArchStandIn {
@@ -127,8 +129,16 @@ public:
         closeSocket(m_socket);
     }
     quint16 port() const { return m_port; }
-    // The game's file name its status reports; set before it is asked.
-    void setContent(const QByteArray &content) { m_content = content; }
+    // The game its status reports: its file name and CRC-32 ("cartridge",
+    // "abce0cf6" unless set), as when RetroArch loads another game.
+    void setContent(const QByteArray &content, const QByteArray &crc = "abce0cf6")
+    {
+        const std::lock_guard lock(m_gameLock);
+        m_content = content;
+        m_crc = crc;
+    }
+    // How long it waits before each answer, as a busy machine's RetroArch may.
+    void setDelay(int milliseconds) { m_delay = milliseconds; }
     std::array<quint8, 131072> &wram() { return m_wram; }
     int datagrams() const { return m_datagrams; }
 
@@ -149,6 +159,8 @@ private:
                 continue;
             if (m_mode == Mode::Long)
                 answer += QByteArray(5000, ' ');
+            if (m_delay > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(int(m_delay)));
             sendto(m_socket, answer.constData(), int(answer.size()), 0, reinterpret_cast<sockaddr *>(&from), length);
         }
     }
@@ -166,7 +178,8 @@ private:
                 return "GET_STATUS PLAYING mega_drive,cartridge,crc32=abce0cf6\n"_ba;
             if (m_mode == Mode::NoInfoFile)
                 return "GET_STATUS PLAYING Snes9x 2010,cartridge,crc32=abce0cf6\n"_ba;
-            return "GET_STATUS PLAYING super_nes," + m_content + ",crc32=abce0cf6\n";
+            const std::lock_guard lock(m_gameLock);
+            return "GET_STATUS PLAYING super_nes," + m_content + ",crc32=" + m_crc + '\n';
         }
         if (words.size() < 3)
             return {};
@@ -198,7 +211,10 @@ private:
     }
 
     Mode m_mode;
+    std::mutex m_gameLock;
     QByteArray m_content = "cartridge";
+    QByteArray m_crc = "abce0cf6";
+    std::atomic<int> m_delay = 0;
     QList<int> m_dropped;
     Socket m_socket{};
     quint16 m_port = 0;

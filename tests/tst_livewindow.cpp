@@ -8,8 +8,11 @@
 #include "windowundertest.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 
 using namespace Qt::StringLiterals;
 using RetroArchStandIn::freePort;
@@ -65,6 +68,13 @@ private slots:
     void addressDialog_data();
     void addressDialog();
     void fromTheCommandLine();
+    void everyWayInWaits_data();
+    void everyWayInWaits();
+    void anotherGameIsRefused_data();
+    void anotherGameIsRefused();
+    void refreshNamesAnotherGame();
+    void outsideNamesActOnNothing_data();
+    void outsideNamesActOnNothing();
 
 private:
     // Connects through File > Connect to RetroArch, typing `address`, and
@@ -173,8 +183,12 @@ void TestLiveWindow::savesIntoTheGame()
     QCOMPARE(standIn.wram()[0x1422], quint8(4));
     QCOMPARE(standIn.wram()[0x0F48], quint8(80));
     QCOMPARE(texts(), (Texts{u"9"_s, u"42"_s, u"4"_s, u"80"_s}));
-    QVERIFY(m_window->statusBar()->currentMessage().startsWith(
-        u"Written into the game RetroArch runs at %1 at "_s.arg(address(standIn))));
+    // The status lines say so in place of when the numbers were read, below
+    // RetroArch's address and the game's name.
+    const QString status = statusLine().simplified();
+    QVERIFY2(status.startsWith(u"RetroArch at %1 “cartridge” (super_nes) Written into the game at "_s
+                                   .arg(address(standIn))),
+             qPrintable(status));
 }
 
 void TestLiveWindow::gameChangedMeanwhile_data()
@@ -421,6 +435,197 @@ void TestLiveWindow::addressDialog()
     QCOMPARE(prompts.askAddress(m_window.get(), u"Connect to RetroArch"_s, u"127.0.0.1:55355"_s), answer);
     QVERIFY(person.answered());
     QCOMPARE(offered, u"127.0.0.1:55355"_s);
+}
+
+void TestLiveWindow::everyWayInWaits_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::newRow("the first Connect") << u"connect"_s;
+    QTest::newRow("Refresh") << u"refresh"_s;
+    QTest::newRow("Save") << u"save"_s;
+}
+
+// While RetroArch is asked, no way leads to a file or another game: not
+// Open, Connect or Refresh, not Open Recent (which the File menu fills anew
+// each time it opens), not an archive's State row, not a file named by a
+// caller. The window never waits for the request's thread, and once the
+// answer has come every command is on again.
+void TestLiveWindow::everyWayInWaits()
+{
+    QFETCH(QString, request);
+    StandIn standIn(Mode::MemoryMap);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"recent.zs1"_s);
+    QVERIFY(Fixture::write(path, Fixture::saveState({4, 50, 2, 2, 12})));
+    const QString open = dir.filePath(u"open.zs1"_s);
+    QVERIFY(Fixture::write(open, Fixture::saveState({6, 20, 3, 3, 40})));
+    m_window->openFile(path); // both in Open Recent
+    m_window->openFile(open);
+    QCOMPARE(m_window->saveState().path(), open);
+    if (request != u"connect"_s)
+        connectTo(address(standIn));
+    // Each command answered late: a request takes a while.
+    standIn.setDelay(80);
+    m_window->setLivePatience(2000, 3);
+    if (request == u"connect"_s) {
+        m_window->connectTo(address(standIn));
+    } else if (request == u"refresh"_s) {
+        QTest::keyClick(field("livesField"), Qt::Key_F5);
+    } else {
+        field("livesField")->setText(u"9"_s);
+        QTest::keyClick(field("livesField"), Qt::Key_S, Qt::ControlModifier);
+    }
+    QVERIFY(m_window->waiting());
+
+    auto *fileMenu = m_window->findChild<QMenu *>(u"fileMenu"_s);
+    auto *recentMenu = m_window->findChild<QMenu *>(u"recentMenu"_s);
+    emit fileMenu->aboutToShow();
+    QVERIFY(!recentMenu->isEnabled());
+    for (const char *name : {"openAction", "saveAction", "connectAction", "refreshAction"})
+        QVERIFY2(!action(name)->isEnabled(), name);
+    // Picked all the same, as a menu still open when the request began would let it.
+    const QString shownPath = m_window->saveState().path();
+    const Texts shown = texts();
+    QAction *recent = nullptr;
+    for (QAction *offered : recentMenu->actions()) {
+        if (offered->data().toString() == path)
+            recent = offered;
+    }
+    QVERIFY(recent);
+    recent->trigger();
+    m_window->openFile(path);
+    QTest::keyClick(field("livesField"), Qt::Key_O, Qt::ControlModifier);
+    // Nothing opened, and the request goes on: its thread was not waited for.
+    QCOMPARE(m_window->saveState().path(), shownPath);
+    QCOMPARE(texts(), shown);
+    QVERIFY(m_window->waiting());
+    if (request != u"connect"_s)
+        QVERIFY(m_window->liveGame() && m_window->liveGame()->busy());
+    QVERIFY(m_prompts->asked.isEmpty()); // no Open dialog
+
+    waitForAnswer();
+    QVERIFY(m_window->liveGame());
+    QCOMPARE(m_window->saveState().path(), QString());
+    QCOMPARE(m_prompts->warnings, QStringList());
+    for (const char *name : {"openAction", "saveAction", "connectAction", "refreshAction"})
+        QVERIFY2(action(name)->isEnabled(), name);
+    emit fileMenu->aboutToShow();
+    QVERIFY(recentMenu->isEnabled());
+    // Save works again.
+    standIn.setDelay(0);
+    field("coinsField")->setText(u"42"_s);
+    action("saveAction")->trigger();
+    waitForAnswer();
+    QCOMPARE(m_prompts->warnings, QStringList());
+    QCOMPARE(standIn.wram()[0x0DBF], quint8(42));
+}
+
+void TestLiveWindow::anotherGameIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("crc");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("another file") << "another game"_ba << "12345678"_ba
+                                  << u"now runs “another game”, not “cartridge”, whose numbers the window shows"_s;
+    QTest::newRow("the same name, another CRC")
+        << "cartridge"_ba << "12345678"_ba
+        << u"now runs “cartridge, CRC-32 12345678”, not “cartridge, CRC-32 abce0cf6”, whose numbers"_s;
+}
+
+// RetroArch was given another game since its numbers were read, and it holds
+// the same five bytes there: Save refuses it, naming both, writes nothing,
+// and the fields keep what was typed.
+void TestLiveWindow::anotherGameIsRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, crc);
+    QFETCH(QString, said);
+    StandIn standIn(Mode::MemoryMap);
+    connectTo(address(standIn));
+    standIn.setContent(content, crc);
+    const Wram before = standIn.wram();
+    field("livesField")->setText(u"9"_s);
+    action("saveAction")->trigger();
+    waitForAnswer();
+    QCOMPARE(m_prompts->questions, QStringList());
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(said), qPrintable(m_prompts->warnings.first()));
+    QVERIFY2(m_prompts->warnings.first().contains(address(standIn)), qPrintable(m_prompts->warnings.first()));
+    QCOMPARE(changed(before, standIn.wram()), QList<int>());
+    QCOMPARE(texts().first(), u"9"_s);
+    QVERIFY(!m_window->statusBar()->currentMessage().startsWith(u"Written"_s));
+
+    // Read again, it is the game the window shows, and Save writes into it.
+    action("refreshAction")->trigger();
+    waitForAnswer();
+    field("livesField")->setText(u"9"_s);
+    action("saveAction")->trigger();
+    waitForAnswer();
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QCOMPARE(standIn.wram()[0x0DBE], quint8(8));
+}
+
+// Refresh that finds another game shows its numbers, and says that it is another.
+void TestLiveWindow::refreshNamesAnotherGame()
+{
+    StandIn standIn(Mode::MemoryMap);
+    connectTo(address(standIn));
+    QCOMPARE(m_prompts->messages, QStringList());
+    standIn.setContent("another game", "12345678");
+    standIn.wram()[0x0DBF] = 33;
+    action("refreshAction")->trigger();
+    waitForAnswer();
+    QCOMPARE(texts(), (Texts{u"3"_s, u"33"_s, u"1"_s, u"15"_s}));
+    QCOMPARE(m_prompts->messages,
+             QStringList{u"RetroArch at %1 now runs “another game”, no longer “cartridge”: the fields show the "
+                         "numbers of the game it runs now."_s.arg(address(standIn))});
+    QVERIFY2(statusLine().contains(u"“another game”"_s), qPrintable(statusLine()));
+    // The same game read again says nothing.
+    action("refreshAction")->trigger();
+    waitForAnswer();
+    QCOMPARE(m_prompts->messages.size(), 1);
+}
+
+void TestLiveWindow::outsideNamesActOnNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a right-to-left override") << u"evil\u202Egnp.exe"_s;
+    QTest::newRow("a line separator") << u"first\u2028second"_s;
+    // A tab or a line break never comes: an answer with a control is not RetroArch's.
+    QTest::newRow("3,900 bytes") << QString(3900, u'x');
+}
+
+// The game's name, from RetroArch, in the status lines, their tooltip and
+// the refusal's message: nothing in it acts on the text after it, the window
+// stays as wide as it was, and the tooltip within the screen.
+void TestLiveWindow::outsideNamesActOnNothing()
+{
+    QFETCH(QString, name);
+    const int width = m_window->width();
+    StandIn standIn(Mode::MemoryMap);
+    standIn.setContent(name.toUtf8());
+    connectTo(address(standIn));
+    QCOMPARE(m_prompts->warnings, QStringList());
+    auto *status = m_window->findChild<QLabel *>(u"formatStatus"_s);
+    QVERIFY2(!actsOnText(status->text().remove(u'\n')), qPrintable(status->text()));
+    QVERIFY(status->text().endsWith(u"Live numbers, read at "_s + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat))
+            || status->text().contains(u"Live numbers, read at "_s));
+    QCOMPARE(m_window->width(), width);
+    const QRect screen = m_window->screen()->availableGeometry();
+    if (!status->toolTip().isEmpty()) {
+        QVERIFY(!actsOnText(QTextDocumentFragment::fromHtml(status->toolTip()).toPlainText().remove(u'\n')));
+        const QSize tip = shownToolTipSize(status->toolTip(), status);
+        QVERIFY2(tip.width() <= screen.width() && tip.height() <= screen.height(),
+                 qPrintable(u"%1x%2"_s.arg(tip.width()).arg(tip.height())));
+    }
+
+    standIn.setContent("another game");
+    field("livesField")->setText(u"9"_s);
+    action("saveAction")->trigger();
+    waitForAnswer();
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(!actsOnText(m_prompts->warnings.first().remove(u'\n')), qPrintable(m_prompts->warnings.first()));
+    QVERIFY2(m_prompts->warnings.first().size() < 600, qPrintable(m_prompts->warnings.first()));
 }
 
 QTEST_MAIN(TestLiveWindow)

@@ -135,26 +135,32 @@ void TestRetroArchCommands::statuses_data()
     QTest::addColumn<Status::State>("state");
     QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("crc");
 
     using S = Status::State;
     // As RetroArch 1.14 answered.
     QTest::newRow("playing") << "GET_STATUS PLAYING super_nes,cartridge,crc32=abce0cf6\n"_ba << S::Playing
-                             << u"super_nes"_s << u"cartridge"_s;
-    QTest::newRow("contentless") << "GET_STATUS CONTENTLESS"_ba << S::Contentless << QString() << QString();
+                             << u"super_nes"_s << u"cartridge"_s << u"abce0cf6"_s;
+    QTest::newRow("contentless") << "GET_STATUS CONTENTLESS"_ba << S::Contentless << QString() << QString()
+                                 << QString();
     QTest::newRow("paused") << "GET_STATUS PAUSED super_nes,cartridge,crc32=abce0cf6"_ba << S::Paused << u"super_nes"_s
-                            << u"cartridge"_s;
+                            << u"cartridge"_s << u"abce0cf6"_s;
     QTest::newRow("a name with commas and spaces")
         << "GET_STATUS PLAYING super_nes,my game, v1.1,crc32=0"_ba << S::Playing << u"super_nes"_s
-        << u"my game, v1.1"_s;
+        << u"my game, v1.1"_s << u"0"_s;
     QTest::newRow("a name in UTF-8") << "GET_STATUS PLAYING super_nes,Spiel \xc3\xa4,crc32=1\n"_ba << S::Playing
-                                     << u"super_nes"_s << u"Spiel \u00e4"_s;
+                                     << u"super_nes"_s << u"Spiel \u00e4"_s << u"1"_s;
+    QTest::newRow("a checksum in capitals") << "GET_STATUS PLAYING super_nes,cartridge,crc32=ABCE0CF6"_ba
+                                            << S::Playing << u"super_nes"_s << u"cartridge"_s << u"abce0cf6"_s;
     QTest::newRow("no checksum") << "GET_STATUS PLAYING super_nes,cartridge"_ba << S::Playing << u"super_nes"_s
-                                 << u"cartridge"_s;
-    QTest::newRow("no console") << "GET_STATUS PLAYING ,cartridge"_ba << S::Unfit << QString() << QString();
-    QTest::newRow("another state") << "GET_STATUS RUNNING super_nes,cartridge"_ba << S::Unfit << QString() << QString();
-    QTest::newRow("another command") << "READ_CORE_RAM dbe 02"_ba << S::Unfit << QString() << QString();
+                                 << u"cartridge"_s << QString();
+    QTest::newRow("no console") << "GET_STATUS PLAYING ,cartridge"_ba << S::Unfit << QString() << QString()
+                                << QString();
+    QTest::newRow("another state") << "GET_STATUS RUNNING super_nes,cartridge"_ba << S::Unfit << QString()
+                                   << QString() << QString();
+    QTest::newRow("another command") << "READ_CORE_RAM dbe 02"_ba << S::Unfit << QString() << QString() << QString();
     QTest::newRow("a control character")
-        << "GET_STATUS PLAYING super_nes,cart\x1bridge"_ba << S::Unfit << QString() << QString();
+        << "GET_STATUS PLAYING super_nes,cart\x1bridge"_ba << S::Unfit << QString() << QString() << QString();
 }
 
 void TestRetroArchCommands::statuses()
@@ -163,6 +169,7 @@ void TestRetroArchCommands::statuses()
     QFETCH(Status::State, state);
     QFETCH(QString, system);
     QFETCH(QString, content);
+    QFETCH(QString, crc);
 
     const Status status = statusAnswer(answer);
     QCOMPARE(status.state, state);
@@ -170,6 +177,7 @@ void TestRetroArchCommands::statuses()
         return;
     QCOMPARE(status.system, system);
     QCOMPARE(status.content, content);
+    QCOMPARE(status.crc, crc);
 }
 
 // Whatever bytes come, a read is the bytes asked for, RetroArch's refusal,

@@ -23,6 +23,12 @@ namespace {
 constexpr StoredCounters Cartridge{2, 7, 1, 15};
 constexpr StoredCounters Typed{8, 42, 4, 80};
 
+// The game the stand-in runs unless told otherwise, as its status names it.
+RetroArchCommands::Status cartridge(const QString &system = u"super_nes"_s)
+{
+    return {RetroArchCommands::Status::State::Playing, system, u"cartridge"_s, u"abce0cf6"_s};
+}
+
 RetroArchLink linkTo(const StandIn &standIn)
 {
     RetroArchLink link(Target{u"127.0.0.1"_s, standIn.port()});
@@ -62,6 +68,8 @@ private slots:
     void writes_data();
     void writes();
     void conflict();
+    void anotherGame_data();
+    void anotherGame();
 };
 
 void TestRetroArchLink::targets_data()
@@ -200,7 +208,7 @@ void TestRetroArchLink::writes()
     StandIn standIn(mode, dropped);
     const std::array<quint8, 131072> before = standIn.wram();
     RetroArchLink link = linkTo(standIn);
-    const RetroArchLink::Written written = link.write(Typed, Cartridge);
+    const RetroArchLink::Written written = link.write(Typed, Cartridge, cartridge());
     QCOMPARE(written.game.problem, problem);
     QVERIFY(!written.conflict);
     const QList<qint64> addresses = changed(before, standIn.wram());
@@ -221,9 +229,36 @@ void TestRetroArchLink::conflict()
     standIn.wram()[0x0DBE] = 1; // a life lost meanwhile
     const std::array<quint8, 131072> before = standIn.wram();
     RetroArchLink link = linkTo(standIn);
-    const RetroArchLink::Written written = link.write(Typed, Cartridge);
+    const RetroArchLink::Written written = link.write(Typed, Cartridge, cartridge());
     QVERIFY(written.conflict);
     QCOMPARE(*written.conflict, (StoredCounters{1, 7, 1, 15}));
+    QCOMPARE(changed(before, standIn.wram()), QList<qint64>());
+}
+
+void TestRetroArchLink::anotherGame_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("crc");
+    QTest::newRow("another file") << "another game"_ba << "12345678"_ba;
+    QTest::newRow("another file of the same CRC") << "cartridge (copy)"_ba << "abce0cf6"_ba;
+    QTest::newRow("the same name, another CRC") << "cartridge"_ba << "abce0cf7"_ba;
+    QTest::newRow("the same name, no CRC") << "cartridge"_ba << ""_ba;
+}
+
+// RetroArch was given another game since the counters were read, which holds
+// the same five bytes there: it is refused, named, and nothing is written.
+void TestRetroArchLink::anotherGame()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, crc);
+    StandIn standIn(Mode::MemoryMap);
+    standIn.setContent(content, crc);
+    const std::array<quint8, 131072> before = standIn.wram();
+    RetroArchLink link = linkTo(standIn);
+    const RetroArchLink::Written written = link.write(Typed, Cartridge, cartridge());
+    QCOMPARE(written.game.problem, Problem::OtherGame);
+    QVERIFY(!written.conflict);
+    QCOMPARE(written.game.status.content, QString::fromUtf8(content));
     QCOMPARE(changed(before, standIn.wram()), QList<qint64>());
 }
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,31 @@ inline bool anyStateFileOpen()
     }
 #endif
     return false;
+}
+
+// Whether `text` holds a character that acts on the text around it: a
+// control (a tab, a line break), a line or paragraph separator, or a mark
+// that reorders text, as an outside name may hold them.
+inline bool actsOnText(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029 || u == 0x061c || u == 0x200e
+            || u == 0x200f || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+    });
+}
+
+// The size at which the tooltip `tip` of `widget` shows.
+inline QSize shownToolTipSize(const QString &tip, QWidget *widget)
+{
+    QToolTip::showText(widget->mapToGlobal(QPoint(1, 1)), tip, widget);
+    QSize size;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible())
+            size = top->size();
+    }
+    QToolTip::hideText();
+    return size;
 }
 
 // Points the program's settings (File > Open Recent) at `folder`, never at

@@ -1,6 +1,7 @@
 #include "core/openedstate.h"
 
 #include "core/formats/formats.h"
+#include "core/formats/outsidetext.h"
 #include "core/formats/statesinfile.h"
 
 #include <QCoreApplication>
@@ -232,7 +233,7 @@ Opening openOneOf(std::unique_ptr<StatesInFile> states, PositionedFile &file, co
         const auto named = std::find_if(all.cbegin(), all.cend(), [&](const StateInFile &s) { return s.key == key; });
         if (named == all.cend()) {
             opening.error = QCoreApplication::translate("Formats", "The archive no longer holds the state “%1”.")
-                                .arg(StatesInFile::nameOf(key));
+                                .arg(shownText(StatesInFile::nameOf(key)));
             return opening;
         }
         tried << qsizetype(named - all.cbegin());
@@ -244,7 +245,7 @@ Opening openOneOf(std::unique_ptr<StatesInFile> states, PositionedFile &file, co
         const auto inState = [&](const QString &why) {
             return chosen.name.isEmpty()
                 ? why
-                : QCoreApplication::translate("SaveState", "The archive's state “%1”: %2").arg(chosen.name, why);
+                : QCoreApplication::translate("SaveState", "The archive's state “%1”: %2").arg(shownText(chosen.name), why);
         };
         QByteArray bytes;
         QString why = states->take(chosen.key, &bytes);

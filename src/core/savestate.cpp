@@ -1,6 +1,7 @@
 #include "core/savestate.h"
 
 #include "core/openedstate.h"
+#include "core/formats/outsidetext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,7 @@ namespace {
 
 QString nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return shownText(QDir::toNativeSeparators(path));
 }
 
 QString cannotRead(const QString &path, const QString &reason)
@@ -63,7 +64,7 @@ Loaded SaveState::load(const QString &path, const QString &key)
         notice = QCoreApplication::translate("SaveState",
                                              "In file “%1” the state saved last cannot be opened; "
                                              "“%2” is open instead.\n%3")
-                     .arg(nativePath(path), open != m_states.cend() ? open->name : m_stateKey,
+                     .arg(nativePath(path), shownText(open != m_states.cend() ? open->name : m_stateKey),
                           opening.skipped.join(u'\n'));
     }
     return {{}, *read.counters, opening.state->picture(), notice};

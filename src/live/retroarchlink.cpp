@@ -195,12 +195,17 @@ Game RetroArchLink::read()
 }
 
 RetroArchLink::Written RetroArchLink::write(const Core::StoredCounters &counters,
-                                             const Core::StoredCounters &lastRead)
+                                             const Core::StoredCounters &lastRead, const Status &shown)
 {
     Written written;
     written.game = read();
     if (written.game.problem != Problem::None)
         return written;
+    // Another game may hold the same bytes there, and other things in them.
+    if (!sameGame(written.game.status, shown)) {
+        written.game.problem = Problem::OtherGame;
+        return written;
+    }
     if (written.game.counters != lastRead) {
         written.conflict = written.game.counters;
         return written;

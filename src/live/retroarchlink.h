@@ -43,6 +43,7 @@ enum class Problem {
     NoGame,         // RetroArch runs no game
     OtherConsole,   // RetroArch runs a game of another console, or with a core unknown; `status.system` names it
     NoMemory,       // the core shows RetroArch none of the game's memory
+    OtherGame,      // RetroArch runs another game than the one written for; `status` names it
     NotWritten,     // a write was answered as not made in full
     OtherValues,    // read back, the game holds other values than those written
 };
@@ -75,7 +76,9 @@ public:
     // core has one, else through its system RAM.
     Game read();
 
-    // Writes `counters` if the game still holds `lastRead`; where it holds
+    // Writes `counters` if RetroArch still runs the game `shown` names
+    // (Core::RetroArchCommands::sameGame) and it still holds `lastRead`.
+    // Another game gets nothing (Problem::OtherGame). Where the game holds
     // other counters (the player lost a life meanwhile), writes nothing and
     // returns what it holds in `conflict`. On success, `game` holds what the
     // game holds now, read back.
@@ -84,7 +87,8 @@ public:
         Game game;
         std::optional<Core::StoredCounters> conflict;
     };
-    Written write(const Core::StoredCounters &counters, const Core::StoredCounters &lastRead);
+    Written write(const Core::StoredCounters &counters, const Core::StoredCounters &lastRead,
+                  const Core::RetroArchCommands::Status &shown);
 
     // How long each try waits for its answer, and how many tries a command
     // gets (tests shorten them).

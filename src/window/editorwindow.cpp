@@ -3,7 +3,10 @@
 #include "fieldlimits.h"
 #include "inputlength.h"
 #include "orbandel_version.h"
+#include "outsidenames.h"
 #include "statepicture.h"
+
+#include "core/formats/outsidetext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +27,8 @@
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
+
+#include <climits>
 
 using Core::Counter;
 using namespace Qt::StringLiterals;
@@ -177,6 +182,11 @@ void EditorWindow::createControls()
     m_recognised->setTextFormat(Qt::PlainText);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_recognised);
+    // A message's tooltip, where its names were cut, goes with the message.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (message != m_fittedMessage)
+            statusBar()->setToolTip(QString());
+    });
 
     // An archive's states, in a row of their own below the rest.
     m_stateLabel = new QLabel(tr("&State:"), client);
@@ -328,6 +338,8 @@ CounterTexts::Texts EditorWindow::texts() const
 
 void EditorWindow::open()
 {
+    if (waiting())
+        return;
     openFile(m_openDialog.ask(this, m_saveState.path()));
 }
 
@@ -335,6 +347,13 @@ void EditorWindow::openFile(const QString &path)
 {
     if (path.isEmpty())
         return;
+    if (waiting()) {
+        //: The status bar when a file comes to be opened while RetroArch is asked.
+        statusBar()->showMessage(tr("“%1” was not opened: RetroArch is being asked. Open it once it has answered.")
+                                     .arg(fittedName(QFileInfo(path).fileName(), statusBar()->fontMetrics(),
+                                                     statusBar()->width() / 2)));
+        return;
+    }
     load(path, {});
 }
 
@@ -345,6 +364,9 @@ void EditorWindow::load(const QString &path, const QString &key)
 
 CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString &key)
 {
+    // Every way to a load waits while RetroArch is asked: dropping the game
+    // then would wait for its thread, and its answer come over the file.
+    Q_ASSERT(!waiting());
     CounterTexts::Outcome outcome;
     {
         const BusyPointer busy;
@@ -365,6 +387,8 @@ CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString
 
 void EditorWindow::openRecent(const QString &path)
 {
+    if (waiting())
+        return;
     CounterTexts::Outcome outcome = loadState(path, {});
     // Gone is a file whose folder is there without it: one on a drive that
     // is not there now keeps its place in the menu.
@@ -380,6 +404,8 @@ void EditorWindow::openRecent(const QString &path)
 void EditorWindow::fillRecentMenu()
 {
     m_recent.fillMenu(m_recentMenu, [this](const QString &path) { openRecent(path); });
+    // Filling it turns it on where it offers a file; not while RetroArch is asked.
+    m_recentMenu->setEnabled(m_recentMenu->isEnabled() && !waiting());
 }
 
 void EditorWindow::showPicture(const QImage &image)
@@ -431,6 +457,8 @@ void EditorWindow::showRecognised()
 
 void EditorWindow::chooseState(int index)
 {
+    if (waiting())
+        return;
     const QString key = m_stateChooser->itemData(index).toString();
     if (key != m_saveState.stateKey())
         load(m_saveState.path(), key);
@@ -440,14 +468,24 @@ void EditorWindow::showStates()
 {
     const QList<Core::StateInFile> &states = m_saveState.states();
     m_stateChooser->clear();
+    m_stateChooser->setToolTip(QString());
+    // A state's name is the archive's: cut in the middle where it would
+    // make the window wider than half the screen, whole in its tooltip.
+    const int room = screen()->availableGeometry().width() / 2;
     for (const Core::StateInFile &state : states) {
         //: A state of an archive and when it was saved, e.g. "Slot 1 (13.12.26 22:35)".
-        const QString text = state.time.isValid()
-            ? tr("%1 (%2)").arg(state.name, QLocale().toString(state.time, QLocale::ShortFormat))
-            : state.name;
+        const QString format = state.time.isValid()
+            ? tr("%1 (%2)").arg(u"%1"_s, QLocale().toString(state.time, QLocale::ShortFormat))
+            : u"%1"_s;
+        const QString text = fittedSentence(format, {state.name}, m_stateChooser->fontMetrics(), room);
         m_stateChooser->addItem(text, state.key);
-        if (state.key == m_saveState.stateKey())
+        const bool cut = text != fittedSentence(format, {state.name}, m_stateChooser->fontMetrics(), INT_MAX);
+        const QString tip = cut ? wholeToolTip({state.name}, this) : QString();
+        m_stateChooser->setItemData(m_stateChooser->count() - 1, tip, Qt::ToolTipRole);
+        if (state.key == m_saveState.stateKey()) {
             m_stateChooser->setCurrentIndex(m_stateChooser->count() - 1);
+            m_stateChooser->setToolTip(tip);
+        }
     }
     const bool shown = !states.isEmpty();
     if (shown == !m_stateChooser->isHidden()) {
@@ -504,6 +542,8 @@ void EditorWindow::dropEvent(QDropEvent *event)
 
 void EditorWindow::save()
 {
+    if (waiting())
+        return;
     if (m_live) {
         saveLive();
         return;
@@ -551,12 +591,24 @@ void EditorWindow::showSaved()
                                    [this](const Core::StateInFile &state) {
                                        return state.key == m_saveState.stateKey();
                                    });
-    statusBar()->showMessage(open == m_saveState.states().cend()
-                                 //: The status bar after a save: %1 is the file's name, %2 the time.
-                                 ? tr("Saved “%1” at %2.").arg(file, time)
-                                 //: The status bar after a save into an archive: %1 is the state's name,
-                                 //: e.g. Slot 1, %2 the archive's file name, %3 the time.
-                                 : tr("Saved “%1” in “%2” at %3.").arg(open->name, file, time));
+    if (open == m_saveState.states().cend())
+        //: The status bar after a save: %1 is the file's name, %2 the time.
+        showFittedMessage(tr("Saved “%1” at %2.").arg(u"%1"_s, time), {file});
+    else
+        //: The status bar after a save into an archive: %1 is the state's name,
+        //: e.g. Slot 1, %2 the archive's file name, %3 the time.
+        showFittedMessage(tr("Saved “%1” in “%2” at %3.").arg(u"%1"_s, u"%2"_s, time), {open->name, file});
+}
+
+void EditorWindow::showFittedMessage(const QString &format, const QStringList &names)
+{
+    // As wide as the status bar draws a message: all of it less 18 pixels.
+    const QString message = fittedSentence(format, names, statusBar()->fontMetrics(), statusBar()->width() - 18);
+    m_fittedMessage = message;
+    statusBar()->showMessage(message);
+    statusBar()->setToolTip(message == fittedSentence(format, names, statusBar()->fontMetrics(), INT_MAX)
+                                ? QString()
+                                : wholeToolTip(names, this));
 }
 
 void EditorWindow::about()
@@ -609,6 +661,7 @@ void EditorWindow::enableCommands()
     m_saveAction->setEnabled(free);
     m_connectAction->setEnabled(free);
     m_refreshAction->setEnabled(free && (m_live || !m_saveState.path().isEmpty()));
+    m_stateChooser->setEnabled(free);
     if (free)
         unsetCursor();
     else
@@ -671,7 +724,7 @@ void EditorWindow::saveLive()
     }
     m_saving = *counters;
     ask(m_live.get(), LiveRequest::Save);
-    m_live->write(m_saving, m_liveGame.counters);
+    m_live->write(m_saving, m_liveGame.counters, m_liveGame.status);
 }
 
 void EditorWindow::ask(LiveGame *game, LiveRequest request)
@@ -679,7 +732,7 @@ void EditorWindow::ask(LiveGame *game, LiveRequest request)
     m_request = request;
     enableCommands();
     //: The status bar while RetroArch is asked; %1 is its address.
-    statusBar()->showMessage(tr("Asking RetroArch at %1…").arg(game->address()));
+    statusBar()->showMessage(tr("Asking RetroArch at %1…").arg(Core::shownText(game->address())));
 }
 
 void EditorWindow::liveAnswered(const Live::RetroArchLink::Written &outcome)
@@ -704,7 +757,7 @@ void EditorWindow::liveAnswered(const Live::RetroArchLink::Written &outcome)
             // Write over exactly what the person was shown; if the game
             // changes again meanwhile, the next round asks again.
             ask(m_live.get(), LiveRequest::Save);
-            m_live->write(m_saving, *outcome.conflict);
+            m_live->write(m_saving, *outcome.conflict, m_liveGame.status);
             return;
         case ChangedAnswer::ShowFile:
             showLive(Live::Game(m_liveGame));
@@ -716,7 +769,7 @@ void EditorWindow::liveAnswered(const Live::RetroArchLink::Written &outcome)
     }
 
     if (game.problem != Live::Problem::None) {
-        QString text = LiveGame::problemText(game, address);
+        QString text = LiveGame::problemText(game, address, m_liveGame.status);
         if (request == LiveRequest::Save && game.problem == Live::Problem::OtherValues)
             showLive(game);
         else if (request == LiveRequest::Refresh)
@@ -729,6 +782,7 @@ void EditorWindow::liveAnswered(const Live::RetroArchLink::Written &outcome)
         return;
     }
 
+    const Core::RetroArchCommands::Status before = m_liveGame.status;
     if (connected) {
         // The game is what the window shows and Save writes to now; no file is open.
         m_live.reset(connected.release());
@@ -739,15 +793,19 @@ void EditorWindow::liveAnswered(const Live::RetroArchLink::Written &outcome)
         if (settings)
             settings->setValue(RetroArchAddressKey, address);
     }
-    showLive(game);
-    if (request == LiveRequest::Save) {
-        //: The status bar after a save into the running game: %1 is RetroArch's address, %2 the time.
-        statusBar()->showMessage(tr("Written into the game RetroArch runs at %1 at %2.")
-                                     .arg(address, QLocale().toString(m_liveReadAt, QLocale::ShortFormat)));
+    showLive(game, request == LiveRequest::Save);
+    if (request == LiveRequest::Refresh && !Core::RetroArchCommands::sameGame(before, game.status)) {
+        //: After Refresh found another game: %1 is RetroArch's address, %2 the game it runs now,
+        //: %3 the one whose numbers the window showed.
+        m_prompts.message(this, title(),
+                          tr("RetroArch at %1 now runs “%2”, no longer “%3”: the fields show the numbers of the game "
+                             "it runs now.")
+                              .arg(Core::shownText(address), LiveGame::gameName(game.status, before),
+                                   LiveGame::gameName(before, game.status)));
     }
 }
 
-void EditorWindow::showLive(const Live::Game &game)
+void EditorWindow::showLive(const Live::Game &game, bool written)
 {
     m_liveGame = game;
     m_liveReadAt = QTime::currentTime();
@@ -757,23 +815,26 @@ void EditorWindow::showLive(const Live::Game &game)
     enableCommands();
     // A line each, cut in the middle where it would be wider than the
     // window; the lines in full as the tooltip.
+    // The address, the game's name and the console come from outside
+    // (the settings, RetroArch): each made visible where it stands.
     const QStringList lines{
         //: The status bar of a running game, first line: %1 is RetroArch's address.
-        tr("RetroArch at %1").arg(m_live->address()),
+        tr("RetroArch at %1").arg(Core::visibleText(m_live->address())),
         //: The status bar of a running game, second line: %1 is the game's file name as RetroArch reports it,
         //: %2 the console as RetroArch names it (super_nes).
-        tr("“%1” (%2)").arg(game.status.content, game.status.system),
-        //: The status bar of a running game, third line: %1 is the time.
-        tr("Live numbers, read at %1").arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat)),
+        tr("“%1” (%2)").arg(Core::visibleText(game.status.content), Core::visibleText(game.status.system)),
+        written
+            //: The status bar of a running game after Save wrote into it, third line: %1 is the time.
+            ? tr("Written into the game at %1").arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat))
+            //: The status bar of a running game, third line: %1 is the time.
+            : tr("Live numbers, read at %1").arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat)),
     };
     const int room = centralWidget()->width() - 2 * pixels(LabelLeft);
     QStringList shownLines;
     for (const QString &line : lines)
         shownLines << m_recognised->fontMetrics().elidedText(line, Qt::ElideMiddle, room);
     m_recognised->setText(shownLines.join(u'\n'));
-    // The game's name comes from RetroArch: shown as it is, never as markup
-    // (a tooltip guesses rich text), as Open Recent's paths are.
-    m_recognised->setToolTip(shownLines == lines ? QString()
-                                                 : u"<p style=\"white-space:pre\">"_s
-                                                       + lines.join(u'\n').toHtmlEscaped() + u"</p>"_s);
+    // Shown as it is, never as markup (a tooltip guesses rich text), as
+    // Open Recent's paths are, and never wider than the screen.
+    m_recognised->setToolTip(shownLines == lines ? QString() : wholeToolTip(lines, this));
 }

@@ -105,13 +105,16 @@ private:
     // Asks the game at `game`; the window's commands wait for the answer.
     void ask(LiveGame *game, LiveRequest request);
     void liveAnswered(const Live::RetroArchLink::Written &outcome);
-    // Shows what was read from the connected game.
-    void showLive(const Live::Game &game);
+    // Shows what was read from the connected game, or `written` into it.
+    void showLive(const Live::Game &game, bool written = false);
     // Turns the commands off while RetroArch is asked, and on again.
     void enableCommands();
     void saveLive();
     // The status bar says what was saved, and when.
     void showSaved();
+    // The status bar says `format` with `names` (outside text) in its %1,
+    // %2, …, the names cut in the middle where the whole would not fit.
+    void showFittedMessage(const QString &format, const QStringList &names);
     void about();
     void exit();
     // Shows what a load or a store left in the fields, and warns of a failure.
@@ -135,6 +138,7 @@ private:
     QLabel *m_stateLabel = nullptr;
     QComboBox *m_stateChooser = nullptr;
     QLabel *m_recognised = nullptr;
+    QString m_fittedMessage; // the status bar's last message of showFittedMessage()
     RecentFiles m_recent;
     QMenu *m_recentMenu = nullptr;
     QAction *m_openAction = nullptr;

@@ -1,6 +1,7 @@
 #include "livegame.h"
 
 #include "core/formats/formats.h"
+#include "core/formats/outsidetext.h"
 
 #include <QStringList>
 
@@ -58,14 +59,30 @@ void LiveGame::read()
     run([](Live::RetroArchLink &link) { return Live::RetroArchLink::Written{link.read(), std::nullopt}; });
 }
 
-void LiveGame::write(const Core::StoredCounters &counters, const Core::StoredCounters &lastRead)
+void LiveGame::write(const Core::StoredCounters &counters, const Core::StoredCounters &lastRead,
+                     const Core::RetroArchCommands::Status &shown)
 {
-    run([counters, lastRead](Live::RetroArchLink &link) { return link.write(counters, lastRead); });
+    run([counters, lastRead, shown](Live::RetroArchLink &link) { return link.write(counters, lastRead, shown); });
 }
 
-QString LiveGame::problemText(const Live::Game &game, const QString &address)
+QString LiveGame::gameName(const Core::RetroArchCommands::Status &status, const Core::RetroArchCommands::Status &other)
+{
+    const QString name = Core::shownText(status.content);
+    if (status.content != other.content || status.crc == other.crc)
+        return name;
+    return status.crc.isEmpty()
+        //: A game RetroArch runs, told from another of the same file name: %1 is its file name.
+        ? tr("%1, of no CRC-32").arg(name)
+        //: A game RetroArch runs, told from another of the same file name: %1 is its file name, %2 its CRC-32.
+        : tr("%1, CRC-32 %2").arg(name, Core::shownText(status.crc));
+}
+
+QString LiveGame::problemText(const Live::Game &game, const QString &typedAddress,
+                              const Core::RetroArchCommands::Status &shown)
 {
     using Live::Problem;
+    // Typed by the person or kept in the settings: shown as the names are.
+    const QString address = Core::shownText(typedAddress);
     switch (game.problem) {
     case Problem::None:
         return {};
@@ -99,7 +116,7 @@ QString LiveGame::problemText(const Live::Game &game, const QString &address)
                   "cores the editor knows.\n\nIf the core is one for the Super NES, RetroArch lacks its "
                   "information file: update them in Main Menu > Online Updater > Update Core Info Files, or play "
                   "the game with a core the editor knows: %3.")
-            .arg(address, game.status.system, cores.join(QStringLiteral(", ")));
+            .arg(address, Core::shownText(game.status.system), cores.join(QStringLiteral(", ")));
     }
     case Problem::NoMemory: {
         QStringList without;
@@ -113,6 +130,11 @@ QString LiveGame::problemText(const Live::Game &game, const QString &address)
                   "that shows its memory: %3.")
             .arg(address, without.join(QStringLiteral(", ")), with.join(QStringLiteral(", ")));
     }
+    case Problem::OtherGame:
+        //: %1 is RetroArch's address; %2 the game it runs now, %3 the one whose numbers the window shows.
+        return tr("RetroArch at %1 now runs “%2”, not “%3”, whose numbers the window shows, so nothing was written "
+                  "into it.\n\nTo change the numbers of the game it runs now, read them first with File > Refresh.")
+            .arg(address, gameName(game.status, shown), gameName(shown, game.status));
     case Problem::NotWritten:
         return tr("RetroArch at %1 did not write all the counters into the game, which may hold some of the new "
                   "numbers: read them again with File > Refresh.")

@@ -28,17 +28,25 @@ public:
 
     // Reads the game's status and counters; finished() gives them, in `game`.
     void read();
-    // Writes `counters` if the game still holds `lastRead`, as
-    // RetroArchLink::write; finished() gives the outcome.
-    void write(const Core::StoredCounters &counters, const Core::StoredCounters &lastRead);
+    // Writes `counters` if RetroArch still runs the game `shown` names and
+    // it still holds `lastRead`, as RetroArchLink::write; finished() gives
+    // the outcome.
+    void write(const Core::StoredCounters &counters, const Core::StoredCounters &lastRead,
+               const Core::RetroArchCommands::Status &shown);
 
     // How long each try waits for an answer, and how many tries each command
     // gets (tests shorten them).
     void setPatience(int milliseconds, int tries);
 
     // What the person is told of `game`'s problem at `address`, as a
-    // sentence or two that say what to do.
-    static QString problemText(const Live::Game &game, const QString &address);
+    // sentence or two that say what to do; `shown` is the game whose
+    // numbers the window shows, where there is one.
+    static QString problemText(const Live::Game &game, const QString &address,
+                               const Core::RetroArchCommands::Status &shown = {});
+    // The game `status` names, as the person is told of it: its file name
+    // as RetroArch reports it, with its CRC-32 where `other` has the same name.
+    static QString gameName(const Core::RetroArchCommands::Status &status,
+                            const Core::RetroArchCommands::Status &other = {});
 
 signals:
     void finished(const Live::RetroArchLink::Written &outcome);

@@ -2,6 +2,8 @@
 
 #include "recentfiles.h"
 
+#include "core/formats/outsidetext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -47,7 +49,7 @@ QString Prompts::changedQuestion(const QString &path, const std::optional<Core::
 {
     return tr("Another program has changed file “%1” since it was opened here:\n\n%2\n\n"
               "Overwrite the file's numbers with the window's, show the file's numbers instead, or cancel?")
-        .arg(QDir::toNativeSeparators(path), changedRows(known, inFile, typed, tr("%1: %2 in the file, %3 in the window")));
+        .arg(Core::shownText(QDir::toNativeSeparators(path)), changedRows(known, inFile, typed, tr("%1: %2 in the file, %3 in the window")));
 }
 
 QString Prompts::changedInGameQuestion(const QString &address, const Core::StoredCounters &known,
@@ -56,7 +58,7 @@ QString Prompts::changedInGameQuestion(const QString &address, const Core::Store
     //: %1 is RetroArch's address, e.g. 127.0.0.1:55355; %2 the counters that changed, a line each.
     return tr("The game RetroArch runs at %1 has changed since its numbers were read here:\n\n%2\n\n"
               "Overwrite the game's numbers with the window's, show the game's numbers instead, or cancel?")
-        .arg(address, changedRows(known, inGame, typed, tr("%1: %2 in the game, %3 in the window")));
+        .arg(Core::shownText(address), changedRows(known, inGame, typed, tr("%1: %2 in the game, %3 in the window")));
 }
 
 namespace {

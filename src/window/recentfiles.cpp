@@ -1,9 +1,14 @@
 #include "recentfiles.h"
 
+#include "outsidenames.h"
+
+#include "core/formats/outsidetext.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -160,18 +165,19 @@ void RecentFiles::fillMenu(QMenu *menu, const std::function<void(const QString &
     const QStringList files = this->files();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &path = files[i];
-        QString name = QFileInfo(path).fileName();
+        // The name made visible and cut in the middle to half the screen.
+        QString name = fittedName(QFileInfo(path).fileName(), menu->fontMetrics(),
+                                  menu->screen()->availableGeometry().width() / 2);
         name.replace(u'&', QStringLiteral("&&"));
         //: A file in File > Open Recent: %1 is its number, which opens it
         //: from the keyboard; %2 is the file's name.
         QAction *action = menu->addAction(tr("&%1 %2").arg(i + 1).arg(name));
         action->setObjectName(QStringLiteral("recentFileAction"));
         action->setData(path);
-        action->setStatusTip(QDir::toNativeSeparators(path));
+        action->setStatusTip(Core::shownText(QDir::toNativeSeparators(path)));
         // A tool tip that looks like markup is shown as markup: the path goes
         // as escaped text, so that it shows as it is.
-        action->setToolTip(u"<p style=\"white-space:pre\">"_s + QDir::toNativeSeparators(path).toHtmlEscaped()
-                           + u"</p>"_s);
+        action->setToolTip(wholeToolTip({QDir::toNativeSeparators(path)}, menu));
         QObject::connect(action, &QAction::triggered, menu, [open, path] { open(path); });
     }
     menu->addSeparator();

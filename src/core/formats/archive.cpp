@@ -2,6 +2,7 @@
 
 #include "core/formats/compression.h"
 #include "core/formats/formats.h"
+#include "core/formats/outsidetext.h"
 #include "core/formats/zipsplice.h"
 
 #include <QCoreApplication>
@@ -209,7 +210,7 @@ QString find(zip_t *archive, const QString &entry, zip_int64_t *index, zip_stat_
     *index = ZIP(zip_name_locate)(archive, entry.toUtf8().constData(), 0);
     if (*index < 0)
         return QCoreApplication::translate("Formats",
-            "The archive no longer holds the state “%1”.").arg(nameOf(entry));
+            "The archive no longer holds the state “%1”.").arg(shownText(nameOf(entry)));
     ZIP(zip_stat_init)(stat);
     if (ZIP(zip_stat_index)(archive, zip_uint64_t(*index), 0, stat) != 0)
         return lastError(archive);

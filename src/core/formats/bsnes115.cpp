@@ -2,6 +2,7 @@
 
 #include "core/formats/bsnesserializer.h"
 #include "core/formats/bytes.h"
+#include "core/formats/outsidetext.h"
 
 #include <QCoreApplication>
 
@@ -42,7 +43,7 @@ QByteArrayView versionText(QByteArrayView state)
 
 QString shownVersion(QByteArrayView text)
 {
-    return QString::fromLatin1(text.data(), text.size());
+    return shownText(QString::fromLatin1(text.data(), text.size()));
 }
 
 } // namespace

@@ -177,7 +177,7 @@ Status statusAnswer(QByteArrayView answer)
 {
     const QByteArrayView line = lineOf(answer);
     if (line == "GET_STATUS CONTENTLESS")
-        return {Status::State::Contentless, {}, {}};
+        return {Status::State::Contentless, {}, {}, {}};
     Status status;
     QByteArrayView rest;
     if (line.startsWith("GET_STATUS PLAYING ")) {
@@ -196,10 +196,17 @@ Status statusAnswer(QByteArrayView answer)
         return {};
     status.system = QString::fromUtf8(rest.first(comma));
     QByteArrayView content = rest.sliced(comma + 1);
-    if (const qsizetype hash = content.lastIndexOf(",crc32="); hash >= 0)
+    if (const qsizetype hash = content.lastIndexOf(",crc32="); hash >= 0) {
+        status.crc = QString::fromUtf8(content.sliced(hash + qsizetype(sizeof ",crc32=") - 1)).toLower();
         content = content.first(hash);
+    }
     status.content = QString::fromUtf8(content);
     return status;
+}
+
+bool sameGame(const Status &a, const Status &b)
+{
+    return a.system == b.system && a.content == b.content && a.crc == b.crc;
 }
 
 } // namespace Core::RetroArchCommands

@@ -84,7 +84,12 @@ struct Status
     State state = State::Unfit;
     QString system;  // as RetroArch names the console ("super_nes")
     QString content; // the game's file name, as RetroArch reports it
+    QString crc;     // the CRC-32 of the game's file, in hex, where RetroArch reports it
 };
 Status statusAnswer(QByteArrayView answer);
+
+// Whether two statuses name the same game: the same console, the same file
+// name and the same CRC-32 (or none in both).
+bool sameGame(const Status &a, const Status &b);
 
 } // namespace Core::RetroArchCommands
