@@ -82,6 +82,9 @@ private slots:
     void desktopDialogLeavesAFifoAlone();
     void outsideTextsShownPlain_data();
     void outsideTextsShownPlain();
+    void outsideNamesActOnNothing_data();
+    void outsideNamesActOnNothing();
+    void savedMessageFits();
     void exitClosesWithoutAsking();
     void refreshReadsTheFileAgain();
 
@@ -1194,6 +1197,96 @@ void TestWindow::outsideTextsShownPlain()
     const QString tip = recent->toolTip();
     QCOMPARE(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip,
              QDir::toNativeSeparators(archive));
+}
+
+void TestWindow::outsideNamesActOnNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a right-to-left override") << u"evil\u202Egnp.exe"_s;
+    QTest::newRow("a line separator") << u"first\u2028second"_s;
+    QTest::newRow("a tab") << u"name\tafter"_s;
+    QTest::newRow("3,000 characters") << QString(3000, u'x');
+}
+
+// An archive's state, and the archive, named with what would act on the
+// text around it: in the State row, its tooltip, the status bar after a
+// save and a message, nothing in the name acts on the editor's own text,
+// the date stays in the row, and the window and the tooltip stay within
+// the screen.
+void TestWindow::outsideNamesActOnNothing()
+{
+    QFETCH(QString, name);
+    // A file's name holds at most 255 bytes, and Windows allows no control in one.
+    QString fileName = name.left(200);
+#ifdef Q_OS_WIN
+    fileName.replace(u'\t', u'_');
+#endif
+    const QByteArray state = EmulatorStates::sample(u"bsnes-slot1.bst"_s);
+    ZipWriter::Entry named;
+    named.name = u"Managed/%1.bst"_s.arg(name).toUtf8();
+    named.data = state;
+    named.dosDate = 0x5d8e; // a day after Slot 1: the state saved last
+    ZipWriter::Entry slot;
+    slot.name = "Quick/Slot 1.bst";
+    slot.data = state;
+    const QString archive = m_dir->filePath(fileName + u".bsz"_s);
+    QVERIFY(Fixture::write(archive, ZipWriter::zipOf({slot, named})));
+    open(archive);
+    QCOMPARE(m_prompts->warnings, QStringList());
+    const QRect screen = m_window->screen()->availableGeometry();
+    QVERIFY2(m_window->frameGeometry().width() <= screen.width(), qPrintable(QString::number(m_window->width())));
+    QCOMPARE(chooser()->count(), 2);
+    const QString row = chooser()->currentText();
+    QVERIFY2(!actsOnText(row), qPrintable(row));
+    const QString date = QLocale().toString(QDateTime(QDate(2026, 12, 14), QTime(12, 0)), QLocale::ShortFormat);
+    QVERIFY2(row.endsWith(u" (%1)"_s.arg(date)), qPrintable(row));
+    const QString tip = chooser()->itemData(chooser()->currentIndex(), Qt::ToolTipRole).toString();
+    if (!tip.isEmpty()) {
+        QVERIFY(!actsOnText(QTextDocumentFragment::fromHtml(tip).toPlainText().remove(u'\n')));
+        const QSize size = shownToolTipSize(tip, chooser());
+        QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+                 qPrintable(u"%1x%2"_s.arg(size.width()).arg(size.height())));
+    }
+
+    field("livesField")->setText(u"9"_s);
+    action("saveAction")->trigger();
+    QCOMPARE(m_prompts->warnings, QStringList());
+    const QString saved = m_window->statusBar()->currentMessage();
+    QVERIFY2(!actsOnText(saved), qPrintable(saved));
+    QVERIFY2(QRegularExpression(u"^Saved “.*” in “.*” at \\d.*\\.$"_s).match(saved).hasMatch(), qPrintable(saved));
+    QVERIFY2(m_window->statusBar()->fontMetrics().horizontalAdvance(saved) <= m_window->statusBar()->width() - 18,
+             qPrintable(saved));
+
+    // A message names a file as it names a state.
+    const QString damaged = m_dir->filePath(fileName + u".zst"_s);
+    QVERIFY(Fixture::write(damaged, "not a save state"));
+    m_window->openFile(damaged);
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    const QString message = m_prompts->warnings.first();
+    QVERIFY2(message.startsWith(u"Cannot read file “"_s), qPrintable(message));
+    QVERIFY2(!actsOnText(message.section(u'”', 0, 0)), qPrintable(message));
+}
+
+// The status bar's word after a save fits the window: the file's name is cut
+// in its middle where it is too long, the time stays, and the tooltip says
+// the name whole.
+void TestWindow::savedMessageFits()
+{
+    const QString fileName = u"My Game (USA) (Rev 1) - slot 3 quicksave.zs3"_s;
+    const QString path = m_dir->filePath(fileName);
+    QVERIFY(Fixture::write(path, Fixture::saveState({4, 37, 2, 2, 12})));
+    open(path);
+    action("saveAction")->trigger();
+    QCOMPARE(m_prompts->warnings, QStringList());
+    const QString saved = m_window->statusBar()->currentMessage();
+    QVERIFY2(QRegularExpression(u"^Saved “My .*….*\\.zs3” at \\d.*\\.$"_s).match(saved).hasMatch(),
+             qPrintable(saved));
+    QVERIFY2(m_window->statusBar()->fontMetrics().horizontalAdvance(saved) <= m_window->statusBar()->width() - 18,
+             qPrintable(saved));
+    QCOMPARE(QTextDocumentFragment::fromHtml(m_window->statusBar()->toolTip()).toPlainText(), fileName);
+    // The next message takes the tooltip with it.
+    m_window->statusBar()->showMessage(u"another"_s);
+    QCOMPARE(m_window->statusBar()->toolTip(), QString());
 }
 
 QTEST_MAIN(TestWindow)
