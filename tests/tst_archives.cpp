@@ -145,11 +145,20 @@ QByteArray bstOfItsOwnSize(QRandomGenerator &random, int noise)
 constexpr quint16 MissingHourTime = 2 << 11 | 30 << 5 | 10 / 2;
 constexpr quint16 MissingHourDate = (2024 - 1980) << 9 | 3 << 5 | 31;
 
+// What some writers make against the format, in every entry of an archive
+// or at random.
+enum class Corners {
+    None,
+    NarrowDescriptors, // ZIP64 entries with 32-bit data descriptors, and bytes after each entry
+    CompressedOnly,    // ZIP64 entries with only the compressed size escaped
+    Any,               // each of them at random
+};
+
 // An archive as many writers make them: 1 to 12 states of bsnes's of
 // different sizes in any order, among entries that are not states, each
 // entry stored or deflated, with or without a data descriptor, a ZIP64
-// extra field, other extra fields and a comment.
-QList<ZipWriter::Entry> generatedArchive(QRandomGenerator &random)
+// extra field, other extra fields and a comment; with `corners`.
+QList<ZipWriter::Entry> generatedArchive(QRandomGenerator &random, Corners corners = Corners::None)
 {
     QStringList stateNames;
     for (int slot = 1; slot <= 9; ++slot)
@@ -185,6 +194,32 @@ QList<ZipWriter::Entry> generatedArchive(QRandomGenerator &random)
         if (random.bounded(3u) == 0)
             entry.comment = "a comment of " + entry.name;
         entry.madeBy = random.bounded(2u) ? 0x031e : 0x0014;
+        const auto bytesAfter = [&] {
+            QByteArray after(int(1 + random.bounded(40u)), Qt::Uninitialized);
+            for (char &c : after)
+                c = char(random.bounded(256u));
+            return after;
+        };
+        switch (corners) {
+        case Corners::None:
+            break;
+        case Corners::NarrowDescriptors:
+            entry.zip64 = true;
+            entry.descriptor = true;
+            entry.narrowDescriptor = true;
+            entry.after = bytesAfter();
+            break;
+        case Corners::CompressedOnly:
+            entry.zip64 = true;
+            entry.zip64CompressedOnly = true;
+            break;
+        case Corners::Any:
+            entry.narrowDescriptor = random.bounded(2u) == 1;
+            entry.zip64CompressedOnly = random.bounded(2u) == 1;
+            if (random.bounded(3u) == 0)
+                entry.after = bytesAfter();
+            break;
+        }
         switch (random.bounded(6u)) {
         case 0:
             entry.dosTime = MissingHourTime;
@@ -248,6 +283,8 @@ private slots:
     void refusals_data();
     void refusals();
     void looseStateInPlaceOfArchive();
+    void unsplicedDescriptors_data();
+    void unsplicedDescriptors();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -416,16 +453,28 @@ void TestArchives::saveChangesChosenStateAlone()
 // extra fields, data descriptor, data, time and comment, and the chosen one
 // its time, extra fields and compression. In a time zone with a missing
 // hour, which a time taken through the clock would move.
+Q_DECLARE_METATYPE(Corners)
+
 void TestArchives::saveKeepsEveryOtherByte_data()
 {
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<Corners>("corners");
     for (quint32 seed = 1; seed <= 24; ++seed)
-        QTest::addRow("archive %u", seed) << seed;
+        QTest::addRow("archive %u", seed) << seed << Corners::None;
+    for (quint32 seed = 1; seed <= 4; ++seed) {
+        QTest::addRow("archive %u, 32-bit descriptors of ZIP64 entries, bytes after each", seed)
+            << seed << Corners::NarrowDescriptors;
+        QTest::addRow("archive %u, ZIP64 entries with only the compressed size escaped", seed)
+            << seed << Corners::CompressedOnly;
+    }
+    for (quint32 seed = 25; seed <= 36; ++seed)
+        QTest::addRow("archive %u, corners at random", seed) << seed << Corners::Any;
 }
 
 void TestArchives::saveKeepsEveryOtherByte()
 {
     QFETCH(quint32, seed);
+    QFETCH(Corners, corners);
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
     followTimeZone();
@@ -438,7 +487,7 @@ void TestArchives::saveKeepsEveryOtherByte()
     });
 
     QRandomGenerator random(seed);
-    QList<ZipWriter::Entry> entries = generatedArchive(random);
+    QList<ZipWriter::Entry> entries = generatedArchive(random, corners);
     const QByteArray comment = random.bounded(2u) ? QByteArray("the archive's comment") : QByteArray();
     const QString path = m_dir->filePath(u"game.bsz"_s);
     QVERIFY(write(path, ZipWriter::zipOf(entries, comment)));
@@ -689,6 +738,44 @@ void TestArchives::looseStateInPlaceOfArchive()
     QCOMPARE(stored.error, u"Cannot save file “%1”:\nIt is no longer an archive of save states."_s.arg(
                                QDir::toNativeSeparators(path)));
     QCOMPARE(read(path), loose);
+}
+
+void TestArchives::unsplicedDescriptors_data()
+{
+    QTest::addColumn<bool>("zip64");
+    QTest::addColumn<int>("field"); // of the descriptor, after its signature: 0 the CRC-32, 1 and 2 the sizes
+    QTest::newRow("a descriptor's compressed size other than the directory's") << false << 1;
+    QTest::newRow("a descriptor's size other than the directory's") << false << 2;
+    QTest::newRow("a ZIP64 entry's descriptor's compressed size") << true << 1;
+}
+
+// An entry whose data descriptor agrees with its directory in no form the
+// editor knows opens (libzip does not read descriptors), but a save into it
+// is refused with the reason, and the archive keeps every byte: where that
+// descriptor ends cannot be told.
+void TestArchives::unsplicedDescriptors()
+{
+    QFETCH(bool, zip64);
+    QFETCH(int, field);
+    ZipWriter::Entry slot;
+    slot.name = "Quick/Slot 1.bst";
+    slot.data = sample(u"bsnes-slot1.bst"_s);
+    slot.descriptor = true;
+    slot.zip64 = zip64;
+    QByteArray archive = ZipWriter::zipOf({slot});
+    const qsizetype descriptor = archive.indexOf("PK\x07\x08");
+    QVERIFY(descriptor > 0);
+    const qsizetype at = descriptor + 4 + (field == 0 ? 0 : zip64 ? 4 + 8 * (field - 1) : 4 * field);
+    archive[at] = char(archive[at] ^ 0x01);
+    const QString path = m_dir->filePath(u"game.bsz"_s);
+    QVERIFY(write(path, archive));
+    SaveState state;
+    const Loaded loaded = state.load(path);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    const Stored stored = state.store(path, {8, 42, 4, 80});
+    QCOMPARE(stored.error, u"Cannot save file “%1”:\nThe ZIP archive is damaged: an entry's data descriptor does not "
+                           "agree with its directory."_s.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(read(path), archive);
 }
 
 QTEST_GUILESS_MAIN(TestArchives)

@@ -2,7 +2,10 @@
 // writer never makes: data descriptors with and without their signature,
 // ZIP64 extra fields on small entries, other extra fields, comments, any
 // "version made by", DOS times that do not exist in some time zones, and a
-// DOS date of 0. The same entries always give the same bytes.
+// DOS date of 0; and what some writers make against the format: a 32-bit
+// data descriptor in an entry with a ZIP64 extra field, only the compressed
+// size escaped to the ZIP64 extra field, bytes between an entry and the
+// next. The same entries always give the same bytes.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +26,10 @@ struct Entry
     bool descriptorSigned = true;  // the descriptor's own signature before them
     bool zip64 = false;            // sizes in a ZIP64 extra field, their 32-bit fields escaped
     bool zip64Offset = false;      // the central record's offset there too
+    bool zip64CompressedOnly = false; // with zip64: only the compressed size's fields escaped (the
+                                      // local extra field keeps both sizes, the central one that alone)
+    bool narrowDescriptor = false; // with zip64 and descriptor: the descriptor's sizes of 32 bits all the same
+    QByteArray after;              // bytes after the entry, before the next
     QByteArray localExtra;         // further extra fields, as they stand
     QByteArray centralExtra;
     QByteArray comment;
@@ -85,6 +92,7 @@ inline QByteArray zipOf(const QList<Entry> &entries, const QByteArray &comment =
         }
         extra += entry.localExtra;
         const quint16 flags = quint16((entry.descriptor ? 0x0008 : 0) | 0x0800);
+        const bool sizeEscaped = entry.zip64 && !entry.zip64CompressedOnly;
         le32(&out, 0x04034b50);
         le16(&out, entry.zip64 ? 45 : 20);
         le16(&out, flags);
@@ -93,7 +101,7 @@ inline QByteArray zipOf(const QList<Entry> &entries, const QByteArray &comment =
         le16(&out, entry.dosDate);
         le32(&out, entry.descriptor ? 0 : crc);
         le32(&out, entry.zip64 ? 0xffffffff : entry.descriptor ? 0 : quint32(packed.size()));
-        le32(&out, entry.zip64 ? 0xffffffff : entry.descriptor ? 0 : quint32(entry.data.size()));
+        le32(&out, sizeEscaped ? 0xffffffff : entry.descriptor ? 0 : quint32(entry.data.size()));
         le16(&out, quint32(entry.name.size()));
         le16(&out, quint32(extra.size()));
         out += entry.name;
@@ -103,7 +111,7 @@ inline QByteArray zipOf(const QList<Entry> &entries, const QByteArray &comment =
             if (entry.descriptorSigned)
                 le32(&out, 0x08074b50);
             le32(&out, crc);
-            if (entry.zip64) {
+            if (entry.zip64 && !entry.narrowDescriptor) {
                 le64(&out, quint64(packed.size()));
                 le64(&out, quint64(entry.data.size()));
             } else {
@@ -111,6 +119,7 @@ inline QByteArray zipOf(const QList<Entry> &entries, const QByteArray &comment =
                 le32(&out, quint32(entry.data.size()));
             }
         }
+        out += entry.after;
     }
     const quint64 directory = quint64(out.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -119,13 +128,14 @@ inline QByteArray zipOf(const QList<Entry> &entries, const QByteArray &comment =
         const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(entry.data.constData()),
                                           uInt(entry.data.size())));
         QByteArray extra;
+        const bool sizeEscaped = entry.zip64 && !entry.zip64CompressedOnly;
         if (entry.zip64 || entry.zip64Offset) {
             le16(&extra, 0x0001);
-            le16(&extra, (entry.zip64 ? 16 : 0) + (entry.zip64Offset ? 8 : 0));
-            if (entry.zip64) {
+            le16(&extra, (sizeEscaped ? 8 : 0) + (entry.zip64 ? 8 : 0) + (entry.zip64Offset ? 8 : 0));
+            if (sizeEscaped)
                 le64(&extra, quint64(entry.data.size()));
+            if (entry.zip64)
                 le64(&extra, quint64(packed.size()));
-            }
             if (entry.zip64Offset)
                 le64(&extra, offsets[i]);
         }
@@ -139,7 +149,7 @@ inline QByteArray zipOf(const QList<Entry> &entries, const QByteArray &comment =
         le16(&out, entry.dosDate);
         le32(&out, crc);
         le32(&out, entry.zip64 ? 0xffffffff : quint32(packed.size()));
-        le32(&out, entry.zip64 ? 0xffffffff : quint32(entry.data.size()));
+        le32(&out, sizeEscaped ? 0xffffffff : quint32(entry.data.size()));
         le16(&out, quint32(entry.name.size()));
         le16(&out, quint32(extra.size()));
         le16(&out, quint32(entry.comment.size()));

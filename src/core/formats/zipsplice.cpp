@@ -7,6 +7,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace Core::Archive {
 
@@ -231,6 +233,9 @@ struct LocalRecord
     bool descriptorSigned = false;
     bool wideDescriptor = false;
     QList<Field> fields; // its CRC-32, compressed size and size
+    // Where the ZIP64 extra field keeps a size that a 32-bit field keeps
+    // too, the same: with the index of its field among `fields`.
+    QList<std::pair<qsizetype, Field>> copies;
     quint16 flags = 0;
 
     qsizetype end() const { return at + headerLength + dataLength + descriptorLength; }
@@ -252,31 +257,63 @@ QString readLocal(QByteArrayView archive, const Record &record, qsizetype dataEn
     local->flags = readLe16(archive, at + 6);
     qsizetype zip64Size = 0;
     const qsizetype zip64 = zip64Data(archive, at + LocalSize + name, extra, &zip64Size);
-    // A local header's ZIP64 extra field keeps the size, then the compressed size.
+    // A local header's ZIP64 extra field keeps the size, then the compressed
+    // size: both of them, even where only one 32-bit field says it stands
+    // there. A shorter one keeps only those whose fields say so, in that order.
     QList<Field> sizes;
-    if (!readFields(archive, {at + 22, at + 18}, zip64, zip64Size, &sizes))
+    if (zip64 >= 0 && zip64Size >= 16) {
+        for (const auto &[field, slot, index] : {std::tuple{at + 22, zip64, 2}, std::tuple{at + 18, zip64 + 8, 1}}) {
+            const quint32 value = readLe32(archive, field);
+            const Field wide{slot, true, readLe64(archive, slot)};
+            if (value == InZip64) {
+                sizes.append(wide);
+                continue;
+            }
+            sizes.append(Field{field, false, value});
+            if (wide.value == value)
+                local->copies.append({index, wide});
+        }
+    } else if (!readFields(archive, {at + 22, at + 18}, zip64, zip64Size, &sizes)) {
         return inconsistent();
+    }
     local->fields = {Field{at + 14, false, readLe32(archive, at + 14)}, sizes[1], sizes[0]};
     if (!within(at + local->headerLength, qint64(record.compressedSize.value), dataEnd))
         return inconsistent();
     local->dataLength = qsizetype(record.compressedSize.value);
     if (!(local->flags & HasDataDescriptor))
         return {};
-    // The data descriptor: the CRC-32 and both sizes, 8 bytes each in an
-    // entry with a ZIP64 extra field, perhaps after a signature of its own.
-    local->wideDescriptor = zip64 >= 0;
+    // The data descriptor: the CRC-32 and both sizes, perhaps after a
+    // signature of its own. The sizes take 8 bytes each in an entry with a
+    // ZIP64 extra field, as the format asks, but writers differ: the form
+    // is the one whose CRC-32 and sizes are the entry's, and it is kept.
+    // The form the format asks for is tried first, each signed before not.
     const qsizetype descriptor = at + local->headerLength + local->dataLength;
-    const qsizetype fieldsLength = local->wideDescriptor ? 20 : 12;
-    if (within(descriptor, 4 + fieldsLength, dataEnd) && readLe32(archive, descriptor) == DescriptorSignature
-        && readLe32(archive, descriptor + 4) == record.crc.value) {
-        local->descriptorSigned = true;
-        local->descriptorLength = 4 + fieldsLength;
-    } else if (within(descriptor, fieldsLength, dataEnd) && readLe32(archive, descriptor) == record.crc.value) {
-        local->descriptorLength = fieldsLength;
-    } else {
-        return inconsistent();
+    const bool zip64Asked = zip64 >= 0;
+    for (const bool wide : {zip64Asked, !zip64Asked}) {
+        for (const bool signed_ : {true, false}) {
+            const qsizetype length = (signed_ ? 4 : 0) + (wide ? 20 : 12);
+            if (!within(descriptor, length, dataEnd))
+                continue;
+            qsizetype field = descriptor;
+            if (signed_) {
+                if (readLe32(archive, field) != DescriptorSignature)
+                    continue;
+                field += 4;
+            }
+            const auto size = [&](qsizetype n) {
+                return wide ? readLe64(archive, field + 4 + 8 * n) : quint64(readLe32(archive, field + 4 + 4 * n));
+            };
+            if (readLe32(archive, field) == record.crc.value && size(0) == record.compressedSize.value
+                && size(1) == record.size.value) {
+                local->descriptorSigned = signed_;
+                local->wideDescriptor = wide;
+                local->descriptorLength = length;
+                return {};
+            }
+        }
     }
-    return {};
+    return damaged(QCoreApplication::translate("Formats", "an entry's data descriptor does not agree with its "
+                                                          "directory"));
 }
 
 QString unknownMethod()
@@ -360,7 +397,13 @@ QString spliceEntry(QByteArrayView archive, qint64 index, QByteArrayView data, Q
             return tooLargeToWrite();
         putField(out, header + field.at - local.at, field, newValues[i]);
     }
+    for (const auto &[i, copy] : local.copies) {
+        if (!((local.flags & HasDataDescriptor) && copy.value == 0))
+            putField(out, header + copy.at - local.at, copy, newValues[i]);
+    }
     out->append(entryData);
+    if (local.descriptorLength > 0 && !local.wideDescriptor && (compressedSize >= InZip64 || size >= InZip64))
+        return tooLargeToWrite();
     if (local.descriptorLength > 0) {
         if (local.descriptorSigned)
             Bytes::appendLe32(out, DescriptorSignature);
