@@ -270,10 +270,12 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     </message>
     <message>
         <source>Saved “%1” at %2.</source>
+        <extracomment>The status bar after a save: %1 is the file&apos;s name, %2 the time.</extracomment>
         <translation>„%1“ um %2 gespeichert.</translation>
     </message>
     <message>
         <source>Saved “%1” in “%2” at %3.</source>
+        <extracomment>The status bar after a save into an archive: %1 is the state&apos;s name, e.g. Slot 1, %2 the archive&apos;s file name, %3 the time.</extracomment>
         <translation>„%1“ in „%2“ um %3 gespeichert.</translation>
     </message>
     <message>
@@ -314,11 +316,6 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>Die Felder zeigen, was das Spiel um %1 hielt.</translation>
     </message>
     <message>
-        <source>Written into the game RetroArch runs at %1 at %2.</source>
-        <extracomment>The status bar after a save into the running game: %1 is RetroArch&apos;s address, %2 the time.</extracomment>
-        <translation>In das Spiel geschrieben, das RetroArch unter %1 ausführt, um %2.</translation>
-    </message>
-    <message>
         <source>RetroArch at %1</source>
         <extracomment>The status bar of a running game, first line: %1 is RetroArch&apos;s address.</extracomment>
         <translation>RetroArch unter %1</translation>
@@ -332,6 +329,21 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <source>Live numbers, read at %1</source>
         <extracomment>The status bar of a running game, third line: %1 is the time.</extracomment>
         <translation>Laufende Zähler, gelesen um %1</translation>
+    </message>
+    <message>
+        <source>“%1” was not opened: RetroArch is being asked. Open it once it has answered.</source>
+        <extracomment>The status bar when a file comes to be opened while RetroArch is asked.</extracomment>
+        <translation>„%1“ wurde nicht geöffnet: RetroArch wird gerade gefragt. Öffnen Sie die Datei, sobald es geantwortet hat.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1 now runs “%2”, no longer “%3”: the fields show the numbers of the game it runs now.</source>
+        <extracomment>After Refresh found another game: %1 is RetroArch&apos;s address, %2 the game it runs now, %3 the one whose numbers the window showed.</extracomment>
+        <translation>RetroArch unter %1 führt jetzt „%2“ aus, nicht mehr „%3“: Die Felder zeigen die Zähler des Spiels, das es jetzt ausführt.</translation>
+    </message>
+    <message>
+        <source>Written into the game at %1</source>
+        <extracomment>The status bar of a running game after Save wrote into it, third line: %1 is the time.</extracomment>
+        <translation>In das Spiel geschrieben um %1</translation>
     </message>
 </context>
 <context>
@@ -729,6 +741,10 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <source>The %1 save state is not laid out as the editor knows it. The editor knows this core&apos;s states as it writes them on x86-64 processors, and finds other values where they keep the processor&apos;s registers.</source>
         <translation>Der Speicherstand von %1 ist nicht so aufgebaut, wie der Editor ihn kennt. Der Editor kennt die Speicherstände dieses Cores, wie er sie auf x86-64-Prozessoren schreibt, und findet andere Werte dort, wo sie die Register des Prozessors halten.</translation>
     </message>
+    <message>
+        <source>an entry&apos;s data descriptor does not agree with its directory</source>
+        <translation>der Datendeskriptor eines Eintrags stimmt nicht mit seinem Verzeichnis überein</translation>
+    </message>
 </context>
 <context>
     <name>LiveGame</name>
@@ -794,6 +810,25 @@ If the core is one for the Super NES, RetroArch lacks its information file: upda
         <translation>RetroArch unter %1 führt ein Spiel von „%2“ aus; das ist weder das Super NES („super_nes“) noch einer seiner Cores, die der Editor kennt.
 
 Ist der Core einer für das Super NES, fehlt RetroArch seine Informationsdatei: sie unter Main Menu &gt; Online Updater &gt; Update Core Info Files aktualisieren, oder das Spiel mit einem Core spielen, den der Editor kennt: %3.</translation>
+    </message>
+    <message>
+        <source>%1, of no CRC-32</source>
+        <extracomment>A game RetroArch runs, told from another of the same file name: %1 is its file name.</extracomment>
+        <translation>%1, ohne CRC-32</translation>
+    </message>
+    <message>
+        <source>%1, CRC-32 %2</source>
+        <extracomment>A game RetroArch runs, told from another of the same file name: %1 is its file name, %2 its CRC-32.</extracomment>
+        <translation>%1, CRC-32 %2</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1 now runs “%2”, not “%3”, whose numbers the window shows, so nothing was written into it.
+
+To change the numbers of the game it runs now, read them first with File &gt; Refresh.</source>
+        <extracomment>%1 is RetroArch&apos;s address; %2 the game it runs now, %3 the one whose numbers the window shows.</extracomment>
+        <translation>RetroArch unter %1 führt jetzt „%2“ aus, nicht „%3“, dessen Zähler das Fenster zeigt, daher wurde nichts hineingeschrieben.
+
+Um die Zähler des Spiels zu ändern, das es jetzt ausführt, lesen Sie sie zuerst mit Datei &gt; Aktualisieren.</translation>
     </message>
 </context>
 <context>
