@@ -7,6 +7,12 @@
 // on the processor the core was built for. The editor knows the layout of
 // x86-64 (and so of every processor with its type sizes) and checks the
 // registers that must agree with each other before it trusts it.
+//
+// The two builds are told apart by their states' sizes alone. They lay out
+// everything alike up to the end of the WRAM, and the editor reads and
+// writes nothing after it: a state of one build cut or padded to the
+// other's size is named by the other, and edited at the same place as its
+// own build would be, the rest of it kept as it is.
 #pragma once
 
 #include "core/formats/formats.h"
