@@ -1,5 +1,7 @@
 #include "core/formats/outsidetext.h"
 
+#include <algorithm>
+
 namespace Core {
 
 namespace {
