@@ -1234,7 +1234,10 @@ void TestWindow::outsideNamesActOnNothing()
     open(archive);
     QCOMPARE(m_prompts->warnings, QStringList());
     const QRect screen = m_window->screen()->availableGeometry();
-    QVERIFY2(m_window->frameGeometry().width() <= screen.width(), qPrintable(QString::number(m_window->width())));
+    // The window as its layout makes it (the offscreen platform may not
+    // resize the frame at once), with the State row inside it.
+    const int width = std::max(m_window->centralWidget()->width(), chooser()->geometry().right() + 1);
+    QVERIFY2(width <= screen.width(), qPrintable(QString::number(width)));
     QCOMPARE(chooser()->count(), 2);
     const QString row = chooser()->currentText();
     QVERIFY2(!actsOnText(row), qPrintable(row));
