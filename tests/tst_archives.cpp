@@ -19,6 +19,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +68,19 @@ QByteArray archiveOf(const QList<Entry> &entries)
     zip_error_fini(&error);
     return bytes;
 }
+
+// Whether the libzip the editor reads archives with checks an entry's data
+// descriptor against its directory, as libzip 1.10 and later do (Debian
+// 13): it then refuses a ZIP64 entry whose descriptor has sizes of 32 bits,
+// and one whose descriptor disagrees, when the archive is opened.
+bool libzipChecksDescriptors()
+{
+    const QList<QByteArray> version = QByteArray(zip_libzip_version()).split('.');
+    return version.size() >= 2 && (version[0].toInt() > 1 || (version[0].toInt() == 1 && version[1].toInt() >= 10));
+}
+
+// The refusal of such an archive then.
+const QString DirectoryDisagrees = u"The ZIP archive is damaged: its directory does not agree with its entries."_s;
 
 // The C library's clock follows TZ as it is now.
 void followTimeZone()
@@ -493,6 +507,13 @@ void TestArchives::saveKeepsEveryOtherByte()
     QVERIFY(write(path, ZipWriter::zipOf(entries, comment)));
     SaveState state;
     const Loaded first = state.load(path);
+    if (libzipChecksDescriptors() && std::any_of(entries.cbegin(), entries.cend(), [](const ZipWriter::Entry &entry) {
+            return entry.zip64 && entry.descriptor && entry.narrowDescriptor;
+        })) {
+        QVERIFY2(first.error.endsWith(DirectoryDisagrees), qPrintable(first.error));
+        QCOMPARE(read(path), ZipWriter::zipOf(entries, comment));
+        return;
+    }
     QVERIFY2(first.ok(), qPrintable(first.error));
 
     QList<qsizetype> order;
@@ -750,9 +771,10 @@ void TestArchives::unsplicedDescriptors_data()
 }
 
 // An entry whose data descriptor agrees with its directory in no form the
-// editor knows opens (libzip does not read descriptors), but a save into it
-// is refused with the reason, and the archive keeps every byte: where that
-// descriptor ends cannot be told.
+// editor knows opens where libzip does not read descriptors (before 1.10),
+// but a save into it is refused with the reason, and the archive keeps
+// every byte: where that descriptor ends cannot be told. A later libzip
+// refuses it on opening.
 void TestArchives::unsplicedDescriptors()
 {
     QFETCH(bool, zip64);
@@ -771,6 +793,11 @@ void TestArchives::unsplicedDescriptors()
     QVERIFY(write(path, archive));
     SaveState state;
     const Loaded loaded = state.load(path);
+    if (libzipChecksDescriptors()) {
+        QVERIFY2(loaded.error.endsWith(DirectoryDisagrees), qPrintable(loaded.error));
+        QCOMPARE(read(path), archive);
+        return;
+    }
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     const Stored stored = state.store(path, {8, 42, 4, 80});
     QCOMPARE(stored.error, u"Cannot save file “%1”:\nThe ZIP archive is damaged: an entry's data descriptor does not "
