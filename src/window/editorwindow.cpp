@@ -28,8 +28,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <climits>
-
 using Core::Counter;
 using namespace Qt::StringLiterals;
 
@@ -477,9 +475,9 @@ void EditorWindow::showStates()
         const QString format = state.time.isValid()
             ? tr("%1 (%2)").arg(u"%1"_s, QLocale().toString(state.time, QLocale::ShortFormat))
             : u"%1"_s;
-        const QString text = fittedSentence(format, {state.name}, m_stateChooser->fontMetrics(), room);
-        m_stateChooser->addItem(text, state.key);
-        const bool cut = text != fittedSentence(format, {state.name}, m_stateChooser->fontMetrics(), INT_MAX);
+        bool cut = false;
+        m_stateChooser->addItem(fittedSentence(format, {state.name}, m_stateChooser->fontMetrics(), room, &cut),
+                                state.key);
         const QString tip = cut ? wholeToolTip({state.name}, this) : QString();
         m_stateChooser->setItemData(m_stateChooser->count() - 1, tip, Qt::ToolTipRole);
         if (state.key == m_saveState.stateKey()) {
@@ -603,12 +601,10 @@ void EditorWindow::showSaved()
 void EditorWindow::showFittedMessage(const QString &format, const QStringList &names)
 {
     // As wide as the status bar draws a message: all of it less 18 pixels.
-    const QString message = fittedSentence(format, names, statusBar()->fontMetrics(), statusBar()->width() - 18);
-    m_fittedMessage = message;
-    statusBar()->showMessage(message);
-    statusBar()->setToolTip(message == fittedSentence(format, names, statusBar()->fontMetrics(), INT_MAX)
-                                ? QString()
-                                : wholeToolTip(names, this));
+    bool cut = false;
+    m_fittedMessage = fittedSentence(format, names, statusBar()->fontMetrics(), statusBar()->width() - 18, &cut);
+    statusBar()->showMessage(m_fittedMessage);
+    statusBar()->setToolTip(cut ? wholeToolTip(names, this) : QString());
 }
 
 void EditorWindow::about()
@@ -814,9 +810,9 @@ void EditorWindow::showLive(const Live::Game &game, bool written)
         m_fields[i]->setText(shown[i]);
     enableCommands();
     // A line each, cut in the middle where it would be wider than the
-    // window; the lines in full as the tooltip.
-    // The address, the game's name and the console come from outside
-    // (the settings, RetroArch): each made visible where it stands.
+    // window; the lines in full as the tooltip. The address, the game's name
+    // and the console come from outside (the settings, RetroArch): each is
+    // made visible where it stands.
     const QStringList lines{
         //: The status bar of a running game, first line: %1 is RetroArch's address.
         tr("RetroArch at %1").arg(Core::visibleText(m_live->address())),

@@ -17,7 +17,8 @@ QString fittedName(const QString &text, const QFontMetrics &metrics, int width)
     return metrics.elidedText(Core::visibleText(text), Qt::ElideMiddle, std::max(width, 0));
 }
 
-QString fittedSentence(const QString &format, const QStringList &names, const QFontMetrics &metrics, int width)
+QString fittedSentence(const QString &format, const QStringList &names, const QFontMetrics &metrics, int width,
+                       bool *cut)
 {
     // In one pass, as QString::arg with several arguments: a name that
     // holds "%2" stays as it is.
@@ -38,7 +39,10 @@ QString fittedSentence(const QString &format, const QStringList &names, const QF
     for (const QString &name : names)
         shown << Core::visibleText(name);
     const QString whole = filled(shown);
-    if (metrics.horizontalAdvance(whole) <= width)
+    const bool fits = metrics.horizontalAdvance(whole) <= width;
+    if (cut)
+        *cut = !fits;
+    if (fits)
         return whole;
     // The room the sentence's own words leave, shared by the names: each
     // narrower than its share keeps its width, and the rest split what is left.
@@ -46,23 +50,23 @@ QString fittedSentence(const QString &format, const QStringList &names, const QF
     QList<int> widths;
     for (const QString &name : shown)
         widths << metrics.horizontalAdvance(name);
-    QList<qsizetype> cut;
+    QList<qsizetype> toCut;
     for (qsizetype i = 0; i < shown.size(); ++i)
-        cut << i;
-    for (bool settled = false; !settled && !cut.isEmpty();) {
+        toCut << i;
+    for (bool settled = false; !settled && !toCut.isEmpty();) {
         settled = true;
-        const int share = room / int(cut.size());
-        for (qsizetype k = 0; k < cut.size(); ++k) {
-            if (widths[cut[k]] <= share) {
-                room -= widths[cut[k]];
-                cut.removeAt(k);
+        const int share = room / int(toCut.size());
+        for (qsizetype k = 0; k < toCut.size(); ++k) {
+            if (widths[toCut[k]] <= share) {
+                room -= widths[toCut[k]];
+                toCut.removeAt(k);
                 settled = false;
                 break;
             }
         }
     }
-    for (const qsizetype i : cut)
-        shown[i] = metrics.elidedText(shown[i], Qt::ElideMiddle, std::max(room / int(cut.size()), 0));
+    for (const qsizetype i : toCut)
+        shown[i] = metrics.elidedText(shown[i], Qt::ElideMiddle, std::max(room / int(toCut.size()), 0));
     return filled(shown);
 }
 

@@ -17,8 +17,9 @@ QString fittedName(const QString &text, const QFontMetrics &metrics, int width);
 // `format` with `names` (outside text) in its %1, %2, … and nothing else to
 // fill, each name made visible and, where the whole would be wider than
 // `width` pixels, the names cut in the middle until it fits: a short one
-// keeps its share for the others.
-QString fittedSentence(const QString &format, const QStringList &names, const QFontMetrics &metrics, int width);
+// keeps its share for the others. `*cut` (where given) says whether any was.
+QString fittedSentence(const QString &format, const QStringList &names, const QFontMetrics &metrics, int width,
+                       bool *cut = nullptr);
 
 // A tooltip showing `lines` whole as plain text, never as markup: each line
 // made visible and broken where it would be wider than the screen `near`

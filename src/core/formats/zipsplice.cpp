@@ -379,8 +379,11 @@ QString spliceEntry(QByteArrayView archive, qint64 index, QByteArrayView data, Q
     const qint64 newSize = qint64(archive.size()) + delta;
     if (newSize > MaximumContentSize)
         return tooLargeToWrite();
-    // Every offset stays within 32 bits where a 32-bit field keeps it.
+    // Every offset stays within 32 bits where a 32-bit field keeps it, and
+    // so do the sizes a 32-bit data descriptor keeps.
     const auto fits = [](const Field &field, quint64 value) { return field.wide || value < InZip64; };
+    if (local.descriptorLength > 0 && !local.wideDescriptor && (compressedSize >= InZip64 || size >= InZip64))
+        return tooLargeToWrite();
 
     out->reserve(qsizetype(newSize));
     out->append(archive.first(local.at));
@@ -402,8 +405,6 @@ QString spliceEntry(QByteArrayView archive, qint64 index, QByteArrayView data, Q
             putField(out, header + copy.at - local.at, copy, newValues[i]);
     }
     out->append(entryData);
-    if (local.descriptorLength > 0 && !local.wideDescriptor && (compressedSize >= InZip64 || size >= InZip64))
-        return tooLargeToWrite();
     if (local.descriptorLength > 0) {
         if (local.descriptorSigned)
             Bytes::appendLe32(out, DescriptorSignature);
