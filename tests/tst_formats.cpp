@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace Core;
@@ -25,6 +26,8 @@ namespace {
 constexpr std::array<char, 5> CartridgeCounters{2, 7, 15, 1, 1};
 // The first bytes of the cartridge's WRAM pattern: the same in every state.
 const QByteArray WramStart = QByteArray::fromHex("b72952b6145629ff");
+// The same of the test cartridge tests/emulators/tst_emulators.sh builds.
+const QByteArray OwnCartridgeWramStart = QByteArray::fromHex("70389c4e271389c4");
 
 QByteArray contentOf(const QString &name)
 {
@@ -178,6 +181,15 @@ void TestFormats::samples_data()
         QTest::addRow("retroarch snes9x2005 plus %s", compression)
             << u"retroarch-snes9x2005plus-%1.state"_s.arg(QLatin1String(compression)) << kind << qsizetype(564568)
             << u"RetroArch"_s << u"RetroArch (snes9x2005 plus)"_s << qint64(16 + 3148 + 65536);
+        // The same cores built for 32-bit ARM: 3088 bytes of structs, the
+        // state padded to eight bytes in its MEM block.
+        QTest::addRow("retroarch snes9x2005 32-bit ARM %s", compression)
+            << u"retroarch-snes9x2005-arm32-%1.state"_s.arg(QLatin1String(compression)) << kind
+            << qsizetype(16 + 529136 + 8) << u"RetroArch"_s << u"RetroArch (snes9x2005)"_s << qint64(16 + 3088 + 65536);
+        QTest::addRow("retroarch snes9x2005 plus 32-bit ARM %s", compression)
+            << u"retroarch-snes9x2005plus-arm32-%1.state"_s.arg(QLatin1String(compression)) << kind
+            << qsizetype(16 + 531672 + 8) << u"RetroArch"_s << u"RetroArch (snes9x2005 plus)"_s
+            << qint64(16 + 3088 + 65536);
     }
     // The header kept, then the values decompressed: 318101 bytes, the
     // work RAM 580 bytes into them. The format compresses its own values.
@@ -212,11 +224,15 @@ void TestFormats::samples()
     QCOMPARE(QString::fromLatin1(located.emulator->name), emulator);
     QCOMPARE(located.name, name);
     QCOMPARE(located.wramOffset, wramOffset);
-    QCOMPARE(unpacked.content.mid(wramOffset, WramStart.size()), WramStart);
-    // A later cartridge build stored other counters in the states of
-    // RetroArch's cores for small machines and wide screens.
+    // The states made by tests/emulators/tst_emulators.sh hold its
+    // cartridge's WRAM pattern; a later cartridge build stored other
+    // counters in the states of RetroArch's cores for small machines and
+    // wide screens.
+    const bool ownCartridge = file.contains(u"-arm32-"_s);
+    QCOMPARE(unpacked.content.mid(wramOffset, WramStart.size()), ownCartridge ? OwnCartridgeWramStart : WramStart);
     constexpr std::array<char, 5> LaterCounters{4, 12, 30, 2, 2};
-    const bool later = file.contains(u"snes9x200"_s) || file.contains(u"mesen-s"_s) || file.contains(u"bsnes-hd"_s);
+    const bool later = !ownCartridge
+        && (file.contains(u"snes9x200"_s) || file.contains(u"mesen-s"_s) || file.contains(u"bsnes-hd"_s));
     for (std::size_t i = 0; i < CounterAddresses.size(); ++i)
         QCOMPARE(unpacked.content.at(wramOffset + CounterAddresses[i]), later ? LaterCounters[i] : CartridgeCounters[i]);
 }
@@ -653,38 +669,86 @@ void TestFormats::formatRefusals_data()
 
     // snes9x2005's states carry no signature: a state of their size whose
     // registers the core could not have written is refused, whichever of
-    // them is off. Offsets are into the core's state, 16 bytes into the file.
+    // them is off, in the 64-bit layout and in 32-bit ARM's. Offsets are
+    // into the core's state, 16 bytes into the file.
     const QByteArray ra2005 = contentOf(u"retroarch-snes9x2005-plain.state"_s);
+    const QByteArray ra2005Arm32 = contentOf(u"retroarch-snes9x2005-arm32-plain.state"_s);
     const QString notLaidOut =
         u"The RetroArch (snes9x2005) save state is not laid out as the editor knows it. The editor knows this "
-        "core's states as it writes them on x86-64 processors, and finds other values where they keep the "
-        "processor's registers."_s;
-    const struct
+        "core's states as it writes them on 64-bit processors (x86-64 and ARM) and on 32-bit ARM, and finds "
+        "other values where they keep the processor's registers."_s;
+    struct Off
     {
         const char *row;
         qsizetype at;
         QByteArray bytes;
-    } offRegisters[]{
-        {"CPU flags past the last", 1, QByteArray("\x10", 1)},
-        {"a flag neither 0 nor 1", 5, QByteArray("\x02", 1)},
-        {"an event kind past the last", 9, QByteArray("\x05", 1)},
-        {"a scanline past a frame", 72, QByteArray("\x39\x01", 2)},
-        {"a negative scanline", 79, QByteArray("\x80", 1)},
-        {"a memory speed of 7 cycles", 80, QByteArray("\x07", 1)},
-        {"twice the memory speed not twice", 88, QByteArray("\x11", 1)},
-        {"a fast ROM speed of 12 cycles", 96, QByteArray("\x0c", 1)},
-        {"the status word past nine bits", 147, QByteArray("\x02", 1)},
-        {"the carry in the status word only", 146, QByteArray("\x25", 1)},
-        {"the zero flag against its byte", 161, QByteArray("\x00", 1)},
-        {"the negative flag against its byte", 162, QByteArray("\x80", 1)},
-        {"the overflow flag 2", 163, QByteArray("\x02", 1)},
-        {"the program bank unshifted", 144, QByteArray("\x01", 1)},
-        {"the data bank shifted wrong", 174, QByteArray("\x01", 1)},
     };
-    for (const auto &off : offRegisters) {
-        QByteArray state = ra2005;
-        state.replace(16 + off.at, off.bytes.size(), off.bytes);
-        QTest::addRow("retroarch snes9x2005, %s", off.row) << state << true << notLaidOut;
+    const struct
+    {
+        const char *layout;
+        const QByteArray &state;
+        std::vector<Off> offs;
+    } layouts[]{
+        {"64-bit",
+         ra2005,
+         {
+             {"CPU flags past the last", 1, QByteArray("\x10", 1)},
+             {"a flag neither 0 nor 1", 5, QByteArray("\x02", 1)},
+             {"an event kind past the last", 9, QByteArray("\x05", 1)},
+             {"a scanline past a frame", 72, QByteArray("\x39\x01", 2)},
+             {"a negative scanline", 79, QByteArray("\x80", 1)},
+             {"a memory speed of 7 cycles", 80, QByteArray("\x07", 1)},
+             {"twice the memory speed not twice", 88, QByteArray("\x11", 1)},
+             {"a fast ROM speed of 12 cycles", 96, QByteArray("\x0c", 1)},
+             {"the status word past nine bits", 147, QByteArray("\x02", 1)},
+             {"the carry in the status word only", 146, QByteArray("\x25", 1)},
+             {"the zero flag against its byte", 161, QByteArray("\x00", 1)},
+             {"the negative flag against its byte", 162, QByteArray("\x80", 1)},
+             {"the overflow flag 2", 163, QByteArray("\x02", 1)},
+             {"the program bank unshifted", 144, QByteArray("\x01", 1)},
+             {"the data bank shifted wrong", 174, QByteArray("\x01", 1)},
+         }},
+        {"32-bit ARM",
+         ra2005Arm32,
+         {
+             {"CPU flags past the last", 1, QByteArray("\x10", 1)},
+             {"the first flag 2", 4, QByteArray("\x02", 1)},
+             {"the second flag 2", 5, QByteArray("\x02", 1)},
+             {"the fourth flag 2", 7, QByteArray("\x02", 1)},
+             {"the fifth flag 2", 8, QByteArray("\x02", 1)},
+             {"an event kind past the last", 9, QByteArray("\x05", 1)},
+             {"a scanline past a frame", 40, QByteArray("\x39\x01", 2)},
+             {"a negative scanline", 43, QByteArray("\x80", 1)},
+             {"a memory speed of 7 cycles", 44, QByteArray("\x07", 1)},
+             {"a memory speed of 9 cycles", 44, QByteArray("\x09", 1)},
+             {"twice the memory speed one more", 48, QByteArray("\x11", 1)},
+             {"twice the memory speed one less", 48, QByteArray("\x0f", 1)},
+             {"a fast ROM speed of 9 cycles", 52, QByteArray("\x09", 1)},
+             {"a fast ROM speed of 12 cycles", 52, QByteArray("\x0c", 1)},
+             {"the changed-SRAM flag 2", 60, QByteArray("\x02", 1)},
+             {"the break flag 2", 68, QByteArray("\x02", 1)},
+             {"the interleave flag 2", 69, QByteArray("\x02", 1)},
+             {"the status word past nine bits", 91, QByteArray("\x02", 1)},
+             {"the carry in the status word only", 90, QByteArray("\x25", 1)},
+             {"the carry byte 2", 104, QByteArray("\x02", 1)},
+             {"the zero flag against its byte", 105, QByteArray("\x00", 1)},
+             {"the negative flag against its byte", 106, QByteArray("\x80", 1)},
+             {"the overflow flag 2", 107, QByteArray("\x02", 1)},
+             {"the overflow flag against the status word", 107, QByteArray("\x01", 1)},
+             {"the running flag 2", 108, QByteArray("\x02", 1)},
+             {"the program bank one more", 88, QByteArray("\x01", 1)},
+             {"the data bank one more", 89, QByteArray("\x01", 1)},
+             {"the shifted program bank one more", 114, QByteArray("\x01", 1)},
+             {"the shifted data bank one more", 118, QByteArray("\x01", 1)},
+         }},
+    };
+    for (const auto &layout : layouts) {
+        for (const Off &off : layout.offs) {
+            QByteArray state = layout.state;
+            QVERIFY2(state.mid(16 + off.at, off.bytes.size()) != off.bytes, off.row);
+            state.replace(16 + off.at, off.bytes.size(), off.bytes);
+            QTest::addRow("retroarch snes9x2005 %s, %s", layout.layout, off.row) << state << true << notLaidOut;
+        }
     }
     // A 32-bit build keeps pointers and longs in four bytes: its memory
     // speeds lie at 44, 48 and 52, where a 64-bit one keeps host pointers.
@@ -692,6 +756,20 @@ void TestFormats::formatRefusals_data()
     layout32.replace(16 + 44, 12, QByteArray("\x08\0\0\0\x10\0\0\0\x08\0\0\0", 12));
     layout32.replace(16 + 80, 24, QByteArray(24, '\0'));
     QTest::newRow("retroarch snes9x2005, a 32-bit layout's speeds") << layout32 << true << notLaidOut;
+    // The size alone names the layout: a state of one layout cut or padded
+    // to the other's size is checked where the other keeps its registers.
+    const auto resized = [&](const QByteArray &file, qsizetype size) {
+        QByteArray mem = file.sliced(16, le32(file, 12));
+        mem = mem.size() > size ? mem.first(size) : mem + QByteArray(size - mem.size(), '\0');
+        QByteArray state = file.first(8) + "MEM " + QByteArray(4, '\0') + mem
+            + QByteArray((8 - mem.size() % 8) % 8, '\0') + file.last(8);
+        putLe32(state, 12, quint32(mem.size()));
+        return state;
+    };
+    QTest::newRow("retroarch snes9x2005, a 64-bit state at the 32-bit ARM size")
+        << resized(ra2005, 529132) << true << notLaidOut;
+    QTest::newRow("retroarch snes9x2005, a 32-bit ARM state at the 64-bit size")
+        << resized(ra2005Arm32, 562192) << true << notLaidOut;
     QTest::newRow("retroarch snes9x2005, zeros of its size")
         << ra2005.first(16) + QByteArray(le32(ra2005, 12), '\0') + ra2005.last(8) << true << notLaidOut;
     // Another size is another build, which no state has proven.

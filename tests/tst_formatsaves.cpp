@@ -123,6 +123,10 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         {"retroarch-snes9x2005-rzip.state", "RetroArch (snes9x2005)", Compression::Rzip},
         {"retroarch-snes9x2005plus-plain.state", "RetroArch (snes9x2005 plus)", Compression::None},
         {"retroarch-snes9x2005plus-rzip.state", "RetroArch (snes9x2005 plus)", Compression::Rzip},
+        {"retroarch-snes9x2005-arm32-plain.state", "RetroArch (snes9x2005)", Compression::None},
+        {"retroarch-snes9x2005-arm32-rzip.state", "RetroArch (snes9x2005)", Compression::Rzip},
+        {"retroarch-snes9x2005plus-arm32-plain.state", "RetroArch (snes9x2005 plus)", Compression::None},
+        {"retroarch-snes9x2005plus-arm32-rzip.state", "RetroArch (snes9x2005 plus)", Compression::Rzip},
         {"retroarch-mesen-s-plain.state", "RetroArch (Mesen-S)", Compression::None},
         {"retroarch-mesen-s-rzip.state", "RetroArch (Mesen-S)", Compression::Rzip},
         {"retroarch-bsnes-hd-plain.state", "RetroArch (bsnes-hd beta 114.2)", Compression::None},
@@ -137,9 +141,10 @@ void TestFormatSaves::saveChangesFiveBytes_data()
         const QByteArray file = sample(name);
         // A later cartridge build stored other counters in bsnes's states
         // and in those of RetroArch's cores for small machines and wide
-        // screens.
-        const bool laterBuild = name.startsWith(u"bsnes"_s) || name.contains(u"snes9x200"_s)
-            || name.contains(u"mesen-s"_s) || name.contains(u"bsnes-hd"_s);
+        // screens; the 32-bit ARM states hold the first build's again.
+        const bool laterBuild = !name.contains(u"-arm32-"_s)
+            && (name.startsWith(u"bsnes"_s) || name.contains(u"snes9x200"_s) || name.contains(u"mesen-s"_s)
+                || name.contains(u"bsnes-hd"_s));
         const Texts cartridge = laterBuild ? Texts{u"5"_s, u"12"_s, u"2"_s, u"30"_s} : CartridgeTexts;
         // Mesen 2 packs its own values, bsnes its machine state.
         const QString own = name.endsWith(u".mss"_s) ? u"zlib"_s : name.startsWith(u"bsnes"_s) ? u"RLE"_s : QString();
