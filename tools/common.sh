@@ -25,9 +25,17 @@ TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libgli
 # needs to allow states; SDL2 and OpenMP for Mesen 2's core and bsnes;
 # libpng for the standalone Snes9x and GTK 3 for the standalone bsnes (both
 # named for the 64-bit time on Debian 13); unzip to look into bsnes's archives.
+# For the cores built for 64-bit and 32-bit ARM: qemu-user runs them, and the
+# tests' own frontend is built for each with clang and lld against the cross
+# C libraries (gcc's cross compilers would conflict with gcc-multilib) and
+# Debian's zlib for that processor (":arm64" and ":armhf" are installed
+# through multiarch, which need_packages enables).
 EMULATOR_PACKAGES=(cc65 retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance mednafen socat xvfb xdotool gzip libretro-core-info libsdl2-2.0-0
-    libgomp1 'libpng16-16t64|libpng16-16' libx11-6 libxext6 zlib1g 'libgtk-3-0t64|libgtk-3-0' unzip)
+    libgomp1 'libpng16-16t64|libpng16-16' libx11-6 libxext6 zlib1g 'libgtk-3-0t64|libgtk-3-0' unzip
+    qemu-user-static clang lld libc6-dev-arm64-cross libc6-dev-armhf-cross
+    'libgcc-14-dev-arm64-cross|libgcc-12-dev-arm64-cross' 'libgcc-14-dev-armhf-cross|libgcc-12-dev-armhf-cross'
+    zlib1g-dev:arm64 zlib1g-dev:armhf)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
 # watched by xev for the start-up times, and the C library's locales for the
 # start-up in German.
@@ -151,6 +159,14 @@ need_packages() {
         fi
     done
     [ $((${#missing[@]} + ${#choices[@]})) -eq 0 ] && return 0
+    # A package of another architecture (NAME:ARCH) needs that architecture
+    # known to dpkg before apt reads the archive's lists.
+    local arch
+    for package in ${missing[@]+"${missing[@]}"}; do
+        [[ $package == *:* ]] || continue
+        arch=${package##*:}
+        dpkg --print-foreign-architectures | grep -qx "$arch" || as_root dpkg --add-architecture "$arch"
+    done
     # Another install may hold the package database for a while; wait for it.
     as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
     # apt-cache's whole answer first, then the candidate in it: a reader
@@ -177,11 +193,13 @@ need_packages() {
 # own architecture, or for all. dpkg-query answers with a line for each
 # architecture it knows NAME for: a machine that has i386 enabled beside
 # amd64 often has a library installed for both, or for i386 alone, which
-# does not serve the programs of its own architecture.
+# does not serve the programs of its own architecture. NAME:OTHER asks for
+# the architecture OTHER in place of ARCH.
 package_installed() {
-    local statuses
-    statuses=$(dpkg-query -W -f='${db:Status-Status} ${Architecture}\n' "$1" 2>/dev/null) || return 1
-    grep -qx -e "installed $2" -e "installed all" <<<"$statuses"
+    local statuses name=${1%%:*} arch=$2
+    [[ $1 != *:* ]] || arch=${1##*:}
+    statuses=$(dpkg-query -W -f='${db:Status-Status} ${Architecture}\n' "$name" 2>/dev/null) || return 1
+    grep -qx -e "installed $arch" -e "installed all" <<<"$statuses"
 }
 
 # need_build_depends DIR [-PPROFILE]: installs what DIR's debian/control

@@ -28,7 +28,8 @@
 # numbers as the editor shows them (lives one above the stored byte). NAMEs
 # pick configurations from the table by their first column; without them,
 # every one runs. --group shared-cores runs those of RetroArch with the
-# cores from ../shared/emulators, which need no X display; --group others
+# cores from ../shared/emulators and those of the ARM cores, which need no X
+# display; --group others
 # runs the rest: CTest runs the two side by side, each keeping about one
 # core busy. --make-only makes the states and keeps them in DIR as
 # <name>.state, <name>.mc0, <name>.000 or <name>.mss, with the cartridge as
@@ -67,6 +68,16 @@
 # status names the core (Snes9x 2010) in place of the console, which the
 # editor takes for a core it knows.
 #
+# The arm64-* and armhf-* configurations run RetroArch's snes9x2005 cores
+# built for 64-bit and 32-bit ARM (../shared/emulators/aarch64 and armhf),
+# which no RetroArch here can load: libretro_driver.c, a frontend of the
+# tests' own, is built here for that processor with clang and lld against
+# Debian's cross C libraries and its zlib for the processor, and runs the
+# core under qemu-user. It writes the core's state wrapped as RetroArch
+# wraps it (RASTATE, or RZIP around it); the editor's real window
+# (edit_in_window) changes it; the driver hands it back to the same core,
+# runs the cartridge, and reads WRAM and the SRAM copy through the core.
+#
 # bsnes keeps a game's states in one archive (<game>.bsz) with a slot an
 # entry, or, for a game kept as a folder, as loose .bst files. It saves the
 # cartridge into three slots in turn; the editor's real window
@@ -91,7 +102,8 @@ usage() {
 
 # name                             emulator   core or module           state compressed
 # (retroarch: a Debian core, READ_CORE_MEMORY; retroarch-srm: a shared core,
-# the .srm alone; retroarch-ram: a shared core, READ_CORE_RAM and the .srm),
+# the .srm alone; retroarch-ram: a shared core, READ_CORE_RAM and the .srm;
+# libretro-arm: a shared core for an ARM processor, under qemu-user),
 # and the core's options where they are not its defaults
 CONFIGS=(
     "retroarch-bsnes-accuracy-plain    retroarch  bsnes_mercury_accuracy     no"
@@ -121,6 +133,14 @@ CONFIGS=(
     "retroarch-mesen-s-rzip            retroarch-ram  mesen-s                yes"
     "retroarch-bsnes-hd-plain          retroarch-srm  bsnes_hd_beta          no"
     "retroarch-bsnes-hd-rzip           retroarch-srm  bsnes_hd_beta          yes"
+    "arm64-snes9x2005-plain            libretro-arm  aarch64/snes9x2005      no"
+    "arm64-snes9x2005-rzip             libretro-arm  aarch64/snes9x2005      yes"
+    "arm64-snes9x2005plus-plain        libretro-arm  aarch64/snes9x2005_plus no"
+    "arm64-snes9x2005plus-rzip         libretro-arm  aarch64/snes9x2005_plus yes"
+    "armhf-snes9x2005-plain            libretro-arm  armhf/snes9x2005        no"
+    "armhf-snes9x2005-rzip             libretro-arm  armhf/snes9x2005        yes"
+    "armhf-snes9x2005plus-plain        libretro-arm  armhf/snes9x2005_plus   no"
+    "armhf-snes9x2005plus-rzip         libretro-arm  armhf/snes9x2005_plus   yes"
     "live-snes9x2010                   retroarch-live  snes9x2010            -"
     "live-snes9x                       retroarch-live  snes9x                -"
     "live-snes9x2005                   retroarch-live  snes9x2005            -"
@@ -161,7 +181,7 @@ case "${1:-}" in
 esac
 wanted=("$@")
 
-for tool in ca65 ld65 retroarch socat Xvfb xdotool timeout od unzip; do
+for tool in ca65 ld65 retroarch socat Xvfb xdotool timeout od unzip clang ld.lld; do
     command -v "$tool" >/dev/null || {
         echo "FAIL: $tool is missing (tools/common.sh's EMULATOR_PACKAGES has what this test needs)" >&2
         exit 1
@@ -1228,6 +1248,85 @@ live_run() {
 # same_but_counters ORIGINAL EDITED RUN: both unpack alike (container, RZIP
 # chunk size, WRAM's place), to content of the same size that differs in
 # the five counters' bytes alone, each holding its EXPECTED value.
+# ---------------------------------------------------------------------------
+# RetroArch's cores for ARM processors, through libretro_driver under
+# qemu-user: the driver is built once a processor, into the work folder.
+
+# arm_target PROCESSOR: the triplet of the folder's processor (aarch64, armhf).
+arm_target() {
+    case $1 in
+        aarch64) echo aarch64-linux-gnu ;;
+        armhf) echo arm-linux-gnueabihf ;;
+    esac
+}
+
+# arm_qemu PROCESSOR: qemu-user for it (Debian 12 names it -static).
+arm_qemu() {
+    local name=qemu-aarch64
+    [ "$1" = aarch64 ] || name=qemu-arm
+    command -v "$name-static" || command -v "$name" \
+        || fail "$name is missing (tools/common.sh's EMULATOR_PACKAGES has what this test needs)"
+}
+
+# arm_driver PROCESSOR: libretro_driver built for it, in DRIVER.
+arm_driver() {
+    local target
+    target=$(arm_target "$1")
+    DRIVER=$work/libretro_driver-$1
+    [ -x "$DRIVER" ] && return 0
+    [ -e "/usr/$target/lib/libc.so" ] && [ -e "/usr/lib/$target/libz.a" ] \
+        || fail "the C library or zlib for $target is missing (tools/common.sh's EMULATOR_PACKAGES and" \
+            "EMULATOR_ARCHITECTURES have what this test needs)"
+    clang --target="$target" -fuse-ld=lld -std=c11 -D_GNU_SOURCE -O2 -Wall -Wextra -Werror \
+        -o "$DRIVER" "$here/libretro_driver.c" -Wl,-Bstatic -lz -Wl,-Bdynamic -ldl >"$work/driver-$1.log" 2>&1 \
+        || { cat "$work/driver-$1.log" >&2; fail "libretro_driver does not build for $target"; }
+}
+
+# arm_run RUN STEP ARGUMENTS...: the driver's step under qemu-user, the core
+# being the configuration's; its output in RUN/arm-STEP.log.
+arm_run() {
+    local run=$1 step=$2 processor=${core%%/*} qemu
+    shift 2
+    arm_driver "$processor"
+    qemu=$(arm_qemu "$processor")
+    timeout -k 5 120 "$qemu" -L "/usr/$(arm_target "$processor")" "$DRIVER" "$shared/${core}_libretro.so" \
+        "$run/cart.sfc" "$step" "$@" >"$run/arm-$step.log" 2>&1
+}
+
+arm_make() {
+    local run=$1 packing=plain
+    [ "$2" = no ] || packing=rzip
+    arm_run "$run" make "$run/cart.state" "$packing" "${ORIGINAL[@]}" \
+        || { cat "$run/arm-make.log" >&2; fail "the core made no state"; }
+    STATE=$run/cart.state
+}
+
+# arm_edit RUN: the editor's window opens the state, takes the numbers and
+# saves it, as a person does.
+arm_edit() {
+    local run=$1 status=0
+    timeout 60 "$edit_in_window" "$STATE" - "${EDIT_ARGS[@]}" >"$run/edit.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$run/edit.log" >&2
+        fail "the window ended with status $status on the state"
+    fi
+    grep -q "^RetroArch (snes9x2005" "$run/edit.log" || fail "the window saved no snes9x2005 state: $(cat "$run/edit.log")"
+}
+
+arm_load() {
+    local run=$1 status=0
+    arm_run "$run" load "$STATE" "${EXPECTED[@]}" || status=$?
+    WRAM=($(sed -n 's/^WRAM //p' "$run/arm-load.log"))
+    SRAM=($(sed -n 's/^SRAM //p' "$run/arm-load.log"))
+    if [ "$status" -ne 0 ]; then
+        cat "$run/arm-load.log" >&2
+        compare "in WRAM as the core shows it" "${WRAM[@]}" || true
+        compare "in the SRAM copy the cartridge's CPU made after the load, as the core shows it" \
+            "${SRAM[@]:0:5}" || true
+        fail "the core did not load the edited state with the values written"
+    fi
+}
+
 same_but_counters() {
     local before after wram want=() address i
     before=$("$unpack" "$1" "$3/original.content" 2>&1) || fail "the state the emulator wrote: $before"
@@ -1269,12 +1368,17 @@ for line in "${CONFIGS[@]}"; do
     fi
     if [ -n "$group" ]; then
         in_group=others
-        [[ $emulator != retroarch-* ]] || in_group=shared-cores
+        [[ $emulator != retroarch-* && $emulator != libretro-arm ]] || in_group=shared-cores
         [ "$in_group" = "$group" ] || continue
     fi
     config="$name"
     case $emulator in
         retroarch-srm | retroarch-ram) need_shared "${core}_libretro.so" || continue ;;
+        libretro-arm)
+            need_shared "${core}_libretro.so" || continue
+            [ -n "$make_dir" ] || [ -x "$edit_in_window" ] || fail "edit_in_window is not at $edit_in_window" \
+                "(EDIT_IN_WINDOW names it; the build makes it beside edit_savestate)"
+            ;;
         retroarch-live)
             [ -n "$make_dir" ] && continue
             [ -x "$live" ] || fail "retroarch_live is not at $live (RETROARCH_LIVE names it; the build makes it" \
@@ -1329,6 +1433,7 @@ for line in "${CONFIGS[@]}"; do
         retroarch) ra_make "$run" "$cores/${core}_libretro.so" "$compressed" ;;
         retroarch-srm) ra_shared_make "$run" "$shared/${core}_libretro.so" "$compressed" srm ;;
         retroarch-ram) ra_shared_make "$run" "$shared/${core}_libretro.so" "$compressed" ram ;;
+        libretro-arm) arm_make "$run" "$compressed" ;;
         mednafen) md_make "$run" "$core" "$compressed" ;;
         snes9x) s9_make "$run" "$compressed" ;;
         mesen) mesen_make "$run" ;;
@@ -1337,8 +1442,8 @@ for line in "${CONFIGS[@]}"; do
     esac
     kind=$(container "$STATE")
     case "${emulator%-*}/$compressed" in
-        retroarch/no) want="RetroArch RASTATE, plain" ;;
-        retroarch/yes) want="RetroArch RZIP" ;;
+        retroarch/no | libretro/no) want="RetroArch RASTATE, plain" ;;
+        retroarch/yes | libretro/yes) want="RetroArch RZIP" ;;
         snes9x/no) want="Snes9x, plain" ;;
         snes9x/yes) want="gzip" ;;
         mesen/*) want="Mesen 2" ;;
@@ -1384,7 +1489,11 @@ for line in "${CONFIGS[@]}"; do
         continue
     fi
     status=0
-    timeout 60 "$edit" "$STATE" "${EDIT_ARGS[@]}" >"$run/edit.log" 2>&1 || status=$?
+    if [ "$emulator" = libretro-arm ]; then
+        arm_edit "$run"
+    else
+        timeout 60 "$edit" "$STATE" "${EDIT_ARGS[@]}" >"$run/edit.log" 2>&1 || status=$?
+    fi
     if [ "$status" -ne 0 ]; then
         cat "$run/edit.log" >&2
         fail "the edit program ended with status $status on the $kind state"
@@ -1401,6 +1510,7 @@ for line in "${CONFIGS[@]}"; do
         retroarch) ra_load "$run" "$cores/${core}_libretro.so" "$compressed" ;;
         retroarch-srm) ra_shared_load "$run" "$shared/${core}_libretro.so" "$compressed" srm ;;
         retroarch-ram) ra_shared_load "$run" "$shared/${core}_libretro.so" "$compressed" ram ;;
+        libretro-arm) arm_load "$run" ;;
         mednafen) md_load "$run" "$core" "$compressed" ;;
         snes9x) s9_load "$run" ;;
         mesen) mesen_load "$run" ;;
