@@ -738,12 +738,12 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>Der Speicherstand von %1 gehört zu einem Game-Boy-Spiel.</translation>
     </message>
     <message>
-        <source>The %1 save state is not laid out as the editor knows it. The editor knows this core&apos;s states as it writes them on x86-64 processors, and finds other values where they keep the processor&apos;s registers.</source>
-        <translation>Der Speicherstand von %1 ist nicht so aufgebaut, wie der Editor ihn kennt. Der Editor kennt die Speicherstände dieses Cores, wie er sie auf x86-64-Prozessoren schreibt, und findet andere Werte dort, wo sie die Register des Prozessors halten.</translation>
-    </message>
-    <message>
         <source>an entry&apos;s data descriptor does not agree with its directory</source>
         <translation>der Datendeskriptor eines Eintrags stimmt nicht mit seinem Verzeichnis überein</translation>
+    </message>
+    <message>
+        <source>The %1 save state is not laid out as the editor knows it. The editor knows this core&apos;s states as it writes them on 64-bit processors (x86-64 and ARM) and on 32-bit ARM, and finds other values where they keep the processor&apos;s registers.</source>
+        <translation>Der Speicherstand von %1 ist nicht so aufgebaut, wie der Editor ihn kennt. Der Editor kennt die Speicherstände dieses Cores, wie er sie auf 64-Bit-Prozessoren (x86-64 und ARM) und auf 32-Bit-ARM schreibt, und findet andere Werte dort, wo sie die Register des Prozessors halten.</translation>
     </message>
 </context>
 <context>

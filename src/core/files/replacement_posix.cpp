@@ -30,8 +30,10 @@ QString keepOwner(QSaveFile &file, const QString &original)
         return systemError(errno);
     // Only root may give a file away; anyone may pass it to a group of their
     // own. What cannot be kept is left as the new file has it.
-    if (::fchown(file.handle(), info.st_uid, info.st_gid) != 0)
-        (void)::fchown(file.handle(), uid_t(-1), info.st_gid);
+    if (::fchown(file.handle(), info.st_uid, info.st_gid) != 0
+        && ::fchown(file.handle(), uid_t(-1), info.st_gid) != 0) {
+        // Neither: the new file keeps the owner and group it was made with.
+    }
     return {};
 }
 
