@@ -77,6 +77,9 @@ WINE_PACKAGES=(wine wine64 fonts-wine fonts-liberation xvfb xdotool imagemagick 
 # the Debian build needs comes from debian/control's Build-Depends. diffoscope
 # shows what differs when two builds of a release do not match.
 RELEASE_PACKAGES=(git xz-utils dpkg-dev debhelper lintian diffoscope-minimal)
+# The processor of the second Debian package the release holds, cross-built
+# (need_cross_build_depends): 64-bit ARM, as Raspberry Pi OS runs it.
+CROSS_ARCH=arm64
 
 # as_root COMMAND...: runs COMMAND as root: directly when this is root,
 # through sudo otherwise. Without sudo it says what to do instead.
@@ -200,6 +203,39 @@ package_installed() {
     [[ $1 != *:* ]] || arch=${1##*:}
     statuses=$(dpkg-query -W -f='${db:Status-Status} ${Architecture}\n' "$name" 2>/dev/null) || return 1
     grep -qx -e "installed $arch" -e "installed all" <<<"$statuses"
+}
+
+# need_cross_build_depends DIR ARCH: installs what a build of DIR's Debian
+# package for the processor ARCH needs on this machine: Debian's cross
+# compilers for it (crossbuild-essential-ARCH, which cannot be installed
+# beside gcc-multilib) and, through multiarch, the libraries that
+# debian/control names, for ARCH (the nocheck and cross profiles: the tests
+# run on the processor they are built for only).
+need_cross_build_depends() {
+    local dir=$1 arch=$2
+    need_packages "crossbuild-essential-$arch"
+    (cd "$dir" && dpkg-checkbuilddeps -a "$arch" -Pnocheck,cross >/dev/null 2>&1) && return 0
+    dpkg --print-foreign-architectures | grep -qx "$arch" || as_root dpkg --add-architecture "$arch"
+    as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
+    echo "Installing what a build for $arch needs (apt-get build-dep -a $arch)"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 build-dep -y -qq \
+        --no-install-recommends -a "$arch" -Pnocheck,cross "$dir"
+}
+
+# cross_build_make_savestate ARCH: the tests' maker of save states
+# (tests/make_savestate.cpp) cross-built for the processor ARCH in
+# build-ARCH, as the package for it is; its path in CROSS_SAVESTATE.
+cross_build_make_savestate() {
+    local arch=$1 triplet processor
+    triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+    processor=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
+    need_cross_build_depends "$ROOT" "$arch"
+    CROSS_SAVESTATE="$ROOT/build-$arch/tests/make_savestate"
+    cmake -S "$ROOT" -B "$ROOT/build-$arch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor" \
+        -DCMAKE_C_COMPILER="$triplet-gcc" -DCMAKE_CXX_COMPILER="$triplet-g++" \
+        -DPKG_CONFIG_EXECUTABLE="/usr/bin/$triplet-pkg-config" \
+        && cmake --build "$ROOT/build-$arch" --target make_savestate
 }
 
 # need_build_depends DIR [-PPROFILE]: installs what DIR's debian/control
