@@ -181,7 +181,7 @@ case "${1:-}" in
 esac
 wanted=("$@")
 
-for tool in ca65 ld65 retroarch socat Xvfb xdotool timeout od unzip clang ld.lld; do
+for tool in ca65 ld65 retroarch dbus-run-session socat Xvfb xdotool timeout od unzip clang ld.lld; do
     command -v "$tool" >/dev/null || {
         echo "FAIL: $tool is missing (tools/common.sh's EMULATOR_PACKAGES has what this test needs)" >&2
         exit 1
@@ -440,18 +440,23 @@ auto_remaps_enable = "false"
 game_specific_options = "false"
 history_list_enable = "false"
 content_runtime_log = "false"
+gamemode_enable = "false"
 EOF
     local option
     : >"$run/core-options.cfg"
     for option in $core_options; do
         echo "${option%%=*} = \"${option#*=}\"" >>"$run/core-options.cfg"
     done
+    # Nothing of the machine's reaches it: no display, no session bus but a
+    # bus of its own (dbus-run-session), and GameMode, which RetroArch asks
+    # over D-Bus where libgamemode is installed, off. Without a bus, libdbus
+    # aborts RetroArch at start on such a machine.
     (
         cd "$run"
-        exec env -u DISPLAY -u WAYLAND_DISPLAY \
+        exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
             HOME="$run/home" XDG_CONFIG_HOME="$run/home/.config" XDG_CACHE_HOME="$run/home/.cache" \
             XDG_DATA_HOME="$run/home/.local/share" \
-            timeout -k 5 120 retroarch -v --config "$run/retroarch.cfg" -L "$core" \
+            timeout -k 5 120 dbus-run-session -- retroarch -v --config "$run/retroarch.cfg" -L "$core" \
             "$run/cart.sfc"
     ) >"$run/retroarch-$step.log" 2>&1 &
     pids+=($!)
