@@ -25,7 +25,9 @@ TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libgli
 # needs to allow states; SDL2 and OpenMP for Mesen 2's core and bsnes;
 # libpng for the standalone Snes9x and GTK 3 for the standalone bsnes (both
 # named for the 64-bit time on Debian 13); unzip to look into bsnes's archives;
-# dbus-run-session gives each RetroArch a session bus of its own.
+# dbus-run-session gives each RetroArch a session bus of its own; GameMode,
+# which RetroArch recommends and asks over D-Bus, is installed so that every
+# run proves RetroArch starts where it is.
 # For the cores built for 64-bit and 32-bit ARM: qemu-user runs them, and the
 # tests' own frontend is built for each with clang and lld against the cross
 # C libraries (gcc's cross compilers would conflict with gcc-multilib) and
@@ -34,7 +36,7 @@ TEST_PACKAGES=(xvfb xdotool desktop-file-utils appstream shared-mime-info libgli
 EMULATOR_PACKAGES=(cc65 retroarch libretro-bsnes-mercury-accuracy libretro-bsnes-mercury-balanced
     libretro-bsnes-mercury-performance mednafen socat xvfb xdotool gzip libretro-core-info libsdl2-2.0-0
     libgomp1 'libpng16-16t64|libpng16-16' libx11-6 libxext6 zlib1g 'libgtk-3-0t64|libgtk-3-0' unzip dbus-daemon
-    qemu-user-static clang lld libc6-dev-arm64-cross libc6-dev-armhf-cross
+    libgamemode0 gamemode-daemon qemu-user-static clang lld libc6-dev-arm64-cross libc6-dev-armhf-cross
     'libgcc-14-dev-arm64-cross|libgcc-12-dev-arm64-cross' 'libgcc-14-dev-armhf-cross|libgcc-12-dev-armhf-cross'
     zlib1g-dev:arm64 zlib1g-dev:armhf)
 # What the benchmarks need besides: Google Benchmark, a virtual X display
