@@ -80,6 +80,9 @@ WINE_PACKAGES=(wine wine64 fonts-wine fonts-liberation xvfb xdotool imagemagick 
 # the Debian build needs comes from debian/control's Build-Depends. diffoscope
 # shows what differs when two builds of a release do not match.
 RELEASE_PACKAGES=(git xz-utils dpkg-dev debhelper lintian diffoscope-minimal)
+# What the portable Linux folder takes from this machine besides the
+# editor's own packages (tools/make-portable): Qt's Wayland plugins.
+PORTABLE_PACKAGES=(qt6-wayland)
 # The processor of the second Debian package the release holds, cross-built
 # (need_cross_build_depends): 64-bit ARM, as Raspberry Pi OS runs it.
 CROSS_ARCH=arm64

@@ -15,8 +15,9 @@
 // On Linux libzip is loaded when first needed, by the name of either
 // release's library (libzip.so.5 on Debian 13, libzip.so.4 on Debian 12,
 // whose functions and structures are the same), so that one package of the
-// editor serves both; the Debian package depends on either. Windows links a
-// static libzip.
+// editor serves both; the Debian package depends on either. The portable
+// Linux folder loads the one it carries alone. Windows links a static
+// libzip.
 #if defined(ORBANDEL_LIBZIP_AT_RUNTIME)
 #include <dlfcn.h>
 
@@ -41,7 +42,11 @@ const Libzip &libzip()
     static const Libzip loaded = [] {
         Libzip zip;
         void *library = nullptr;
+#if defined(ORBANDEL_LIBZIP_SONAME)
+        for (const char *name : {ORBANDEL_LIBZIP_SONAME}) {
+#else
         for (const char *name : {"libzip.so.5", "libzip.so.4"}) {
+#endif
             if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
                 break;
         }
