@@ -16,7 +16,8 @@ using Core::Home;
 namespace {
 
 // What a row makes in the home: "folder/" for a folder, "file=content" for
-// a file; "<root>" in a content stands for the made-up machine's root.
+// a file, "link->target" for a link to a folder; "<root>" in a content
+// stands for the made-up machine's root.
 using Made = QStringList;
 
 // Every folder and file under `root`, to see that nothing was created.
@@ -98,6 +99,38 @@ void TestStateFolders::folders_data()
            u"home/.config/retroarch/states/"_s},
           {u"RetroArch home/.config/retroarch/states"_s,
            u"RetroArch home/.var/app/org.libretro.RetroArch/config/retroarch/states"_s});
+    // EmuDeck: savesPath (or emulationPath) in its settings, the current
+    // file first; RetroArch's states in retroarch/states there, which is
+    // Flatpak's folder by a link: shown once, by EmuDeck's name.
+    linux("RetroArch: EmuDeck's saves folder on a memory card",
+          {u"home/.config/EmuDeck/settings.sh=#!/bin/bash\nemulationPath=\"<root>/sd/Emulation\"\n"
+           "savesPath=\"<root>/sd/Emulation/saves/\"\n"_s,
+           u"home/emudeck/settings.sh=savesPath=<root>/old/saves\n"_s, u"sd/Emulation/saves/retroarch/states/"_s,
+           u"old/saves/retroarch/states/"_s},
+          {u"RetroArch sd/Emulation/saves/retroarch/states"_s});
+    linux("RetroArch: EmuDeck's former settings, with its default",
+          {u"home/emudeck/settings.sh=romsPath=~/Emulation/roms/\nsavesPath=~/Emulation/saves/\n"_s,
+           u"home/Emulation/saves/retroarch/states/"_s},
+          {u"RetroArch home/Emulation/saves/retroarch/states"_s});
+    linux("RetroArch: EmuDeck's settings without savesPath",
+          {u"home/.config/EmuDeck/settings.sh=emulationPath=\"$HOME/Emu\"\n"_s,
+           u"home/Emu/saves/retroarch/states/"_s},
+          {u"RetroArch home/Emu/saves/retroarch/states"_s});
+    linux("RetroArch: EmuDeck's folder is Flatpak's, linked",
+          {u"home/.config/EmuDeck/settings.sh=savesPath=${HOME}/Emulation/saves/\n"_s,
+           u"home/.var/app/org.libretro.RetroArch/config/retroarch/states/"_s,
+           u"home/Emulation/saves/retroarch/states->home/.var/app/org.libretro.RetroArch/config/retroarch/states"_s},
+          {u"RetroArch home/Emulation/saves/retroarch/states"_s});
+    linux("RetroArch: EmuDeck's settings name a relative folder",
+          {u"home/.config/EmuDeck/settings.sh=savesPath=Emulation/saves\n"_s,
+           u"home/Emulation/saves/retroarch/states/"_s},
+          {});
+    // RetroDECK: the RetroArch inside its Flatpak, by that RetroArch's settings.
+    linux("RetroArch: RetroDECK's",
+          {u"home/.var/app/net.retrodeck.retrodeck/config/retroarch/retroarch.cfg="
+           "savestate_directory = \"<root>/home/retrodeck/states\"\n"_s,
+           u"home/retrodeck/states/"_s},
+          {u"RetroArch home/retrodeck/states"_s});
     QTest::newRow("RetroArch: XDG_CONFIG_HOME elsewhere")
         << false << Made{u"home/.config/retroarch/states/"_s, u"home/settings/retroarch/states/"_s}
         << u"settings"_s << QString() << QStringList{u"RetroArch home/settings/retroarch/states"_s};
@@ -189,6 +222,12 @@ void TestStateFolders::folders()
     QVERIFY(dir.isValid());
     const QString root = QDir(dir.path()).canonicalPath();
     for (const QString &item : made) {
+        if (item.contains(u"->"_s)) {
+            const QString link = root + u'/' + item.section(u"->"_s, 0, 0);
+            QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+            QVERIFY(QFile::link(root + u'/' + item.section(u"->"_s, 1), link));
+            continue;
+        }
         const QString path = root + u'/' + item.section(u'=', 0, 0);
         if (!item.contains(u'=')) {
             QVERIFY(QDir().mkpath(path));

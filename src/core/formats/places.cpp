@@ -48,10 +48,13 @@ QList<StateFolder> stateFolders(const Home &home)
             if (path.isEmpty() || !QDir::isAbsolutePath(path))
                 continue;
             const QString clean = QDir::cleanPath(path);
-            if (seen.contains(clean, home.windows ? Qt::CaseInsensitive : Qt::CaseSensitive)
-                || !QFileInfo(clean).isDir())
+            // A folder once, by whichever name comes first: the same folder
+            // may be reached through a link (EmuDeck links RetroArch's).
+            const QFileInfo info(clean);
+            const QString real = info.canonicalFilePath();
+            if (!info.isDir() || seen.contains(real, home.windows ? Qt::CaseInsensitive : Qt::CaseSensitive))
                 continue;
-            seen << clean;
+            seen << real;
             folders.append({QString::fromLatin1(emulator->name), clean});
         }
     }

@@ -13,6 +13,7 @@
 #include "core/formats/snes9x2005.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <array>
@@ -167,24 +168,60 @@ Located locate(QByteArrayView content)
     return locateCoreState(mem, memAt);
 }
 
+// EmuDeck (on the Steam Deck and other Linux machines) installs RetroArch's
+// Flatpak and links its states folder with retroarch/states in EmuDeck's
+// saves folder: "savesPath" in EmuDeck's settings, a shell file of
+// name=value lines (~/.config/EmuDeck/settings.sh, formerly
+// ~/emudeck/settings.sh), else "saves" in its "emulationPath". Players know
+// that folder by this name.
+QStringList emuDeckFolders(const Home &home)
+{
+    for (const QString &settings :
+         {home.home + QStringLiteral("/.config/EmuDeck/settings.sh"), home.home + QStringLiteral("/emudeck/settings.sh")}) {
+        const QString text = Places::readSettings(settings);
+        if (text.isEmpty())
+            continue;
+        QString saves = Places::settingsValue(text, QStringLiteral("savesPath"));
+        if (saves.isEmpty()) {
+            const QString emulation = Places::settingsValue(text, QStringLiteral("emulationPath"));
+            if (emulation.isEmpty())
+                continue;
+            saves = emulation + QStringLiteral("/saves");
+        }
+        // The shell's own ways of naming the home folder.
+        for (const QString &homeVariable : {QStringLiteral("${HOME}"), QStringLiteral("$HOME")}) {
+            if (saves == homeVariable || saves.startsWith(homeVariable + u'/'))
+                saves.replace(0, homeVariable.size(), QStringLiteral("~"));
+        }
+        if (QDir::isRelativePath(saves) && !saves.startsWith(u'~'))
+            continue;
+        return {Places::resolved(saves, home, home.home) + QStringLiteral("/retroarch/states")};
+    }
+    return {};
+}
+
 // Its settings file names the folder (savestate_directory), where "~" is
 // the home folder and ":" the program's own; otherwise, or where it says
 // "default", the folder "states" beside the settings file. On Linux that
-// is ~/.config/retroarch, or Flatpak's folder of it; on Windows
-// %APPDATA%\RetroArch, or the program's folder (C:\RetroArch-Win64 as its
-// installer has it, or Steam's).
+// is ~/.config/retroarch, or Flatpak's folder of it, or RetroDECK's (whose
+// Flatpak carries a RetroArch of its own, its settings in its Flatpak's
+// config folder); on Windows %APPDATA%\RetroArch, or the program's folder
+// (C:\RetroArch-Win64 as its installer has it, or Steam's). EmuDeck's name
+// for Flatpak's folder comes first.
 QStringList stateFolders(const Home &home)
 {
     QStringList configs; // folders holding retroarch.cfg, and where ":" points
+    QStringList folders;
     if (home.windows) {
         configs << home.appData + QStringLiteral("/RetroArch") << home.systemDrive + QStringLiteral("/RetroArch-Win64")
                 << home.systemDrive + QStringLiteral("/RetroArch")
                 << home.programFilesX86 + QStringLiteral("/Steam/steamapps/common/RetroArch");
     } else {
+        folders << emuDeckFolders(home);
         configs << home.configHome + QStringLiteral("/retroarch")
-                << home.home + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch");
+                << home.home + QStringLiteral("/.var/app/org.libretro.RetroArch/config/retroarch")
+                << home.home + QStringLiteral("/.var/app/net.retrodeck.retrodeck/config/retroarch");
     }
-    QStringList folders;
     for (const QString &config : configs) {
         const QString set = Places::settingsValue(Places::readSettings(config + QStringLiteral("/retroarch.cfg")),
                                                   QStringLiteral("savestate_directory"));
