@@ -943,18 +943,25 @@ mesen_make() {
     STATE=$1/cart.mss
 }
 
+# driver_read_back STATUS LOG WHO: the WRAM and SRAM lines a driver's load
+# step printed, into WRAM and SRAM; where the step failed (STATUS), the log
+# and each byte that differs, then the failure.
+driver_read_back() {
+    local status=$1 log=$2 who=$3
+    WRAM=($(sed -n 's/^WRAM //p' "$log"))
+    SRAM=($(sed -n 's/^SRAM //p' "$log"))
+    if [ "$status" -ne 0 ]; then
+        cat "$log" >&2
+        compare "in WRAM as $who reads it" "${WRAM[@]}" || true
+        compare "in the SRAM copy the cartridge's CPU made after the load, as $who reads it" "${SRAM[@]:0:5}" || true
+        fail "$who did not load the edited state with the values written"
+    fi
+}
+
 mesen_load() {
     local status=0
     mesen_run "$1" load "${EXPECTED[@]}" || status=$?
-    WRAM=($(sed -n 's/^WRAM //p' "$1/mesen-load.log"))
-    SRAM=($(sed -n 's/^SRAM //p' "$1/mesen-load.log"))
-    if [ "$status" -ne 0 ]; then
-        cat "$1/mesen-load.log" >&2
-        compare "in WRAM as Mesen 2's core reads it" "${WRAM[@]}" || true
-        compare "in the SRAM copy the cartridge's CPU made after the load, as Mesen 2's core reads it" \
-            "${SRAM[@]:0:5}" || true
-        fail "Mesen 2 did not load the edited state with the values written"
-    fi
+    driver_read_back "$status" "$1/mesen-load.log" "Mesen 2's core"
 }
 
 # ---------------------------------------------------------------------------
@@ -1321,15 +1328,7 @@ arm_edit() {
 arm_load() {
     local run=$1 status=0
     arm_run "$run" load "$STATE" "${EXPECTED[@]}" || status=$?
-    WRAM=($(sed -n 's/^WRAM //p' "$run/arm-load.log"))
-    SRAM=($(sed -n 's/^SRAM //p' "$run/arm-load.log"))
-    if [ "$status" -ne 0 ]; then
-        cat "$run/arm-load.log" >&2
-        compare "in WRAM as the core shows it" "${WRAM[@]}" || true
-        compare "in the SRAM copy the cartridge's CPU made after the load, as the core shows it" \
-            "${SRAM[@]:0:5}" || true
-        fail "the core did not load the edited state with the values written"
-    fi
+    driver_read_back "$status" "$run/arm-load.log" "the core"
 }
 
 same_but_counters() {
