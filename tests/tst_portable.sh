@@ -19,7 +19,9 @@
 #       Then, under Xvfb and under Wayland (weston's headless backend), it
 #       opens a state (an archive, which loads the folder's libzip) and
 #       shows it; every Qt library, plugin and libzip the process maps must
-#       be the folder's. SCREENSHOTS=DIR keeps a picture of each.
+#       be the folder's. SCREENSHOTS=DIR keeps a picture of each. Last,
+#       under Wayland again (weston's X11 backend, whose window on the Xvfb
+#       display takes the keys), it takes four typed numbers and saves them.
 #   tests/tst_portable.sh own-qt TARBALL
 #       with another Qt installed (Debian 13's Qt 6.8) and the variables
 #       that point at it set (QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH,
@@ -147,13 +149,12 @@ EOF
     # Wayland: weston with its headless backend, the editor as its client.
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    # A picture needs a renderer that draws (pixman; weston 13 and later
-    # name it --renderer) and the screenshooter, which --debug allows.
+    # Drawing takes a renderer (pixman; weston 13 and later name it with
+    # --renderer); a picture takes the screenshooter, which --debug allows.
+    pixman=(--use-pixman)
+    weston --help 2>&1 | grep -q -- '--renderer' && pixman=(--renderer=pixman)
     shooting=()
-    if [ -n "${SCREENSHOTS:-}" ]; then
-        shooting=(--debug --use-pixman)
-        weston --help 2>&1 | grep -q -- '--renderer' && shooting=(--debug --renderer=pixman)
-    fi
+    [ -z "${SCREENSHOTS:-}" ] || shooting=(--debug "${pixman[@]}")
     weston --backend=headless-backend.so --socket=portable-test --idle-time=0 --width=800 --height=600 \
         ${shooting[@]+"${shooting[@]}"} >"$work/weston.log" 2>&1 &
     pids+=($!)
@@ -168,6 +169,53 @@ EOF
         kill "$SHOWN_PID"
         [ "$failed" -ne "$before" ] \
             || echo "PASS: under Wayland (weston, headless) the editor maps the folder's Qt, Wayland plugin and libzip alone"
+    fi
+
+    # Typed under Wayland: weston's X11 backend shows its output in a window
+    # on the Xvfb display and hands the keys that window gets to its Wayland
+    # client, the editor, as a Wayland keyboard's. Without a window manager
+    # the X keyboard follows the pointer, so the pointer rests on weston's
+    # window.
+    cp "$states/3-37-1-3-12.state" "$work/typed.zst"
+    weston --backend=x11-backend.so --socket=portable-typed --idle-time=0 --width=800 --height=600 \
+        "${pixman[@]}" >"$work/weston-x11.log" 2>&1 &
+    pids+=($!)
+    if ! poll 10 test -S "$XDG_RUNTIME_DIR/portable-typed"; then
+        cat "$work/weston-x11.log" >&2
+        fail "weston (X11 backend) did not start"
+    else
+        xdotool mousemove 400 300
+        WAYLAND_DISPLAY=portable-typed QT_QPA_PLATFORM=wayland "$editor" "$work/typed.zst" >"$work/typed.log" 2>&1 &
+        typed_pid=$!
+        pids+=("$typed_pid")
+        # The window takes keys once weston has mapped it and given it the
+        # keyboard, which shows nowhere outside: the lives field, which has
+        # the focus, is typed and saved until the file changes (keys that
+        # come too early are lost whole, and typing it again does no harm);
+        # then the other fields.
+        original=$(cksum <"$work/typed.zst")
+        changed() { [ "$(cksum <"$work/typed.zst")" != "$original" ]; }
+        saved=
+        for try in $(seq 40); do
+            xdotool key ctrl+a 9 ctrl+s
+            if poll 1 changed; then
+                xdotool key Tab ctrl+a 4 2 Tab ctrl+a 4 Tab ctrl+a 8 0 ctrl+s
+                poll 10 cmp -s "$work/typed.zst" "$states/8-42-4-4-80.state" && saved=1
+                break
+            fi
+        done
+        if [ -n "$saved" ]; then
+            own_only "$typed_pid" wayland-typed
+            grep -q "^$folder/plugins/platforms/libqwayland" <<<"$MAPS" \
+                || fail "wayland-typed: the folder's Wayland plugin is not mapped"
+            echo "PASS: under Wayland (weston, its X11 backend) the editor took four typed numbers and saved them"
+        else
+            cat "$work/typed.log" >&2
+            echo "Bytes that differ from what was typed (offset, file, typed):" >&2
+            cmp -l "$work/typed.zst" "$states/8-42-4-4-80.state" | head -n 10 >&2 || true
+            fail "under Wayland the typed numbers did not reach the file as typed"
+        fi
+        kill "$typed_pid" 2>/dev/null || true
     fi
     ;;
 own-qt)
