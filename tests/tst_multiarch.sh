@@ -31,7 +31,9 @@ installs() {
 }
 
 # The libraries the emulators need (EMULATOR_PACKAGES) that such machines
-# hold for i386 too; dpkg-query prints two states for each of them.
+# hold for i386 too; dpkg-query prints a state for each architecture (arm64
+# is enabled too by then, for the release's arm64 package: some of them are
+# installed for it as well).
 both=(libpng16-16 zlib1g libx11-6 libxext6)
 dpkg --add-architecture i386
 apt_get update
@@ -39,7 +41,8 @@ apt_get install --no-install-recommends "${both[@]}" "${both[@]/%/:i386}" >"$log
     || { tail -n 30 "$log/setup"; fail "the i386 libraries do not install"; exit 1; }
 for name in "${both[@]}"; do
     states=$(dpkg-query -W -f='${db:Status-Status} ${Architecture}\n' "$name" 2>&1 | LC_ALL=C sort | tr '\n' ' ') || true
-    [ "$states" = "installed amd64 installed i386 " ] || fail "$name is not installed for both architectures: $states"
+    [[ " $states" == *" installed amd64 "* && " $states" == *" installed i386 "* ]] \
+        || fail "$name is not installed for both amd64 and i386: $states"
 done
 [ "$failed" -eq 0 ] || exit 1
 echo "i386 enabled; installed for amd64 and i386: ${both[*]}"
