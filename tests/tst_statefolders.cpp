@@ -223,6 +223,11 @@ void TestStateFolders::folders()
     const QString root = QDir(dir.path()).canonicalPath();
     for (const QString &item : made) {
         if (item.contains(u"->"_s)) {
+#ifdef Q_OS_WIN
+            // QFile::link makes a shortcut there, a file: a link to a folder
+            // takes rights the tests do not have.
+            QSKIP("Links to folders are made on Linux alone");
+#endif
             const QString link = root + u'/' + item.section(u"->"_s, 0, 0);
             QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
             QVERIFY(QFile::link(root + u'/' + item.section(u"->"_s, 1), link));
