@@ -73,6 +73,12 @@ own_only() {
     MAPS=$maps
 }
 
+# maps_platform PLATFORM WHAT: the editor whose maps own_only read last has
+# the folder's platform plugin of PLATFORM (xcb, wayland) mapped.
+maps_platform() {
+    grep -q "^$folder/plugins/platforms/libq$1" <<<"$MAPS" || fail "$2: the folder's $1 platform plugin is not mapped"
+}
+
 # show_state WHAT PLATFORM FILE: starts the editor with FILE on PLATFORM
 # (xcb, wayland), waits for it to read the file (libzip mapped, for an
 # archive) and checks what it mapped.
@@ -92,9 +98,7 @@ show_state() {
     done
     sleep 1
     own_only "$pid" "$what"
-    grep -q "^$folder/plugins/platforms/libq$platform" <<<"$MAPS" \
-        || grep -q "^$folder/plugins/platforms/libq${platform/wayland/wayland-generic}" <<<"$MAPS" \
-        || fail "$what: the folder's $platform platform plugin is not mapped"
+    maps_platform "$platform" "$what"
     SHOWN_PID=$pid
 }
 
@@ -206,8 +210,7 @@ EOF
         done
         if [ -n "$saved" ]; then
             own_only "$typed_pid" wayland-typed
-            grep -q "^$folder/plugins/platforms/libqwayland" <<<"$MAPS" \
-                || fail "wayland-typed: the folder's Wayland plugin is not mapped"
+            maps_platform wayland wayland-typed
             echo "PASS: under Wayland (weston, its X11 backend) the editor took four typed numbers and saved them"
         else
             cat "$work/typed.log" >&2
