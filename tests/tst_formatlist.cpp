@@ -196,6 +196,16 @@ void TestFormatList::packageTexts()
 {
     QFETCH(QString, text);
 
+    // Each of RetroArch's cores is named, as a word of its own, and so is
+    // the running game RetroArch's network commands reach.
+    const QString whole = text.simplified().remove(u'\\');
+    for (const Core::RetroArchCore &core : Core::retroArchCores()) {
+        const QString name = QString::fromLatin1(core.name);
+        const QRegularExpression named(u"(^|[^\\w-])"_s + QRegularExpression::escape(name) + u"($|[^\\w-])"_s);
+        QVERIFY2(whole.contains(named), qPrintable(u"RetroArch's core "_s + name + u" is not named"_s));
+    }
+    QVERIFY2(whole.contains(u"network commands"_s), "the running game is not named");
+
     // An emulator is named in its own right, not as a word inside another's
     // name ("bsnes" in "bsnes-mercury") nor as one of RetroArch's cores in
     // brackets: those are not its own save states.
