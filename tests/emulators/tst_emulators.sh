@@ -146,7 +146,14 @@ CONFIGS=(
     "live-snes9x2005                   retroarch-live  snes9x2005            -"
     "live-bsnes-mercury                retroarch-live  bsnes_mercury_performance  -"
     "live-snes9x2002                   retroarch-live  snes9x2002            -"
+    "live-snes9x2005plus               retroarch-live  snes9x2005_plus       -"
     "live-snes9x2010-no-info           retroarch-live  snes9x2010            -"
+    "live-snes9x-no-info               retroarch-live  snes9x                -"
+    "live-snes9x2005-no-info           retroarch-live  snes9x2005            -"
+    "live-snes9x2005plus-no-info       retroarch-live  snes9x2005_plus       -"
+    "live-snes9x2002-no-info           retroarch-live  snes9x2002            -"
+    "live-mesen-s-no-info              retroarch-live  mesen-s               -"
+    "live-bsnes-mercury-no-info        retroarch-live  bsnes_mercury_performance  -"
     "live-mesen-s                      retroarch-live  mesen-s               -"
     "live-bsnes115                     retroarch-live  bsnes                 -"
     "live-bsnes-hd                     retroarch-live  bsnes_hd_beta         -"
@@ -1177,6 +1184,7 @@ listed_core() { # listed_core FILE_NAME: the core as the editor's list (and Retr
         snes9x) echo Snes9x ;;
         bsnes_mercury_*) echo bsnes-mercury ;;
         bsnes_hd_beta) echo "bsnes-hd beta" ;;
+        snes9x2005_plus) echo "snes9x2005 plus" ;;
         mesen-s) echo Mesen-S ;;
         *) echo "$1" ;;
     esac
