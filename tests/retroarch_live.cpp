@@ -34,6 +34,7 @@ const char *problemName(Problem problem)
     switch (problem) {
     case Problem::None: return "none";
     case Problem::NoHost: return "no-host";
+    case Problem::NoConnection: return "no-connection";
     case Problem::NothingListens: return "nothing-listens";
     case Problem::NoAnswer: return "no-answer";
     case Problem::UnfitAnswer: return "unfit-answer";

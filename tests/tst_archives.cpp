@@ -592,7 +592,7 @@ void TestArchives::damagedNewestState_data()
     QTest::newRow("empty") << QByteArray() << u"It is not a save state of "_s;
     QTest::newRow("not a state") << QByteArray("not a state") << u"It is not a save state of "_s;
     QTest::newRow("of a newer bsnes") << bstOfNewerBsnes()
-                                      << u"The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is 116.0; "_s;
+                                      << u"The bsnes save state comes from a version of bsnes the editor does not know. It was saved in the format's version 116.0; "_s;
 }
 
 void TestArchives::damagedNewestState()

@@ -232,7 +232,7 @@ void TestBsnes::refusals_data()
     machine.replace(8, 5, "115.2");
     QTest::newRow("serializer of another version")
         << bst(BsnesRle::pack(machine, 1), preview)
-        << u"The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is 115.2; the editor knows 115.1 only."_s;
+        << u"The bsnes save state comes from a version of bsnes the editor does not know. It was saved in the format's version 115.2; the editor knows 115.1 only."_s;
     QTest::newRow("not a bsnes serializer")
         << bst(BsnesRle::pack(QByteArray(SerializerSize, 'x'), 1), preview)
         << u"The bsnes save state's header is damaged."_s;

@@ -204,7 +204,7 @@ void TestChanges::saveAfterFailedSave_data()
     m_failure = DiskFault;
     const QString reason = diskFaultText();
 #ifndef Q_OS_WIN
-    QTest::newRow("a write") << int(FailingStep::Write) << u"The system reports error 27. (File too large.)"_s;
+    QTest::newRow("a write") << int(FailingStep::Write) << u"The system could not read or write the file. (File too large.)"_s;
 #endif
     QTest::newRow("the flush") << int(FailingStep::Flush) << reason;
     QTest::newRow("the read-back") << int(FailingStep::ReadBack) << reason;

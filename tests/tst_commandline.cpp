@@ -54,7 +54,7 @@ int runAsEditor(int argc, char *argv[])
     return runEditor(argc, argv, hooks);
 }
 
-const QString Usage = QStringLiteral("Usage: orbandel-editor [FILE]\nTry “orbandel-editor --help” for more.\n");
+const QString Usage = QStringLiteral("Usage: orbandel-editor [options] [FILE]\nTry “orbandel-editor --help” for more.\n");
 const QString Help = QStringLiteral(
     "Usage: orbandel-editor [options] [FILE]\n"
     "Shows the lives, coins, dragon coins and stars kept in a save state, to change them.\n"

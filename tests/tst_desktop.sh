@@ -149,7 +149,7 @@ timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" "$stat
     >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] || fail "two files ended the editor with status $status, not 2"
 [ ! -s "$work/out" ] || fail "two files printed on standard output: $(cat "$work/out")"
-grep -q '^Usage: orbandel-editor \[FILE\]$' "$work/err" || fail "two files gave no usage message: $(cat "$work/err")"
+grep -q '^Usage: orbandel-editor \[options\] \[FILE\]$' "$work/err" || fail "two files gave no usage message: $(cat "$work/err")"
 status=0
 timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" --help >"$work/out" 2>"$work/err" \
     || status=$?

@@ -435,7 +435,7 @@ void TestFormats::containerRefusals_data()
     QByteArray chunkTooLong = rz;
     putLe32(chunkTooLong, 20, le32(rz, 20) + 1);
     QTest::newRow("rzip chunk longer than its zlib data")
-        << chunkTooLong << u"The compressed file is damaged. An RZIP chunk goes on after the end of its zlib data."_s;
+        << chunkTooLong << u"The compressed file is damaged. An RZIP chunk holds bytes after its compressed data."_s;
     QByteArray chunkTooShort = rz;
     putLe32(chunkTooShort, 20, le32(rz, 20) - 2);
     QTest::newRow("rzip chunk without its whole Adler-32")
@@ -469,7 +469,7 @@ void TestFormats::containerRefusals_data()
     mesenAdler[ms.size() - 1] = char(mesenAdler[ms.size() - 1] ^ 1);
     QTest::newRow("mesen wrong Adler-32")
         << mesenAdler
-        << u"The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged."_s;
+        << u"The Mesen 2 save state is damaged. Its values do not match their Adler-32 checksum."_s;
     QByteArray mesenZlib = ms;
     mesenZlib[flag + 9 + 1] = char(mesenZlib[flag + 9 + 1] ^ 1);
     QTest::newRow("mesen values' zlib header")
@@ -493,7 +493,7 @@ void TestFormats::containerRefusals_data()
 // format's insides (its blocks, chunks, entries and versions) come after it.
 bool playersWordsFirst(const QString &error)
 {
-    static const QRegularExpression inside(u"\\b(block|chunk|OmniCat|serializer|WRAM|MEM|RAM block)\\b"_s);
+    static const QRegularExpression inside(u"\\b(block|chunk|OmniCat|serializer|WRAM|MEM|RAM block|Adler-32|zlib|libzip)\\b"_s);
     return !error.section(u". "_s, 0, 0).contains(inside);
 }
 
@@ -589,7 +589,7 @@ void TestFormats::formatRefusals_data()
     putLe32(bsnes26, 16 + 4, 26);
     QTest::newRow("bsnes serializer version 26")
         << bsnes26 << true
-        << u"The bsnes-mercury save state comes from a version of the core the editor does not know. Its serializer version is 26; the editor knows version 27 only."_s;
+        << u"The bsnes-mercury save state comes from a version of the core the editor does not know. It was saved in the format's version 26; the editor knows version 27 only."_s;
     QByteArray unknownProfile = raBsnes;
     unknownProfile.replace(16 + 584, 11, QByteArray("Compat\0\0\0\0\0", 11));
     QTest::newRow("bsnes profile unknown")
@@ -613,7 +613,7 @@ void TestFormats::formatRefusals_data()
     QByteArray version115 = ra115;
     version115.replace(16 + 8, 5, "115.2");
     QTest::newRow("bsnes 115.2")
-        << version115 << true << u"The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is 115.2; the editor knows 115.1 and 114.2 only."_s;
+        << version115 << true << u"The bsnes save state comes from a version of bsnes the editor does not know. It was saved in the format's version 115.2; the editor knows 115.1 and 114.2 only."_s;
 
     // bsnes-hd beta's layout is known with its fast PPU alone: the same
     // state saying the accurate one is refused, as is bsnes-hd's version in

@@ -234,7 +234,7 @@ void TestLanguages::germanQuestion()
     QCOMPARE(m_prompts->questions,
              QStringList{u"Ein anderes Programm hat die Datei „%1“ geändert, seit sie hier geöffnet wurde:\n\n"
                          "Münzen: 50 in der Datei, 37 im Fenster\n\n"
-                         "Die Zähler der Datei mit denen des Fensters überschreiben, stattdessen die Zähler "
+                         "Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen "
                          "der Datei zeigen oder abbrechen?"_s.arg(QDir::toNativeSeparators(path))});
 
     QStringList buttons;
@@ -251,14 +251,14 @@ void TestLanguages::germanQuestion()
              ChangedAnswer::Cancel);
     QVERIFY(person.answered());
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{u"&Zähler der Datei zeigen"_s, u"Abbrechen"_s, u"Ü&berschreiben"_s}));
+    QCOMPARE(buttons, (QStringList{u"&Zahlen der Datei zeigen"_s, u"Abbrechen"_s, u"Ü&berschreiben"_s}));
 }
 
 // The usage message in German, Qt's part (an unknown option) included.
 void TestLanguages::germanCommandLine()
 {
     QCOMPARE(loadTranslations({u"de"_s}), u"de"_s);
-    const QString usage = u"Aufruf: orbandel-editor [DATEI]\n„orbandel-editor --help“ zeigt mehr.\n"_s;
+    const QString usage = u"Aufruf: orbandel-editor [Optionen] [DATEI]\n„orbandel-editor --help“ zeigt mehr.\n"_s;
     QCOMPARE(readCommandLine({u"orbandel-editor"_s, u"a.zst"_s, u"b.zst"_s}).err,
              u"orbandel-editor: Höchstens eine Datei angeben.\n"_s + usage);
     QCOMPARE(readCommandLine({u"orbandel-editor"_s, u"--lives=99"_s}).err,

@@ -342,6 +342,11 @@ void TestLiveWindow::typedAddresses_data()
     QTest::newRow("no such machine") << u"no-such-machine.invalid:55355"_s
                                      << u"Cannot reach RetroArch at no-such-machine.invalid:55355: the machine "
                                         "cannot be found"_s;
+    // Found, but no socket may be connected to it: the system keeps the
+    // broadcast address from a socket that did not ask for it.
+    QTest::newRow("a broadcast address") << u"255.255.255.255:55355"_s
+                                         << u"Cannot reach RetroArch at 255.255.255.255:55355: this computer could "
+                                            "not open a connection to it"_s;
     QTest::newRow("nothing listens") << u"127.0.0.1:%1"_s.arg(freePort())
                                      << u"Nothing listens for RetroArch's network commands at 127.0.0.1:"_s;
 }

@@ -442,7 +442,7 @@ void TestLoadStore::failedStep_data()
     const QString reason = diskFaultText();
 #ifndef Q_OS_WIN
     QTest::newRow("a write, part-way") << int(FailingStep::Write)
-                                       << u"Cannot save file “%1”:\nThe system reports error 27. (File too large.)\nOnly 2 of the 5 bytes were written."_s;
+                                       << u"Cannot save file “%1”:\nThe system could not read or write the file. (File too large.)\nOnly 2 of the 5 bytes were written."_s;
 #endif
     QTest::newRow("the flush") << int(FailingStep::Flush)
                                << u"Cannot save file “%1”:\n"_s + reason

@@ -34,16 +34,8 @@
     </message>
     <message>
         <source>Usage: %1 [options] [%2]</source>
-        <extracomment>The first line of the help; %1 is the program, %2 the name of its argument.</extracomment>
+        <extracomment>The usage line; %1 is the program, %2 the name of its argument.</extracomment>
         <translation>Aufruf: %1 [Optionen] [%2]</translation>
-    </message>
-    <message>
-        <source>Usage: %1 [%2]
-Try “%1 --help” for more.
-</source>
-        <translation>Aufruf: %1 [%2]
-„%1 --help“ zeigt mehr.
-</translation>
     </message>
     <message>
         <source>Show the counters of the game RetroArch is running, through its network commands: at 127.0.0.1:55355, or at HOST:PORT with --retroarch=HOST:PORT.</source>
@@ -57,6 +49,11 @@ Try “%1 --help” for more.
     <message>
         <source>Name a file or --retroarch, not both.</source>
         <translation>Eine Datei oder --retroarch angeben, nicht beides.</translation>
+    </message>
+    <message>
+        <source>Try “%1 --help” for more.</source>
+        <extracomment>After the usage line, when the command line was wrong; %1 is the program.</extracomment>
+        <translation>„%1 --help“ zeigt mehr.</translation>
     </message>
 </context>
 <context>
@@ -105,7 +102,7 @@ Try “%1 --help” for more.
     </message>
     <message>
         <source>&amp;Show File&apos;s Numbers</source>
-        <translation>&amp;Zähler der Datei zeigen</translation>
+        <translation>&amp;Zahlen der Datei zeigen</translation>
     </message>
     <message>
         <source>%1 (%2)</source>
@@ -114,7 +111,7 @@ Try “%1 --help” for more.
     </message>
     <message>
         <source>&amp;Show Game&apos;s Numbers</source>
-        <translation>&amp;Zähler des Spiels zeigen</translation>
+        <translation>&amp;Zahlen des Spiels zeigen</translation>
     </message>
     <message>
         <source>The address of the machine RetroArch runs on (127.0.0.1 for this one), and the port of its network commands after a colon where it is not 55355.
@@ -238,7 +235,7 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     <message>
         <source>The picture of the moment the %1 save state was made, %2 by %3 pixels.</source>
         <extracomment>%1 names the save state&apos;s format, e.g. &quot;Mesen 2 (SNES)&quot;; %2 and %3 are its width and height.</extracomment>
-        <translation>Das Bild des Augenblicks, in dem der Speicherstand von %1 angelegt wurde, %2 × %3 Pixel.</translation>
+        <translation>Das Bild des Augenblicks, in dem der Speicherstand von %1 erzeugt wurde, %2 × %3 Pixel.</translation>
     </message>
     <message>
         <source>The file is gone, so it leaves File &gt; Open Recent.</source>
@@ -328,7 +325,7 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     <message>
         <source>Live numbers, read at %1</source>
         <extracomment>The status bar of a running game, third line: %1 is the time.</extracomment>
-        <translation>Laufende Zähler, gelesen um %1</translation>
+        <translation>Laufende Zahlen, gelesen um %1</translation>
     </message>
     <message>
         <source>“%1” was not opened: RetroArch is being asked. Open it once it has answered.</source>
@@ -338,7 +335,7 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     <message>
         <source>RetroArch at %1 now runs “%2”, no longer “%3”: the fields show the numbers of the game it runs now.</source>
         <extracomment>After Refresh found another game: %1 is RetroArch&apos;s address, %2 the game it runs now, %3 the one whose numbers the window showed.</extracomment>
-        <translation>RetroArch unter %1 führt jetzt „%2“ aus, nicht mehr „%3“: Die Felder zeigen die Zähler des Spiels, das es jetzt ausführt.</translation>
+        <translation>RetroArch unter %1 führt jetzt „%2“ aus, nicht mehr „%3“: Die Felder zeigen die Zahlen des Spiels, das es jetzt ausführt.</translation>
     </message>
     <message>
         <source>Written into the game at %1</source>
@@ -350,7 +347,7 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     <name>FileSystem</name>
     <message>
         <source>The new file could not be made beside it: %1</source>
-        <translation>Die neue Datei konnte nicht neben ihr angelegt werden: %1</translation>
+        <translation>Die neue Datei konnte nicht neben ihr erzeugt werden: %1</translation>
     </message>
     <message>
         <source>Writing the new file failed: %1</source>
@@ -460,10 +457,6 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>Der Speicherstand von Mesen 2 geht nach dem Ende seiner komprimierten Werte weiter.</translation>
     </message>
     <message>
-        <source>The Mesen 2 save state&apos;s Adler-32 checksum does not match its values; the file is damaged.</source>
-        <translation>Die Adler-32-Prüfsumme des Speicherstands von Mesen 2 passt nicht zu seinen Werten; die Datei ist beschädigt.</translation>
-    </message>
-    <message>
         <source>The Mesen 2 save state&apos;s picture goes past the end of the state.</source>
         <translation>Das Bild des Speicherstands von Mesen 2 reicht über das Ende des Speicherstands hinaus.</translation>
     </message>
@@ -526,21 +519,12 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>Das ZIP-Archiv enthält einen verschlüsselten Eintrag.</translation>
     </message>
     <message>
-        <source>libzip found a fault it does not name</source>
-        <translation>libzip fand einen Fehler, den es nicht benennt</translation>
-    </message>
-    <message>
         <source>an entry holds more than its directory says</source>
         <translation>ein Eintrag enthält mehr, als sein Verzeichnis angibt</translation>
     </message>
     <message>
         <source>an entry holds less than its directory says</source>
         <translation>ein Eintrag enthält weniger, als sein Verzeichnis angibt</translation>
-    </message>
-    <message>
-        <source>The editor cannot read the ZIP archive. (libzip: %1)</source>
-        <extracomment>%1 is libzip&apos;s description of the fault, in English.</extracomment>
-        <translation>Der Editor kann das ZIP-Archiv nicht lesen. (libzip: %1)</translation>
     </message>
     <message>
         <source>The archive no longer holds the state “%1”.</source>
@@ -561,14 +545,6 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     <message>
         <source>The bsnes save state is damaged. Its compressed machine state goes on after its last run.</source>
         <translation>Der Speicherstand von bsnes ist beschädigt. Sein komprimierter Maschinenzustand geht nach seinem letzten Lauf weiter.</translation>
-    </message>
-    <message>
-        <source>The bsnes save state comes from a version of bsnes the editor does not know. Its serializer version is %1; the editor knows %2 only.</source>
-        <translation>Der Speicherstand von bsnes stammt von einer Version von bsnes, die der Editor nicht kennt. Seine Serializer-Version ist %1; der Editor kennt nur %2.</translation>
-    </message>
-    <message>
-        <source>The bsnes-mercury save state comes from a version of the core the editor does not know. Its serializer version is %1; the editor knows version %2 only.</source>
-        <translation>Der Speicherstand von bsnes-mercury stammt von einer Version des Cores, die der Editor nicht kennt. Seine Serializer-Version ist %1; der Editor kennt nur Version %2.</translation>
     </message>
     <message>
         <source>There is not enough memory to compress the file; nothing was changed.</source>
@@ -601,10 +577,6 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     <message>
         <source>The compressed file is damaged. An RZIP chunk holds less than the chunk size its header gives.</source>
         <translation>Die komprimierte Datei ist beschädigt. Ein RZIP-Abschnitt enthält weniger als die Abschnittsgröße, die ihr Kopf angibt.</translation>
-    </message>
-    <message>
-        <source>The compressed file is damaged. An RZIP chunk goes on after the end of its zlib data.</source>
-        <translation>Die komprimierte Datei ist beschädigt. Ein RZIP-Abschnitt geht nach dem Ende seiner zlib-Daten weiter.</translation>
     </message>
     <message>
         <source>The compressed file is damaged. An RZIP chunk&apos;s Adler-32 checksum does not match its content.</source>
@@ -681,7 +653,7 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     </message>
     <message>
         <source>The %1 save state is damaged. Its entry %2 goes past the end of its section %3.</source>
-        <translation>Der Speicherstand von %1 ist beschädigt. Sein Eintrag %2 reicht über das Ende seines Blocks %3 hinaus.</translation>
+        <translation>Der Speicherstand von %1 ist beschädigt. Sein Eintrag %2 reicht über das Ende seines Bereichs %3 hinaus.</translation>
     </message>
     <message>
         <source>It is a %1 save state of another console, or of a module the editor does not know; it knows the modules snes and snes_faust.</source>
@@ -745,6 +717,31 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <source>The %1 save state is not laid out as the editor knows it. The editor knows this core&apos;s states as it writes them on 64-bit processors (x86-64 and ARM) and on 32-bit ARM, and finds other values where they keep the processor&apos;s registers.</source>
         <translation>Der Speicherstand von %1 ist nicht so aufgebaut, wie der Editor ihn kennt. Der Editor kennt die Speicherstände dieses Cores, wie er sie auf 64-Bit-Prozessoren (x86-64 und ARM) und auf 32-Bit-ARM schreibt, und findet andere Werte dort, wo sie die Register des Prozessors halten.</translation>
     </message>
+    <message>
+        <source>The ZIP archive is damaged.</source>
+        <translation>Das ZIP-Archiv ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The editor cannot read the ZIP archive. The ZIP library says: %1.</source>
+        <extracomment>%1 is the ZIP library&apos;s description of the fault, in English.</extracomment>
+        <translation>Der Editor kann das ZIP-Archiv nicht lesen. Die ZIP-Bibliothek meldet: %1.</translation>
+    </message>
+    <message>
+        <source>The bsnes save state comes from a version of bsnes the editor does not know. It was saved in the format&apos;s version %1; the editor knows %2 only.</source>
+        <translation>Der Speicherstand von bsnes stammt von einer Version von bsnes, die der Editor nicht kennt. Er wurde in der Version %1 des Formats gespeichert; der Editor kennt nur %2.</translation>
+    </message>
+    <message>
+        <source>The bsnes-mercury save state comes from a version of the core the editor does not know. It was saved in the format&apos;s version %1; the editor knows version %2 only.</source>
+        <translation>Der Speicherstand von bsnes-mercury stammt von einer Version des Cores, die der Editor nicht kennt. Er wurde in der Version %1 des Formats gespeichert; der Editor kennt nur Version %2.</translation>
+    </message>
+    <message>
+        <source>The compressed file is damaged. An RZIP chunk holds bytes after its compressed data.</source>
+        <translation>Die komprimierte Datei ist beschädigt. Ein RZIP-Abschnitt enthält Bytes nach seinen komprimierten Daten.</translation>
+    </message>
+    <message>
+        <source>The Mesen 2 save state is damaged. Its values do not match their Adler-32 checksum.</source>
+        <translation>Der Speicherstand von Mesen 2 ist beschädigt. Seine Werte passen nicht zu ihrer Adler-32-Prüfsumme.</translation>
+    </message>
 </context>
 <context>
     <name>LiveGame</name>
@@ -792,7 +789,7 @@ Save a state in RetroArch and open it here (File &gt; Open) instead, or play the
         <extracomment>%2 and %3 name RetroArch&apos;s cores, separated by commas.</extracomment>
         <translation>Der Core, den RetroArch unter %1 ausführt, zeigt nichts vom Speicher des Spiels (von den Cores, die der Editor kennt, tun das %2); darum erreicht der Editor die Zähler des laufenden Spiels nicht.
 
-Stattdessen in RetroArch einen Speicherstand sichern und ihn hier öffnen (Datei &gt; Öffnen), oder das Spiel mit einem Core spielen, der seinen Speicher zeigt: %3.</translation>
+Stattdessen in RetroArch einen Speicherstand speichern und ihn hier öffnen (Datei &gt; Öffnen), oder das Spiel mit einem Core spielen, der seinen Speicher zeigt: %3.</translation>
     </message>
     <message>
         <source>RetroArch at %1 did not write all the counters into the game, which may hold some of the new numbers: read them again with File &gt; Refresh.</source>
@@ -826,9 +823,18 @@ Ist der Core einer für das Super NES, fehlt RetroArch seine Informationsdatei: 
 
 To change the numbers of the game it runs now, read them first with File &gt; Refresh.</source>
         <extracomment>%1 is RetroArch&apos;s address; %2 the game it runs now, %3 the one whose numbers the window shows.</extracomment>
-        <translation>RetroArch unter %1 führt jetzt „%2“ aus, nicht „%3“, dessen Zähler das Fenster zeigt, daher wurde nichts hineingeschrieben.
+        <translation>RetroArch unter %1 führt jetzt „%2“ aus, nicht „%3“, dessen Zahlen das Fenster zeigt, daher wurde nichts hineingeschrieben.
 
-Um die Zähler des Spiels zu ändern, das es jetzt ausführt, lesen Sie sie zuerst mit Datei &gt; Aktualisieren.</translation>
+Um die Zahlen des Spiels zu ändern, das es jetzt ausführt, lesen Sie sie zuerst mit Datei &gt; Aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Cannot reach RetroArch at %1: this computer could not open a connection to it (%2).
+
+Check that it is connected to the network that machine is on.</source>
+        <extracomment>%1 is RetroArch&apos;s address as typed, %2 the system&apos;s reason.</extracomment>
+        <translation>RetroArch unter %1 ist nicht erreichbar: Dieser Rechner konnte keine Verbindung dorthin öffnen (%2).
+
+Prüfen, dass er mit dem Netzwerk verbunden ist, in dem jener Rechner steht.</translation>
     </message>
 </context>
 <context>
@@ -855,10 +861,6 @@ Um die Zähler des Spiels zu ändern, das es jetzt ausführt, lesen Sie sie zuer
     <message>
         <source>It is a device, not a save state.</source>
         <translation>Das ist ein Gerät, kein Speicherstand.</translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation>Das ist keine gewöhnliche Datei.</translation>
     </message>
     <message>
         <source>The file ended before byte %1.</source>
@@ -893,14 +895,22 @@ Um die Zähler des Spiels zu ändern, das es jetzt ausführt, lesen Sie sie zuer
         <translation>Der Datenträger oder das Netzwerk ließ sich nicht lesen oder beschreiben.</translation>
     </message>
     <message>
-        <source>The system reports error %1.</source>
-        <extracomment>%1 is the system&apos;s error number.</extracomment>
-        <translation>Das System meldet Fehler %1.</translation>
-    </message>
-    <message>
         <source>%1 (%2)</source>
         <extracomment>%1 is the editor&apos;s own sentence, %2 the system&apos;s text, in the system&apos;s language.</extracomment>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>The system could not read or write the file.</source>
+        <translation>Das System konnte die Datei nicht lesen oder schreiben.</translation>
+    </message>
+    <message>
+        <source>It gives error number %1.</source>
+        <extracomment>After &quot;The system could not read or write the file.&quot;, where the system has no words for it; %1 is its error number.</extracomment>
+        <translation>Es meldet die Fehlernummer %1.</translation>
+    </message>
+    <message>
+        <source>It is not an ordinary file, so it holds no save state.</source>
+        <translation>Das ist keine gewöhnliche Datei, also enthält sie keinen Speicherstand.</translation>
     </message>
 </context>
 <context>
@@ -919,7 +929,7 @@ Overwrite the file&apos;s numbers with the window&apos;s, show the file&apos;s n
 
 %2
 
-Die Zähler der Datei mit denen des Fensters überschreiben, stattdessen die Zähler der Datei zeigen oder abbrechen?</translation>
+Die Zahlen der Datei mit denen des Fensters überschreiben, stattdessen die Zahlen der Datei zeigen oder abbrechen?</translation>
     </message>
     <message>
         <source>The game RetroArch runs at %1 has changed since its numbers were read here:
@@ -928,11 +938,11 @@ Die Zähler der Datei mit denen des Fensters überschreiben, stattdessen die Zä
 
 Overwrite the game&apos;s numbers with the window&apos;s, show the game&apos;s numbers instead, or cancel?</source>
         <extracomment>%1 is RetroArch&apos;s address, e.g. 127.0.0.1:55355; %2 the counters that changed, a line each.</extracomment>
-        <translation>Das Spiel, das RetroArch unter %1 ausführt, hat sich geändert, seit seine Zähler hier gelesen wurden:
+        <translation>Das Spiel, das RetroArch unter %1 ausführt, hat sich geändert, seit seine Zahlen hier gelesen wurden:
 
 %2
 
-Die Zähler des Spiels mit denen des Fensters überschreiben, stattdessen die Zähler des Spiels zeigen oder abbrechen?</translation>
+Die Zahlen des Spiels mit denen des Fensters überschreiben, stattdessen die Zahlen des Spiels zeigen oder abbrechen?</translation>
     </message>
     <message>
         <source>%1: %2 in the game, %3 in the window</source>
@@ -1023,7 +1033,7 @@ Die Bytes wurden geschrieben, haben den Datenträger aber vielleicht nicht errei
         <source>In file “%1” the state saved last cannot be opened; “%2” is open instead.
 %3</source>
         <extracomment>%1 is the archive&apos;s path; %2 names the state that opened, e.g. Slot 1; %3 says why the others did not.</extracomment>
-        <translation>In der Datei „%1“ lässt sich der zuletzt gesicherte Speicherstand nicht öffnen; stattdessen ist „%2“ geöffnet.
+        <translation>In der Datei „%1“ lässt sich der zuletzt gespeicherte Speicherstand nicht öffnen; stattdessen ist „%2“ geöffnet.
 %3</translation>
     </message>
 </context>

@@ -161,7 +161,7 @@ Game RetroArchLink::read()
 {
     Game game;
     if (!m_peer->isOpen()) {
-        game.problem = Problem::NoHost;
+        game.problem = m_peer->found() ? Problem::NoConnection : Problem::NoHost;
         game.detail = m_peer->error();
         return game;
     }

@@ -37,6 +37,7 @@ QString textOf(const Target &target);
 enum class Problem {
     None,
     NoHost,         // the host could not be looked up; `detail` says why
+    NoConnection,   // no socket to the host could be made; `detail` says why
     NothingListens, // the machine says nothing listens at the port
     NoAnswer,       // no answer within the tries
     UnfitAnswer,    // only answers that do not fit what was asked

@@ -1,5 +1,7 @@
 #include "live/udppeer.h"
 
+#include "core/files/positionedfile.h"
+
 #ifdef Q_OS_WIN
 // WSAPoll came with Windows Vista.
 #if !defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0600
@@ -10,7 +12,6 @@
 #include <ws2tcpip.h>
 #else
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -43,7 +44,10 @@ bool started()
 
 QString lastError()
 {
-    return QStringLiteral("Windows Sockets error %1").arg(WSAGetLastError());
+    // Windows' own words, in its language; its number where it has none.
+    const int code = WSAGetLastError();
+    const QString text = Core::PositionedFile::systemText(code);
+    return text.isEmpty() ? QString::number(code) : text;
 }
 
 bool refusedNow()
@@ -88,7 +92,7 @@ bool started()
 
 QString lastError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return Core::PositionedFile::systemText(errno);
 }
 
 bool refusedNow()
@@ -166,6 +170,7 @@ UdpPeer::UdpPeer(const QString &host, quint16 port)
 #endif
         return;
     }
+    m_found = true;
     const Socket socket = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
 #ifdef Q_OS_WIN
     const bool made = socket != INVALID_SOCKET;

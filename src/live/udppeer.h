@@ -23,6 +23,8 @@ public:
     UdpPeer &operator=(const UdpPeer &) = delete;
 
     bool isOpen() const { return m_socket != Closed; }
+    // Whether the host was found, even where no socket to it could be made.
+    bool found() const { return m_found; }
     // Why the peer could not be reached, in the system's words.
     QString error() const { return m_error; }
 
@@ -46,6 +48,7 @@ private:
     static constexpr std::intptr_t Closed = -1;
     std::intptr_t m_socket = Closed;
     QString m_error;
+    bool m_found = false;
 };
 
 } // namespace Live

@@ -17,6 +17,13 @@ namespace {
 // wherever it was started from.
 const QString Program = QStringLiteral("orbandel-editor");
 
+// The usage line, the help's first and the one after a wrong command line.
+QString usage(const QString &program, const QString &argumentName)
+{
+    //: The usage line; %1 is the program, %2 the name of its argument.
+    return QCoreApplication::translate("CommandLine", "Usage: %1 [options] [%2]").arg(program, argumentName);
+}
+
 // The options that Qt's own classes take out of the arguments: QCoreApplication,
 // QGuiApplication, QApplication, and the X11 platform, whose options stay in
 // the arguments when another platform runs.
@@ -141,17 +148,15 @@ CommandLine readCommandLine(const QStringList &arguments)
 
     if (!error.isEmpty()) {
         line.exitCode = CommandLine::UsageError;
-        line.err = Program + QStringLiteral(": ") + error + u'\n'
-                   + QCoreApplication::translate("CommandLine", "Usage: %1 [%2]\nTry “%1 --help” for more.\n")
-                         .arg(Program, argumentName);
+        line.err = Program + QStringLiteral(": ") + error + u'\n' + usage(Program, argumentName) + u'\n'
+                   //: After the usage line, when the command line was wrong; %1 is the program.
+                   + QCoreApplication::translate("CommandLine", "Try “%1 --help” for more.").arg(Program) + u'\n';
     } else if (parser.isSet(help)) {
         line.exitCode = 0;
         // Qt's help names the program as it was started (a path, say); the
         // first line is the program's own, naming it as the usage message does.
         QString text = parser.helpText();
-        text.replace(0, text.indexOf(u'\n'),
-                     //: The first line of the help; %1 is the program, %2 the name of its argument.
-                     QCoreApplication::translate("CommandLine", "Usage: %1 [options] [%2]").arg(Program, argumentName));
+        text.replace(0, text.indexOf(u'\n'), usage(Program, argumentName));
         line.out = text;
     } else if (parser.isSet(version)) {
         line.exitCode = 0;

@@ -35,11 +35,14 @@ QString PositionedFile::explained(Failure failure, int code, const QString &syst
         own = QCoreApplication::translate("PositionedFile", "The disk or the network could not be read or written.");
         break;
     case Failure::Other:
-        //: %1 is the system's error number.
-        own = QCoreApplication::translate("PositionedFile", "The system reports error %1.").arg(code);
+        own = QCoreApplication::translate("PositionedFile", "The system could not read or write the file.");
         break;
     }
     QString text = systemText.trimmed();
+    if (text.isEmpty() && failure == Failure::Other)
+        //: After "The system could not read or write the file.", where the system has no words for it;
+        //: %1 is its error number.
+        return own + u' ' + QCoreApplication::translate("PositionedFile", "It gives error number %1.").arg(code);
     if (text.isEmpty())
         return own;
     if (!text.endsWith(u'.'))
@@ -65,7 +68,7 @@ QString PositionedFile::deviceRefusal()
 
 QString PositionedFile::otherRefusal()
 {
-    return QCoreApplication::translate("PositionedFile", "It is not a regular file.");
+    return QCoreApplication::translate("PositionedFile", "It is not an ordinary file, so it holds no save state.");
 }
 
 QString PositionedFile::endedBefore(qint64 offset)

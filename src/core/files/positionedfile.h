@@ -50,6 +50,10 @@ public:
     // a sentence of the editor's own, in the user's language, then the
     // system's text.
     static QString systemError(int code);
+    // The system's own words for an error code, in the system's language
+    // (an errno value's, or a Windows error's, Windows Sockets' included);
+    // empty where it has none.
+    static QString systemText(int code);
     // What a system error comes down to, as the editor says it.
     enum class Failure { Denied, Missing, Full, ReadOnly, InUse, Device, Other };
     static QString explained(Failure failure, int code, const QString &systemText);

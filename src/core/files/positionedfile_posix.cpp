@@ -45,7 +45,12 @@ QString PositionedFile::systemError(int code)
     default:
         break;
     }
-    return explained(failure, code, QString::fromLocal8Bit(std::strerror(code)));
+    return explained(failure, code, systemText(code));
+}
+
+QString PositionedFile::systemText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 PositionedFile::~PositionedFile()

@@ -35,7 +35,7 @@ OVERLAPPED at(qint64 offset)
 
 } // namespace
 
-QString PositionedFile::systemError(int code)
+QString PositionedFile::systemText(int code)
 {
     wchar_t *text = nullptr;
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
@@ -46,6 +46,12 @@ QString PositionedFile::systemError(int code)
         reason = QString::fromWCharArray(text, int(length)).trimmed();
     if (text != nullptr)
         LocalFree(text);
+    return reason;
+}
+
+QString PositionedFile::systemError(int code)
+{
+    const QString reason = systemText(code);
     Failure failure = Failure::Other;
     switch (DWORD(code)) {
     case ERROR_ACCESS_DENIED:

@@ -97,9 +97,7 @@ QString damaged(zip_error_t *error, const QString &otherwise = {})
 {
     switch (ZIP(zip_error_code_zip)(error)) {
     case ZIP_ER_OK:
-        return otherwise.isEmpty()
-            ? damaged(QCoreApplication::translate("Formats", "libzip found a fault it does not name"))
-            : otherwise;
+        return otherwise.isEmpty() ? QCoreApplication::translate("Formats", "The ZIP archive is damaged.") : otherwise;
     case ZIP_ER_NOZIP:
     case 35: // ZIP_ER_TRUNCATED_ZIP, from libzip 1.10 on: what the earlier ones call no ZIP archive
         return damaged(QCoreApplication::translate("Formats", "its directory is missing or cut off"));
@@ -116,9 +114,9 @@ QString damaged(zip_error_t *error, const QString &otherwise = {})
     case ZIP_ER_MEMORY:
         return QCoreApplication::translate("Formats", "There is not enough memory to read the archive.");
     default:
-        // libzip's own words, in English, after a sentence of the editor's.
-        //: %1 is libzip's description of the fault, in English.
-        return QCoreApplication::translate("Formats", "The editor cannot read the ZIP archive. (libzip: %1)")
+        // The ZIP library's own words, in English, after a sentence of the editor's.
+        //: %1 is the ZIP library's description of the fault, in English.
+        return QCoreApplication::translate("Formats", "The editor cannot read the ZIP archive. The ZIP library says: %1.")
             .arg(QString::fromLocal8Bit(ZIP(zip_error_strerror)(error)));
     }
 }

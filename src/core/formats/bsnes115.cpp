@@ -76,7 +76,7 @@ Located locate(QByteArrayView state, qint64 base, const QString &frontend, std::
         return refused(name, QCoreApplication::translate(
                                  "Formats",
                                      "The bsnes save state comes from a version of bsnes the editor does not know. "
-                                     "Its serializer version is %1; the editor knows %2 only.")
+                                     "It was saved in the format's version %1; the editor knows %2 only.")
                                  .arg(shownVersion(text), knownVersions(versions)));
     if (Bytes::readLe32(state, 4) != quint64(state.size()))
         return refused(

@@ -48,7 +48,7 @@ Located locate(QByteArrayView state, qint64 base, const QString &frontend)
     if (version != SerializerVersion)
         return refused(name, QCoreApplication::translate("Formats",
             "The bsnes-mercury save state comes from a version of the core the editor does not know. "
-            "Its serializer version is %1; the editor knows version %2 only.")
+            "It was saved in the format's version %1; the editor knows version %2 only.")
                                  .arg(version)
                                  .arg(SerializerVersion));
     const QByteArrayView hash = state.sliced(8, 64);

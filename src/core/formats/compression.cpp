@@ -324,7 +324,7 @@ Unpacked decompressRzip(const QByteArray &file)
         QCoreApplication::translate("Formats", "The compressed file is damaged. "
                                                "An RZIP chunk holds less than the chunk size its header gives."),
         QCoreApplication::translate("Formats", "The compressed file is damaged. "
-                                               "An RZIP chunk goes on after the end of its zlib data."),
+                                               "An RZIP chunk holds bytes after its compressed data."),
         QCoreApplication::translate(
             "Formats", "The compressed file is damaged. "
                        "An RZIP chunk's Adler-32 checksum does not match its content."),

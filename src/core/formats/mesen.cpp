@@ -110,7 +110,7 @@ QString unpack(const QByteArray &file, QByteArray *content)
     texts.goesOn = QCoreApplication::translate(
         "Formats", "The Mesen 2 save state goes on after the end of its compressed values.");
     texts.checksum = QCoreApplication::translate(
-        "Formats", "The Mesen 2 save state's Adler-32 checksum does not match its values; the file is damaged.");
+        "Formats", "The Mesen 2 save state is damaged. Its values do not match their Adler-32 checksum.");
     return inflateZlib(values, qsizetype(originalSize), content, texts);
 }
 
