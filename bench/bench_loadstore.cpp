@@ -270,7 +270,7 @@ Unpacked unpackedState(const QByteArray &bytes, bool *archived = nullptr)
     if (archived)
         *archived = StatesInFile::namesStates(bytes);
     QString why;
-    const std::unique_ptr<StatesInFile> states = StatesInFile::of(bytes, &why);
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(bytes, archivedStates(), &why);
     if (!states)
         return {{}, {}, why};
     QByteArray state;
@@ -649,7 +649,7 @@ std::optional<Peak> measurePeak(const QString &path)
     // a process; other formats' libraries are loaded at start. Loaded before
     // the baseline here, so that every state's peak is its own.
     QString unused;
-    (void)StatesInFile::of(QByteArray("PK\x05\x06", 4), &unused);
+    (void)StatesInFile::of(QByteArray("PK\x05\x06", 4), archivedStates(), &unused);
     if (const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC); fd >= 0) {
         peak.reset = ::write(fd, "5", 1) == 1;
         ::close(fd);

@@ -6,6 +6,7 @@
 // headers and data descriptor take.
 #include "core/formats/archive.h"
 #include "core/formats/bytes.h"
+#include "core/formats/formats.h"
 #include "core/formats/zipsplice.h"
 
 #include <QByteArray>
@@ -68,38 +69,39 @@ CentralRecord centralRecordOf(const QByteArray &file, qint64 index)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size));
-    const Archive::Listing listing = Archive::Reader(file).list();
-    if (!listing.ok()) {
-        check(!listing.error.isEmpty() && listing.states.isEmpty(), "a refusal without a reason, or with states");
+    const Archive::Listing listing = Archive::Reader(file).list(archivedStates());
+    if (!listing.error.isEmpty()) {
+        check(listing.states.isEmpty(), "a refusal with states");
         return 0;
     }
-    check(!listing.states.isEmpty(), "an archive listed without states");
+    if (listing.states.isEmpty())
+        return 0;
     QList<QByteArray> bytes;
-    for (const Archive::State &state : listing.states) {
+    for (const StateInFile &state : listing.states) {
         QByteArray entry;
-        const QString why = Archive::Reader(file).read(state.entry, &entry);
+        const QString why = Archive::Reader(file).read(state.key, &entry);
         check(why.isEmpty() || entry.isEmpty(), "a refused entry left bytes behind", why);
         bytes << entry;
     }
-    const Archive::State &chosen = listing.states.first();
+    const StateInFile &chosen = listing.states.first();
     // Its own bytes again: a stored entry's every byte stays, its data
     // descriptor and what lies after it above all, but for its local header
     // and its directory record's CRC-32 and sizes, which are written as its
     // bytes say (a local header may have said otherwise).
     if (!bytes.first().isEmpty()) {
         QString why;
-        const qint64 index = Archive::Reader(file).indexOf(chosen.entry, &why);
+        const qint64 index = Archive::Reader(file).indexOf(chosen.key, &why);
         const CentralRecord record = index >= 0 ? centralRecordOf(file, index) : CentralRecord();
         QByteArray same;
         if (record.method == 0 && Archive::spliceEntry(file, index, bytes.first(), &same).isEmpty()) {
             check(same.size() == file.size(), "a stored state given its own bytes changed the archive's size",
-                  chosen.entry);
+                  chosen.key);
             for (qsizetype i = 0; i < file.size(); ++i) {
                 const bool written = (i >= record.local && i < record.localEnd)
                     || (i >= record.at + 16 && i < record.at + 28);
                 if (!written)
                     check(same[i] == file[i], "a stored state given its own bytes changed the archive elsewhere",
-                          chosen.entry + QStringLiteral(" at %1").arg(i));
+                          chosen.key + QStringLiteral(" at %1").arg(i));
             }
         }
     }
@@ -107,20 +109,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A copy of its own, as a load hands it on: the replacement lets it go
     // while it works, which a shared input would hide.
     QByteArray own(file.constData(), file.size());
-    if (!Archive::replace(std::move(own), chosen.entry, "new state", &replaced).isEmpty())
+    if (!Archive::replace(std::move(own), chosen.key, "new state", &replaced).isEmpty())
         return 0;
-    const Archive::Listing again = Archive::Reader(replaced).list();
-    check(again.ok(), "a replaced archive does not list", again.error);
+    const Archive::Listing again = Archive::Reader(replaced).list(archivedStates());
+    check(again.error.isEmpty(), "a replaced archive does not list", again.error);
     check(again.states.size() == listing.states.size(), "a replacement changed the states");
     for (qsizetype i = 0; i < again.states.size(); ++i) {
-        check(again.states[i].entry == listing.states[i].entry && again.states[i].time == listing.states[i].time,
-              "a replacement changed an entry's name, time or place", again.states[i].entry);
+        check(again.states[i].key == listing.states[i].key && again.states[i].time == listing.states[i].time,
+              "a replacement changed an entry's name, time or place", again.states[i].key);
         QByteArray entry;
-        const QString why = Archive::Reader(replaced).read(again.states[i].entry, &entry);
+        const QString why = Archive::Reader(replaced).read(again.states[i].key, &entry);
         if (i == 0)
             check(why.isEmpty() && entry == "new state", "the replaced state reads otherwise", why);
         else if (!bytes[i].isEmpty())
-            check(why.isEmpty() && entry == bytes[i], "another state changed", again.states[i].entry);
+            check(why.isEmpty() && entry == bytes[i], "another state changed", again.states[i].key);
     }
     return 0;
 }

@@ -95,7 +95,7 @@ void followTimeZone()
 QByteArray entryOf(const QByteArray &archive, const QString &key)
 {
     QString why;
-    const std::unique_ptr<StatesInFile> states = StatesInFile::of(archive, &why);
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(archive, archivedStates(), &why);
     QByteArray bytes;
     if (!states || !(why = states->take(key, &bytes)).isEmpty())
         qFatal("%s", qPrintable(why));
@@ -106,7 +106,7 @@ QByteArray entryOf(const QByteArray &archive, const QString &key)
 QList<StateInFile> statesOf(const QByteArray &file)
 {
     QString why;
-    const std::unique_ptr<StatesInFile> states = StatesInFile::of(file, &why);
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(file, archivedStates(), &why);
     if (!states)
         qFatal("%s", qPrintable(why));
     return states->states();
@@ -286,6 +286,8 @@ private slots:
 
     void stage_data();
     void stage();
+    void anotherContainerIsOneRow_data();
+    void anotherContainerIsOneRow();
     void opensSavedLast_data();
     void opensSavedLast();
     void saveChangesChosenStateAlone();
@@ -335,7 +337,7 @@ void TestArchives::stage()
     QFETCH(QStringList, names);
 
     QString why;
-    const std::unique_ptr<StatesInFile> states = StatesInFile::of(file, &why);
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(file, archivedStates(), &why);
     QVERIFY2(states, qPrintable(why));
     QCOMPARE(states->named(), StatesInFile::namesStates(file));
     QStringList listed;
@@ -359,6 +361,150 @@ void TestArchives::stage()
     }
     QCOMPARE(statesOf(whole).size(), names.size());
     QCOMPARE(entryOf(whole, key), QByteArray("new bytes"));
+}
+
+// A container of the test's own, as small as one can be: "PACK", then
+// entries of a name, a NUL, a 32-bit little-endian length and the bytes.
+// All it takes to be one: a recogniser, and a StatesInFile that lists,
+// takes and makes anew.
+namespace Pack {
+
+QByteArray make(const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    QByteArray pack("PACK");
+    for (const auto &[name, bytes] : entries) {
+        pack += name + '\0';
+        Bytes::appendLe32(&pack, quint32(bytes.size()));
+        pack += bytes;
+    }
+    return pack;
+}
+
+// Its entries in order, or nothing where it is cut off.
+std::optional<QList<std::pair<QByteArray, QByteArray>>> entries(QByteArrayView pack)
+{
+    QList<std::pair<QByteArray, QByteArray>> found;
+    for (qsizetype at = 4; at < pack.size();) {
+        const qsizetype nul = pack.indexOf('\0', at);
+        if (nul < 0 || pack.size() - nul - 1 < 4)
+            return std::nullopt;
+        const qsizetype length = qsizetype(Bytes::readLe32(pack, nul + 1));
+        if (pack.size() - nul - 5 < length)
+            return std::nullopt;
+        found.append({pack.sliced(at, nul - at).toByteArray(), pack.sliced(nul + 5, length).toByteArray()});
+        at = nul + 5 + length;
+    }
+    return found;
+}
+
+class States final : public StatesInFile
+{
+public:
+    QList<std::pair<QByteArray, QByteArray>> entries;
+    QList<StateInFile> listed;
+
+    bool named() const override { return true; }
+    const QList<StateInFile> &states() const override { return listed; }
+    QString take(const QString &key, QByteArray *bytes) override
+    {
+        for (const auto &[name, data] : entries) {
+            if (name == key.toUtf8())
+                *bytes = data;
+        }
+        return {};
+    }
+    QString replaced(const QString &key, const QByteArray &bytes, QByteArray *file) override
+    {
+        for (auto &[name, data] : entries) {
+            if (name == key.toUtf8())
+                data = bytes;
+        }
+        *file = make(entries);
+        return {};
+    }
+};
+
+bool recognise(QByteArrayView fileStart)
+{
+    return fileStart.startsWith("PACK");
+}
+
+std::unique_ptr<StatesInFile> open(QByteArray bytes, const EntryNames &names, QString *why)
+{
+    const auto found = entries(bytes);
+    if (!found) {
+        *why = u"The PACK is cut off."_s;
+        return nullptr;
+    }
+    auto states = std::make_unique<States>();
+    states->entries = *found;
+    for (const auto &[name, data] : *found) {
+        if (const std::optional<ArchivedName> archived = names.nameOf(QString::fromUtf8(name)))
+            states->listed.append({QString::fromUtf8(name), archived->name, {}, archived->writtenByItself});
+    }
+    return states;
+}
+
+} // namespace Pack
+
+void TestArchives::anotherContainerIsOneRow_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names"); // of the states listed; empty where it is refused
+    QTest::addColumn<QString>("error");
+
+    const QByteArray bst = sample(u"bsnes-slot1.bst"_s);
+    QTest::newRow("two slots and a stranger")
+        << Pack::make({{"Quick/Slot 2.bst", bst}, {"notes.txt", "hello"}, {"Quick/Slot 1.bst", bst}})
+        << QStringList{u"Slot 2"_s, u"Slot 1"_s} << QString();
+    QTest::newRow("no state of bsnes") << Pack::make({{"notes.txt", "hello"}}) << QStringList()
+                                       << u"The PACK archive holds no save state of bsnes."_s;
+    QTest::newRow("cut off") << Pack::make({{"Quick/Slot 1.bst", bst}}).chopped(1) << QStringList()
+                             << u"The PACK is cut off."_s;
+    QTest::newRow("a ZIP archive still") << sample(u"bsnes.bsz"_s) << QStringList{u"Slot 1"_s, u"Slot 2"_s}
+                                         << QString();
+}
+
+// A new container is a row beside the others: recognised by its first bytes,
+// its entries named by the emulators, a state taken out and the container
+// made anew around it, with nothing else of the editor changed.
+void TestArchives::anotherContainerIsOneRow()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+    QFETCH(QString, error);
+
+    QList<Container> kinds(containers().begin(), containers().end());
+    kinds.append({"PACK", Pack::recognise, Pack::open});
+    QVERIFY(StatesInFile::namesStates(file, kinds));
+    QString why;
+    const std::unique_ptr<StatesInFile> states = StatesInFile::of(file, archivedStates(), &why, kinds);
+    QCOMPARE(why, error);
+    QCOMPARE(bool(states), error.isEmpty());
+    if (!states)
+        return;
+    QStringList listed;
+    for (const StateInFile &state : states->states())
+        listed << state.name;
+    QCOMPARE(listed, names);
+
+    // The state the editor would open, unpacked and located as any other.
+    const StateInFile chosen = states->states().at(states->preferredOrder().constFirst());
+    QByteArray bytes;
+    QCOMPARE(states->take(chosen.key, &bytes), QString());
+    const Unpacked unpacked = unpack(bytes);
+    QVERIFY2(unpacked.ok(), qPrintable(unpacked.error));
+    QVERIFY(locateWram(unpacked.content).ok());
+
+    QByteArray whole;
+    QCOMPARE(states->replaced(chosen.key, "new bytes", &whole), QString());
+    QString again;
+    const std::unique_ptr<StatesInFile> reopened = StatesInFile::of(whole, archivedStates(), &again, kinds);
+    QVERIFY2(reopened, qPrintable(again));
+    QCOMPARE(reopened->states().size(), names.size());
+    QByteArray taken;
+    QCOMPARE(reopened->take(chosen.key, &taken), QString());
+    QCOMPARE(taken, QByteArray("new bytes"));
 }
 
 void TestArchives::opensSavedLast_data()

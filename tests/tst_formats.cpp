@@ -13,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -21,6 +22,15 @@ using namespace Core;
 using namespace EmulatorStates;
 
 namespace {
+
+// Every counter byte's address, copies included, in the order of the addresses.
+constexpr std::array<qint64, CounterByteCount> CounterAddresses = [] {
+    std::array<qint64, CounterByteCount> addresses{};
+    for (std::size_t i = 0; i < CounterBytes.size(); ++i)
+        addresses[i] = CounterBytes[i].wramAddress;
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}();
 
 // What the test cartridge left at the five counters, in address order.
 constexpr std::array<char, 5> CartridgeCounters{2, 7, 15, 1, 1};

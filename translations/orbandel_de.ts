@@ -486,11 +486,6 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>Das ZIP-Archiv ist beschädigt: %1.</translation>
     </message>
     <message>
-        <source>The ZIP archive holds no save state of %1.</source>
-        <extracomment>%1 names the emulators that keep their states in ZIP archives.</extracomment>
-        <translation>Das ZIP-Archiv enthält keinen Speicherstand von %1.</translation>
-    </message>
-    <message>
         <source>There is not enough memory to read the archive.</source>
         <translation>Zum Lesen des Archivs ist nicht genug Speicher frei.</translation>
     </message>
@@ -741,6 +736,11 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     <message>
         <source>The Mesen 2 save state is damaged. Its values do not match their Adler-32 checksum.</source>
         <translation>Der Speicherstand von Mesen 2 ist beschädigt. Seine Werte passen nicht zu ihrer Adler-32-Prüfsumme.</translation>
+    </message>
+    <message>
+        <source>The %1 archive holds no save state of %2.</source>
+        <extracomment>%1 names the kind of archive, e.g. ZIP; %2 the emulators that keep their states in archives.</extracomment>
+        <translation>Das %1-Archiv enthält keinen Speicherstand von %2.</translation>
     </message>
 </context>
 <context>

@@ -81,15 +81,6 @@ inline constexpr qint64 NeededWram = [] {
     return end;
 }();
 
-// Every counter byte's address, copies included, in the order of the addresses.
-inline constexpr std::array<qint64, CounterByteCount> CounterAddresses = [] {
-    std::array<qint64, CounterByteCount> addresses{};
-    for (std::size_t i = 0; i < CounterBytes.size(); ++i)
-        addresses[i] = CounterBytes[i].wramAddress;
-    std::sort(addresses.begin(), addresses.end());
-    return addresses;
-}();
-
 static_assert(NeededWram == Wram::NeededSize, "the formats take a state to hold the WRAM up to the last counter");
 
 static_assert([] {

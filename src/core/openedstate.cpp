@@ -99,7 +99,7 @@ public:
     // `key` is the state's in `states`, the file's.
     ReplacedWhole(const Located &located, Unpacked unpacked, PositionedFile &file, const QString &path,
                   FileSystem &files, std::unique_ptr<StatesInFile> states, const QString &key)
-        : OpenedState(located.name, compressionName(unpacked.compressed, located.variant)),
+        : OpenedState(located.name, compressionName(unpacked.compressed, located.variant ? located.variant->packing : nullptr)),
           m_emulator(*located.emulator),
           m_variant(*located.variant),
           m_wramOffset(located.wramOffset),
@@ -233,7 +233,7 @@ Opening openOneOf(std::unique_ptr<StatesInFile> states, PositionedFile &file, co
         const auto named = std::find_if(all.cbegin(), all.cend(), [&](const StateInFile &s) { return s.key == key; });
         if (named == all.cend()) {
             opening.error = QCoreApplication::translate("Formats", "The archive no longer holds the state “%1”.")
-                                .arg(shownText(StatesInFile::nameOf(key)));
+                                .arg(shownText(archivedStateName(key)));
             return opening;
         }
         tried << qsizetype(named - all.cbegin());
@@ -311,7 +311,7 @@ Opening openState(PositionedFile &file, const QString &path, FileSystem &files, 
     if (!file.read(0, bytes.data(), file.size()))
         return refusedWith(file.errorString());
     QString why;
-    std::unique_ptr<StatesInFile> states = StatesInFile::of(std::move(bytes), &why);
+    std::unique_ptr<StatesInFile> states = StatesInFile::of(std::move(bytes), archivedStates(), &why);
     if (!states)
         return refusedWith(why);
     return openOneOf(std::move(states), file, path, files, key);

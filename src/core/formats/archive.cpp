@@ -1,8 +1,7 @@
 #include "core/formats/archive.h"
 
 #include "core/formats/compression.h"
-#include "core/formats/formats.h"
-#include "core/formats/outsidetext.h"
+#include "core/formats/zipfaults.h"
 #include "core/formats/zipsplice.h"
 
 #include <QCoreApplication>
@@ -86,10 +85,7 @@ namespace Core::Archive {
 
 namespace {
 
-QString damaged(const QString &why)
-{
-    return QCoreApplication::translate("Formats", "The ZIP archive is damaged: %1.").arg(why);
-}
+using namespace Faults;
 
 // libzip's faults in the editor's words, where a person can make sense of
 // them; `otherwise` where libzip names no fault.
@@ -100,19 +96,18 @@ QString damaged(zip_error_t *error, const QString &otherwise = {})
         return otherwise.isEmpty() ? QCoreApplication::translate("Formats", "The ZIP archive is damaged.") : otherwise;
     case ZIP_ER_NOZIP:
     case 35: // ZIP_ER_TRUNCATED_ZIP, from libzip 1.10 on: what the earlier ones call no ZIP archive
-        return damaged(QCoreApplication::translate("Formats", "its directory is missing or cut off"));
+        return directoryMissing();
     case ZIP_ER_INCONS:
-        return damaged(QCoreApplication::translate("Formats", "its directory does not agree with its entries"));
+        return inconsistent();
     case ZIP_ER_CRC:
-        return damaged(QCoreApplication::translate("Formats", "an entry's checksum does not match its bytes"));
+        return checksumWrong();
     case ZIP_ER_COMPNOTSUPP:
-        return QCoreApplication::translate("Formats",
-                                           "The ZIP archive holds an entry compressed in a way the editor does not know.");
+        return unknownMethod();
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
-        return QCoreApplication::translate("Formats", "The ZIP archive holds an encrypted entry.");
+        return encrypted();
     case ZIP_ER_MEMORY:
-        return QCoreApplication::translate("Formats", "There is not enough memory to read the archive.");
+        return noMemoryToRead();
     default:
         // The ZIP library's own words, in English, after a sentence of the editor's.
         //: %1 is the ZIP library's description of the fault, in English.
@@ -121,29 +116,12 @@ QString damaged(zip_error_t *error, const QString &otherwise = {})
     }
 }
 
-QString noState()
-{
-    QStringList names;
-    for (const Emulator *emulator : emulatorList()) {
-        if (emulator->nameInArchive)
-            names << QString::fromLatin1(emulator->name);
-    }
-    //: %1 names the emulators that keep their states in ZIP archives.
-    return QCoreApplication::translate("Formats", "The ZIP archive holds no save state of %1.")
-        .arg(names.join(QStringLiteral(", ")));
-}
-
 QString noLibzip()
 {
     return QCoreApplication::translate("Formats",
                                        "The editor needs the ZIP library libzip to read archives, and it is not "
                                        "installed. Install it (on Debian and Ubuntu, the package libzip5 or "
                                        "libzip4) and open the archive again.");
-}
-
-QString noMemory()
-{
-    return QCoreApplication::translate("Formats", "There is not enough memory to read the archive.");
 }
 
 struct ArchiveCloser
@@ -169,7 +147,7 @@ Source sourceOver(QByteArrayView bytes, QString *why)
     ZIP(zip_error_init)(&error);
     Source source(ZIP(zip_source_buffer_create)(bytes.data(), zip_uint64_t(bytes.size()), 0, &error));
     if (!source)
-        *why = noMemory();
+        *why = noMemoryToRead();
     ZIP(zip_error_fini)(&error);
     return source;
 }
@@ -195,25 +173,13 @@ QString lastError(zip_t *archive)
     return damaged(ZIP(zip_get_error)(archive));
 }
 
-// What an emulator calls the state at `entry`, if it is one of its states.
-std::optional<ArchivedName> archivedName(const QString &entry)
-{
-    for (const Emulator *emulator : emulatorList()) {
-        if (!emulator->nameInArchive)
-            continue;
-        if (std::optional<ArchivedName> name = emulator->nameInArchive(entry))
-            return name;
-    }
-    return std::nullopt;
-}
-
 // The entry at `entry`: its index and what the archive says of it.
 QString find(zip_t *archive, const QString &entry, zip_int64_t *index, zip_stat_t *stat)
 {
     *index = ZIP(zip_name_locate)(archive, entry.toUtf8().constData(), 0);
+    // The caller names entries the archive listed.
     if (*index < 0)
-        return QCoreApplication::translate("Formats",
-            "The archive no longer holds the state “%1”.").arg(shownText(nameOf(entry)));
+        return inconsistent();
     ZIP(zip_stat_init)(stat);
     if (ZIP(zip_stat_index)(archive, zip_uint64_t(*index), 0, stat) != 0)
         return lastError(archive);
@@ -263,7 +229,7 @@ qint64 Reader::indexOf(const QString &entry, QString *why) const
     return qint64(index);
 }
 
-Listing Reader::list() const
+Listing Reader::list(const EntryNames &names) const
 {
     zip_t *const archive = m_opened->archive.get();
     if (!archive)
@@ -278,22 +244,14 @@ Listing Reader::list() const
         if (!(stat.valid & ZIP_STAT_NAME) || !stat.name)
             continue;
         const QString entry = QString::fromUtf8(stat.name);
-        if (const std::optional<ArchivedName> name = archivedName(entry)) {
+        if (const std::optional<ArchivedName> name = names.nameOf(entry)) {
             const QDateTime time = (stat.valid & ZIP_STAT_MTIME)
                 ? QDateTime::fromSecsSinceEpoch(qint64(stat.mtime))
                 : QDateTime();
             listing.states.append({entry, name->name, time, name->writtenByItself});
         }
     }
-    if (listing.states.isEmpty())
-        listing.error = noState();
     return listing;
-}
-
-QString nameOf(const QString &entry)
-{
-    const std::optional<ArchivedName> name = archivedName(entry);
-    return name ? name->name : entry;
 }
 
 QString Reader::read(const QString &entry, QByteArray *out) const
@@ -328,9 +286,7 @@ QString Reader::read(const QString &entry, QByteArray *out) const
     const bool whole = got == zip_int64_t(stat.size);
     const bool ended = whole && ZIP(zip_fread)(file, &past, 1) == 0;
     if (!ended) {
-        why = damaged(ZIP(zip_file_get_error)(file),
-                      damaged(whole ? QCoreApplication::translate("Formats", "an entry holds more than its directory says")
-                                    : QCoreApplication::translate("Formats", "an entry holds less than its directory says")));
+        why = damaged(ZIP(zip_file_get_error)(file), whole ? entryLonger() : entryShorter());
     }
     ZIP(zip_fclose)(file);
     if (!why.isEmpty())
@@ -360,6 +316,53 @@ QString replace(QByteArray bytes, const QString &entry, const QByteArray &replac
                                                       "What it made does not read back as it should.");
     }
     return {};
+}
+
+namespace {
+
+// A ZIP archive of states, opened once to list them and read the ones tried.
+class ArchivedStates final : public StatesInFile
+{
+public:
+    explicit ArchivedStates(QByteArray bytes)
+        : m_bytes(std::move(bytes)), m_reader(std::make_unique<Reader>(m_bytes))
+    {
+    }
+
+    // Why it cannot be read; empty when it can.
+    QString list(const EntryNames &names)
+    {
+        Listing listing = m_reader->list(names);
+        m_states = std::move(listing.states);
+        return listing.error;
+    }
+
+    bool named() const override { return true; }
+    const QList<StateInFile> &states() const override { return m_states; }
+
+    QString take(const QString &key, QByteArray *bytes) override { return m_reader->read(key, bytes); }
+
+    QString replaced(const QString &key, const QByteArray &bytes, QByteArray *file) override
+    {
+        // The reader reads from the bytes: it goes first.
+        m_reader.reset();
+        return replace(std::move(m_bytes), key, bytes, file);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::unique_ptr<Reader> m_reader;
+    QList<StateInFile> m_states;
+};
+
+} // namespace
+
+std::unique_ptr<StatesInFile> openStates(QByteArray bytes, const EntryNames &names, QString *why)
+{
+    auto archive = std::make_unique<ArchivedStates>(std::move(bytes));
+    if (*why = archive->list(names); !why->isEmpty())
+        return nullptr;
+    return archive;
 }
 
 } // namespace Core::Archive

@@ -1,9 +1,8 @@
 // ZIP archives that hold several save states of one game, as some emulators
-// keep them, read and written with libzip: the archive half of the stage
-// statesinfile.h, which nothing above it sees. It knows no emulator by
-// name: each emulator of the list that keeps states in an archive says
-// which of the archive's entries are states and what it calls them
-// (Emulator::nameInArchive).
+// keep them, read and written with libzip: a container of the stage
+// statesinfile.h, which nothing above it sees. It knows no emulator: the
+// caller says which of the archive's entries are states and what they are
+// called (EntryNames).
 //
 // Everything happens in memory: the archive is read whole and libzip, opened
 // read-only, lists it and takes one entry out, checking its checksum. A
@@ -12,9 +11,10 @@
 // through libzip, and hands it to the caller to put in place of the file.
 #pragma once
 
+#include "core/formats/statesinfile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -25,19 +25,11 @@ namespace Core::Archive {
 // Whether a file's first bytes are a ZIP archive's (empty ones included).
 bool isArchive(QByteArrayView fileStart);
 
-struct State
-{
-    QString entry; // its path inside the archive
-    QString name;  // what its emulator calls it
-    QDateTime time; // when it was saved, as the archive gives it
-    bool writtenByItself = false; // see ArchivedName (formats.h)
-};
-
+// The states of an archive, or why it cannot be read.
 struct Listing
 {
-    QList<State> states; // in the archive's order
-    QString error;       // a sentence saying what is wrong; empty on success
-    bool ok() const { return error.isEmpty(); }
+    QList<StateInFile> states; // in the archive's order; each keyed by its entry's path
+    QString error;             // a sentence saying what is wrong; empty on success
 };
 
 // An archive opened once to list its states and read one of them. The bytes
@@ -52,8 +44,8 @@ public:
 
     // Why the archive could not be opened; empty when it is open.
     const QString &error() const;
-    // The save states it holds; refused when it is damaged or holds none.
-    Listing list() const;
+    // The entries `names` names, as states; refused when it is damaged.
+    Listing list(const EntryNames &names) const;
     // The bytes of the entry at `entry`, its checksum checked; a sentence
     // saying what is wrong, or an empty string.
     QString read(const QString &entry, QByteArray *bytes) const;
@@ -65,9 +57,9 @@ private:
     std::unique_ptr<Opened> m_opened;
 };
 
-// What the emulator calls the state at `entry` ("Slot 1"); the entry's path
-// where no emulator knows it.
-QString nameOf(const QString &entry);
+// The ZIP container of statesinfile.h: the archive `bytes`, its states
+// listed by `names`, opened once to list them and read the ones tried.
+std::unique_ptr<StatesInFile> openStates(QByteArray bytes, const EntryNames &names, QString *why);
 
 // The archive with the bytes of the entry at `entry` replaced, compressed as
 // they were (stored or deflated); every byte that does not say what the

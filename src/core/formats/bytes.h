@@ -10,6 +10,12 @@
 
 namespace Core::Bytes {
 
+inline quint16 readLe16(QByteArrayView data, qsizetype at)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(data.data() + at);
+    return quint16(u[0] | u[1] << 8);
+}
+
 inline quint32 readLe32(QByteArrayView data, qsizetype at)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(data.data() + at);
@@ -43,6 +49,12 @@ inline void putLe32(QByteArray *out, qsizetype at, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
         (*out)[at + i] = char(value >> (8 * i) & 0xff);
+}
+
+inline void putLe64(QByteArray *out, qsizetype at, quint64 value)
+{
+    putLe32(out, at, quint32(value));
+    putLe32(out, at + 4, quint32(value >> 32));
 }
 
 inline bool isDigits(QByteArrayView text)

@@ -6,9 +6,10 @@
 
 // Compression as a stage below the save-state formats: a state is
 // decompressed before any format looks at it, and compressed again the same
-// way after its content changed. It knows gzip, RZIP and zlib, and nothing
-// of any emulator; a layout that compresses parts of its own content (see
-// Variant::unpack) uses the zlib streams below.
+// way after its content changed. It knows gzip and RZIP, and nothing of any
+// emulator; both are made of zlib's streams (zlibstreams.h), which a layout
+// that compresses parts of its own content (see Variant::unpack) and the ZIP
+// archives use too.
 namespace Core {
 
 enum class Compression {
@@ -65,33 +66,9 @@ QString compress(const QByteArray &content, const Compressed &compressed, QByteA
 QString tooLarge();
 QString tooLargeToWrite();
 
-// What a zlib stream's faults are called where it stands.
-struct ZlibTexts
-{
-    QString cutOff;        // the stream or its checksum ends early
-    QString damaged;       // its header or its data is not deflate's
-    QString moreThanGiven; // it inflates to more than expected
-    QString lessThanGiven; // it ends short of what was expected
-    QString goesOn;        // bytes follow its checksum
-    QString checksum;      // its Adler-32 does not match
-};
-
-// Inflates the zlib stream that fills `stream` exactly, and appends what
-// it holds to `out`: exactly `expected` bytes, checked against the
-// stream's Adler-32. Returns the sentence of `texts` for what is wrong, or
-// an empty string.
-QString inflateZlib(QByteArrayView stream, qsizetype expected, QByteArray *out, const ZlibTexts &texts);
-
-// The CRC-32 of `data`, as gzip and ZIP keep it.
-quint32 crc32Of(QByteArrayView data);
-
-// Appends `data` to `out` as one raw deflate stream, as a ZIP entry holds
-// it; false only when zlib has no memory.
-bool deflateRaw(QByteArrayView data, QByteArray *out);
-
-// Appends `data` to `out` as one zlib stream; false only when zlib has no
-// memory. It takes at most zlibBound(data.size()) bytes.
-bool deflateZlib(QByteArrayView data, QByteArray *out);
-qsizetype zlibBound(qsizetype size);
+// How a state was compressed, as people name it: its compression ("gzip",
+// "RZIP") and its layout's own packing (`ownPacking`, "zlib"), or an empty
+// string for a plain one.
+QString compressionName(const Compressed &compressed, const char *ownPacking = nullptr);
 
 } // namespace Core

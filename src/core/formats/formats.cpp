@@ -133,18 +133,6 @@ Unpacked unpack(const QByteArray &file)
     return unpacked;
 }
 
-QString compressionName(const Compressed &compressed, const Variant *variant)
-{
-    QStringList names;
-    if (compressed.compression == Compression::Gzip)
-        names << QStringLiteral("gzip");
-    else if (compressed.compression == Compression::Rzip)
-        names << QStringLiteral("RZIP");
-    if (variant && variant->packing)
-        names << QLatin1String(variant->packing);
-    return names.join(QStringLiteral(", "));
-}
-
 QString pack(const QByteArray &content, const Compressed &compressed, QByteArray *file)
 {
     file->clear();
@@ -177,6 +165,45 @@ QStringList emulators()
     for (const Emulator *emulator : List)
         names << QString::fromLatin1(emulator->name);
     return names;
+}
+
+namespace {
+
+std::optional<ArchivedName> nameInArchives(QStringView path)
+{
+    for (const Emulator *emulator : List) {
+        if (!emulator->nameInArchive)
+            continue;
+        if (std::optional<ArchivedName> name = emulator->nameInArchive(path))
+            return name;
+    }
+    return std::nullopt;
+}
+
+QString noStateIn(const QString &container)
+{
+    QStringList names;
+    for (const Emulator *emulator : List) {
+        if (emulator->nameInArchive)
+            names << QString::fromLatin1(emulator->name);
+    }
+    //: %1 names the kind of archive, e.g. ZIP; %2 the emulators that keep their states in archives.
+    return QCoreApplication::translate("Formats", "The %1 archive holds no save state of %2.")
+        .arg(container, names.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+const EntryNames &archivedStates()
+{
+    static const EntryNames names{nameInArchives, noStateIn};
+    return names;
+}
+
+QString archivedStateName(const QString &key)
+{
+    const std::optional<ArchivedName> name = nameInArchives(key);
+    return name ? name->name : key;
 }
 
 QString notASaveState()

@@ -3,6 +3,7 @@
 #include "core/formats/compression.h"
 #include "core/formats/picture.h"
 #include "core/formats/places.h"
+#include "core/formats/statesinfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -63,16 +64,6 @@ QString pastEnd(const QString &name, QByteArrayView block);
 // Wram::Size bytes long.
 QString wramTwice(const QString &name);
 QString wramSizeWrong(const QString &name);
-
-// What an emulator that keeps several states in one archive calls the state
-// an entry of the archive holds.
-struct ArchivedName
-{
-    QString name; // as the emulator shows it, e.g. "Slot 1"
-    // The emulator writes this state by itself (a backup before a load,
-    // say), so it is never the one the player is taken to have saved last.
-    bool writtenByItself = false;
-};
 
 // One layout of an emulator's states, told by what its content begins with.
 struct Variant
@@ -174,11 +165,6 @@ qint64 smallestState();
 // the variant whose signature they carry where that packs its own.
 Unpacked unpack(const QByteArray &file);
 
-// How a state was compressed, as people name it: its compression ("gzip",
-// "RZIP") and its variant's own packing ("zlib"), or an empty string for a
-// plain one.
-QString compressionName(const Compressed &compressed, const Variant *variant);
-
 // Packs content into a state's bytes as unpack() found them: by its
 // variant, where that packs its own, then compressed as before. Returns an
 // error sentence, or an empty string on success.
@@ -191,6 +177,13 @@ Located locateWram(QByteArrayView content);
 
 // The emulators of the list, in its order.
 QStringList emulators();
+
+// How the emulators of the list name the states in a container's entries
+// (Emulator::nameInArchive), as the container stage asks (statesinfile.h).
+const EntryNames &archivedStates();
+// What the emulator calls the state at `key` of a container, for messages;
+// the key itself where no emulator of the list knows it.
+QString archivedStateName(const QString &key);
 
 // How the editor reaches the WRAM of a game RetroArch is running, through its
 // network commands, with a core: at the console's addresses (the core

@@ -3,6 +3,7 @@
 #include "core/formats/bytes.h"
 #include "core/formats/formats.h"
 #include "core/formats/places.h"
+#include "core/formats/zlibstreams.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

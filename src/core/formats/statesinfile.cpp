@@ -35,58 +35,38 @@ private:
     QList<StateInFile> m_states{StateInFile{}};
 };
 
-// A ZIP archive of states, opened once to list them and read the ones tried.
-class ArchivedStates final : public StatesInFile
-{
-public:
-    explicit ArchivedStates(QByteArray bytes)
-        : m_bytes(std::move(bytes)), m_reader(std::make_unique<Archive::Reader>(m_bytes))
-    {
-    }
-
-    // Why it holds no state to open; empty when it does.
-    QString list()
-    {
-        Archive::Listing listing = m_reader->list();
-        for (const Archive::State &state : listing.states)
-            m_states.append({state.entry, state.name, state.time, state.writtenByItself});
-        return listing.error;
-    }
-
-    bool named() const override { return true; }
-    const QList<StateInFile> &states() const override { return m_states; }
-
-    QString take(const QString &key, QByteArray *bytes) override { return m_reader->read(key, bytes); }
-
-    QString replaced(const QString &key, const QByteArray &bytes, QByteArray *file) override
-    {
-        // The reader reads from the bytes: it goes first.
-        m_reader.reset();
-        return Archive::replace(std::move(m_bytes), key, bytes, file);
-    }
-
-private:
-    QByteArray m_bytes;
-    std::unique_ptr<Archive::Reader> m_reader;
-    QList<StateInFile> m_states;
+// The containers, in the order they are tried: one row each, its code in a
+// file of its own.
+constexpr Container Containers[] = {
+    {"ZIP", Archive::isArchive, Archive::openStates},
 };
 
 } // namespace
 
-bool StatesInFile::namesStates(QByteArrayView fileStart)
+std::span<const Container> containers()
 {
-    return Archive::isArchive(fileStart);
+    return Containers;
 }
 
-std::unique_ptr<StatesInFile> StatesInFile::of(QByteArray bytes, QString *why)
+bool StatesInFile::namesStates(QByteArrayView fileStart, std::span<const Container> kinds)
+{
+    return std::any_of(kinds.begin(), kinds.end(), [&](const Container &kind) { return kind.recognise(fileStart); });
+}
+
+std::unique_ptr<StatesInFile> StatesInFile::of(QByteArray bytes, const EntryNames &names, QString *why,
+                                               std::span<const Container> kinds)
 {
     why->clear();
-    if (!namesStates(bytes))
+    const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                   [&](const Container &container) { return container.recognise(bytes); });
+    if (kind == kinds.end())
         return std::make_unique<OneState>(std::move(bytes));
-    auto archive = std::make_unique<ArchivedStates>(std::move(bytes));
-    if (*why = archive->list(); !why->isEmpty())
+    std::unique_ptr<StatesInFile> states = kind->open(std::move(bytes), names, why);
+    if (states && states->states().isEmpty()) {
+        *why = names.noneNamed(QString::fromLatin1(kind->name));
         return nullptr;
-    return archive;
+    }
+    return states;
 }
 
 QList<qsizetype> StatesInFile::preferredOrder() const
@@ -103,11 +83,6 @@ QList<qsizetype> StatesInFile::preferredOrder() const
         return a > b; // of two as new, the later in the file
     });
     return order;
-}
-
-QString StatesInFile::nameOf(const QString &key)
-{
-    return Archive::nameOf(key);
 }
 
 } // namespace Core

@@ -2,6 +2,8 @@
 
 #include "core/formats/bytes.h"
 #include "core/formats/compression.h"
+#include "core/formats/zlibstreams.h"
+#include "core/formats/zipfaults.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -14,8 +16,11 @@ namespace Core::Archive {
 
 namespace {
 
+using Bytes::putLe64;
+using Bytes::readLe16;
 using Bytes::readLe32;
 using Bytes::readLe64;
+using namespace Faults;
 
 constexpr quint32 LocalSignature = 0x04034b50;
 constexpr quint32 CentralSignature = 0x02014b50;
@@ -24,12 +29,50 @@ constexpr quint32 End64Signature = 0x06064b50;
 constexpr quint32 End64LocatorSignature = 0x07064b50;
 constexpr quint32 DescriptorSignature = 0x08074b50;
 
-constexpr qsizetype LocalSize = 30;
-constexpr qsizetype CentralSize = 46;
-constexpr qsizetype EndSize = 22;
-constexpr qsizetype End64LocatorSize = 20;
-constexpr qsizetype End64Size = 56;
+// Where each field stands in its record, from the record's start.
+namespace LocalHeader {
+constexpr qsizetype Size = 30;
+constexpr qsizetype Flags = 6;
+constexpr qsizetype Crc = 14;
+constexpr qsizetype CompressedSize = 18;
+constexpr qsizetype UncompressedSize = 22;
+constexpr qsizetype NameLength = 26;
+constexpr qsizetype ExtraLength = 28;
+} // namespace LocalHeader
+
+namespace Central {
+constexpr qsizetype Size = 46;
+constexpr qsizetype Flags = 8;
+constexpr qsizetype Method = 10;
+constexpr qsizetype Crc = 16;
+constexpr qsizetype CompressedSize = 20;
+constexpr qsizetype UncompressedSize = 24;
+constexpr qsizetype NameLength = 28;
+constexpr qsizetype ExtraLength = 30;
+constexpr qsizetype CommentLength = 32;
+constexpr qsizetype LocalOffset = 42;
+} // namespace Central
+
+namespace EndRecord {
+constexpr qsizetype Size = 22;
+constexpr qsizetype Entries = 10;
+constexpr qsizetype DirectorySize = 12;
+constexpr qsizetype DirectoryOffset = 16;
+constexpr qsizetype CommentLength = 20;
 constexpr qsizetype LongestComment = 0xffff;
+} // namespace EndRecord
+
+namespace End64Record {
+constexpr qsizetype Size = 56;
+constexpr qsizetype Entries = 32;
+constexpr qsizetype DirectorySize = 40;
+constexpr qsizetype DirectoryOffset = 48;
+} // namespace End64Record
+
+namespace End64Locator {
+constexpr qsizetype Size = 20;
+constexpr qsizetype End64Offset = 8;
+} // namespace End64Locator
 
 constexpr quint16 Zip64ExtraId = 0x0001;
 constexpr quint16 Encrypted = 1 << 0;
@@ -38,28 +81,6 @@ constexpr quint16 MethodStored = 0;
 constexpr quint16 MethodDeflated = 8;
 // A 32-bit field that says its value stands in the ZIP64 extra field.
 constexpr quint32 InZip64 = 0xffffffff;
-
-quint16 readLe16(QByteArrayView data, qsizetype at)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(data.data() + at);
-    return quint16(u[0] | u[1] << 8);
-}
-
-void putLe64(QByteArray *out, qsizetype at, quint64 value)
-{
-    Bytes::putLe32(out, at, quint32(value));
-    Bytes::putLe32(out, at + 4, quint32(value >> 32));
-}
-
-QString damaged(const QString &why)
-{
-    return QCoreApplication::translate("Formats", "The ZIP archive is damaged: %1.").arg(why);
-}
-
-QString inconsistent()
-{
-    return damaged(QCoreApplication::translate("Formats", "its directory does not agree with its entries"));
-}
 
 // Whether [at, at + length) lies within `size` bytes.
 bool within(qint64 at, qint64 length, qint64 size)
@@ -150,35 +171,36 @@ struct End
 QString findEnd(QByteArrayView archive, End *end)
 {
     const qsizetype size = archive.size();
-    const qsizetype last = size - EndSize;
-    const qsizetype first = std::max<qsizetype>(0, last - LongestComment);
+    const qsizetype last = size - EndRecord::Size;
+    const qsizetype first = std::max<qsizetype>(0, last - EndRecord::LongestComment);
     qsizetype any = -1;
     for (qsizetype at = last; at >= first; --at) {
         if (readLe32(archive, at) != EndSignature)
             continue;
         if (any < 0)
             any = at;
-        if (at + EndSize + readLe16(archive, at + 20) == size) {
+        if (at + EndRecord::Size + readLe16(archive, at + EndRecord::CommentLength) == size) {
             any = at;
             break;
         }
     }
     if (any < 0)
-        return damaged(QCoreApplication::translate("Formats", "its directory is missing or cut off"));
+        return directoryMissing();
     end->at = any;
-    end->entries = readLe16(archive, any + 10);
-    end->directorySize = readLe32(archive, any + 12);
-    end->directoryOffset = readLe32(archive, any + 16);
-    const qsizetype locator = any - End64LocatorSize;
+    end->entries = readLe16(archive, any + EndRecord::Entries);
+    end->directorySize = readLe32(archive, any + EndRecord::DirectorySize);
+    end->directoryOffset = readLe32(archive, any + EndRecord::DirectoryOffset);
+    const qsizetype locator = any - End64Locator::Size;
     if (locator >= 0 && readLe32(archive, locator) == End64LocatorSignature) {
-        const quint64 zip64 = readLe64(archive, locator + 8);
-        if (!within(qint64(zip64), End64Size, locator) || readLe32(archive, qsizetype(zip64)) != End64Signature)
+        const quint64 zip64 = readLe64(archive, locator + End64Locator::End64Offset);
+        if (!within(qint64(zip64), End64Record::Size, locator)
+            || readLe32(archive, qsizetype(zip64)) != End64Signature)
             return inconsistent();
         end->locatorAt = locator;
         end->zip64At = qsizetype(zip64);
-        end->entries = readLe64(archive, end->zip64At + 32);
-        end->directorySize = readLe64(archive, end->zip64At + 40);
-        end->directoryOffset = readLe64(archive, end->zip64At + 48);
+        end->entries = readLe64(archive, end->zip64At + End64Record::Entries);
+        end->directorySize = readLe64(archive, end->zip64At + End64Record::DirectorySize);
+        end->directoryOffset = readLe64(archive, end->zip64At + End64Record::DirectoryOffset);
     }
     const qsizetype directoryEnd = end->zip64At >= 0 ? end->zip64At : end->at;
     if (!within(qint64(end->directoryOffset), qint64(end->directorySize), directoryEnd))
@@ -191,26 +213,28 @@ QString readDirectory(QByteArrayView archive, const End &end, QList<Record> *rec
     qsizetype at = qsizetype(end.directoryOffset);
     const qsizetype directoryEnd = at + qsizetype(end.directorySize);
     for (quint64 i = 0; i < end.entries; ++i) {
-        if (!within(at, CentralSize, directoryEnd) || readLe32(archive, at) != CentralSignature)
+        if (!within(at, Central::Size, directoryEnd) || readLe32(archive, at) != CentralSignature)
             return inconsistent();
-        const qsizetype name = readLe16(archive, at + 28);
-        const qsizetype extra = readLe16(archive, at + 30);
-        const qsizetype comment = readLe16(archive, at + 32);
-        const qsizetype length = CentralSize + name + extra + comment;
+        const qsizetype name = readLe16(archive, at + Central::NameLength);
+        const qsizetype extra = readLe16(archive, at + Central::ExtraLength);
+        const qsizetype comment = readLe16(archive, at + Central::CommentLength);
+        const qsizetype length = Central::Size + name + extra + comment;
         if (!within(at, length, directoryEnd))
             return inconsistent();
         Record record;
         record.at = at;
         record.length = length;
-        record.flags = readLe16(archive, at + 8);
-        record.method = readLe16(archive, at + 10);
-        record.crc = {at + 16, false, readLe32(archive, at + 16)};
+        record.flags = readLe16(archive, at + Central::Flags);
+        record.method = readLe16(archive, at + Central::Method);
+        record.crc = {at + Central::Crc, false, readLe32(archive, at + Central::Crc)};
         qsizetype zip64Size = 0;
-        const qsizetype zip64 = zip64Data(archive, at + CentralSize + name, extra, &zip64Size);
+        const qsizetype zip64 = zip64Data(archive, at + Central::Size + name, extra, &zip64Size);
         // The ZIP64 extra field keeps the size, the compressed size and the
         // offset, in that order, each only where its own field says so.
         QList<Field> fields;
-        if (!readFields(archive, {at + 24, at + 20, at + 42}, zip64, zip64Size, &fields))
+        if (!readFields(archive,
+                        {at + Central::UncompressedSize, at + Central::CompressedSize, at + Central::LocalOffset},
+                        zip64, zip64Size, &fields))
             return inconsistent();
         record.size = fields[0];
         record.compressedSize = fields[1];
@@ -241,54 +265,41 @@ struct LocalRecord
     qsizetype end() const { return at + headerLength + dataLength + descriptorLength; }
 };
 
-QString readLocal(QByteArrayView archive, const Record &record, qsizetype dataEnd, LocalRecord *local)
+// The sizes a local header keeps, compressed then uncompressed, in its
+// 32-bit fields or its ZIP64 extra field at [zip64, zip64 + zip64Size).
+bool readLocalSizes(QByteArrayView archive, qsizetype at, qsizetype zip64, qsizetype zip64Size, LocalRecord *local,
+                    QList<Field> *sizes)
 {
-    const qsizetype at = qsizetype(record.localOffset.value);
-    if (!within(at, LocalSize, dataEnd) || readLe32(archive, at) != LocalSignature)
-        return inconsistent();
-    const qsizetype name = readLe16(archive, at + 26);
-    const qsizetype extra = readLe16(archive, at + 28);
-    const qsizetype centralName = readLe16(archive, record.at + 28);
-    if (!within(at, LocalSize + name + extra, dataEnd) || name != centralName
-        || archive.sliced(at + LocalSize, name) != archive.sliced(record.at + CentralSize, centralName))
-        return inconsistent();
-    local->at = at;
-    local->headerLength = LocalSize + name + extra;
-    local->flags = readLe16(archive, at + 6);
-    qsizetype zip64Size = 0;
-    const qsizetype zip64 = zip64Data(archive, at + LocalSize + name, extra, &zip64Size);
+    const qsizetype uncompressed = at + LocalHeader::UncompressedSize;
+    const qsizetype compressed = at + LocalHeader::CompressedSize;
     // A local header's ZIP64 extra field keeps the size, then the compressed
     // size: both of them, even where only one 32-bit field says it stands
     // there. A shorter one keeps only those whose fields say so, in that order.
-    QList<Field> sizes;
-    if (zip64 >= 0 && zip64Size >= 16) {
-        for (const auto &[field, slot, index] : {std::tuple{at + 22, zip64, 2}, std::tuple{at + 18, zip64 + 8, 1}}) {
-            const quint32 value = readLe32(archive, field);
-            const Field wide{slot, true, readLe64(archive, slot)};
-            if (value == InZip64) {
-                sizes.append(wide);
-                continue;
-            }
-            sizes.append(Field{field, false, value});
-            if (wide.value == value)
-                local->copies.append({index, wide});
+    if (zip64 < 0 || zip64Size < 16)
+        return readFields(archive, {uncompressed, compressed}, zip64, zip64Size, sizes);
+    for (const auto &[field, slot, index] : {std::tuple{uncompressed, zip64, 2}, std::tuple{compressed, zip64 + 8, 1}}) {
+        const quint32 value = readLe32(archive, field);
+        const Field wide{slot, true, readLe64(archive, slot)};
+        if (value == InZip64) {
+            sizes->append(wide);
+            continue;
         }
-    } else if (!readFields(archive, {at + 22, at + 18}, zip64, zip64Size, &sizes)) {
-        return inconsistent();
+        sizes->append(Field{field, false, value});
+        if (wide.value == value)
+            local->copies.append({index, wide});
     }
-    local->fields = {Field{at + 14, false, readLe32(archive, at + 14)}, sizes[1], sizes[0]};
-    if (!within(at + local->headerLength, qint64(record.compressedSize.value), dataEnd))
-        return inconsistent();
-    local->dataLength = qsizetype(record.compressedSize.value);
-    if (!(local->flags & HasDataDescriptor))
-        return {};
-    // The data descriptor: the CRC-32 and both sizes, perhaps after a
-    // signature of its own. The sizes take 8 bytes each in an entry with a
-    // ZIP64 extra field, as the format asks, but writers differ: the form
-    // is the one whose CRC-32 and sizes are the entry's, and it is kept.
-    // The form the format asks for is tried first, each signed before not.
-    const qsizetype descriptor = at + local->headerLength + local->dataLength;
-    const bool zip64Asked = zip64 >= 0;
+    return true;
+}
+
+// The data descriptor after the entry's data: the CRC-32 and both sizes,
+// perhaps after a signature of its own. The sizes take 8 bytes each in an
+// entry with a ZIP64 extra field, as the format asks, but writers differ:
+// the form is the one whose CRC-32 and sizes are the entry's, and it is
+// kept. The form the format asks for is tried first, each signed before not.
+bool readDescriptor(QByteArrayView archive, const Record &record, bool zip64Asked, qsizetype dataEnd,
+                    LocalRecord *local)
+{
+    const qsizetype descriptor = local->at + local->headerLength + local->dataLength;
     for (const bool wide : {zip64Asked, !zip64Asked}) {
         for (const bool signed_ : {true, false}) {
             const qsizetype length = (signed_ ? 4 : 0) + (wide ? 20 : 12);
@@ -308,18 +319,206 @@ QString readLocal(QByteArrayView archive, const Record &record, qsizetype dataEn
                 local->descriptorSigned = signed_;
                 local->wideDescriptor = wide;
                 local->descriptorLength = length;
-                return {};
+                return true;
             }
         }
     }
-    return damaged(QCoreApplication::translate("Formats", "an entry's data descriptor does not agree with its "
-                                                          "directory"));
+    return false;
 }
 
-QString unknownMethod()
+QString readLocal(QByteArrayView archive, const Record &record, qsizetype dataEnd, LocalRecord *local)
 {
-    return QCoreApplication::translate("Formats",
-                                       "The ZIP archive holds an entry compressed in a way the editor does not know.");
+    const qsizetype at = qsizetype(record.localOffset.value);
+    if (!within(at, LocalHeader::Size, dataEnd) || readLe32(archive, at) != LocalSignature)
+        return inconsistent();
+    const qsizetype name = readLe16(archive, at + LocalHeader::NameLength);
+    const qsizetype extra = readLe16(archive, at + LocalHeader::ExtraLength);
+    const qsizetype centralName = readLe16(archive, record.at + Central::NameLength);
+    if (!within(at, LocalHeader::Size + name + extra, dataEnd) || name != centralName
+        || archive.sliced(at + LocalHeader::Size, name) != archive.sliced(record.at + Central::Size, centralName))
+        return inconsistent();
+    local->at = at;
+    local->headerLength = LocalHeader::Size + name + extra;
+    local->flags = readLe16(archive, at + LocalHeader::Flags);
+    qsizetype zip64Size = 0;
+    const qsizetype zip64 = zip64Data(archive, at + LocalHeader::Size + name, extra, &zip64Size);
+    QList<Field> sizes;
+    if (!readLocalSizes(archive, at, zip64, zip64Size, local, &sizes))
+        return inconsistent();
+    local->fields = {Field{at + LocalHeader::Crc, false, readLe32(archive, at + LocalHeader::Crc)}, sizes[1], sizes[0]};
+    if (!within(at + local->headerLength, qint64(record.compressedSize.value), dataEnd))
+        return inconsistent();
+    local->dataLength = qsizetype(record.compressedSize.value);
+    if ((local->flags & HasDataDescriptor) && !readDescriptor(archive, record, zip64 >= 0, dataEnd, local))
+        return descriptorDisagrees();
+    return {};
+}
+
+// The archive as the splice reads it: its end, its directory, and the
+// chosen entry's own records.
+struct Parsed
+{
+    End end;
+    QList<Record> records;
+    qsizetype chosen = -1;
+    LocalRecord local;
+
+    const Record &chosenRecord() const { return records[chosen]; }
+    qsizetype directory() const { return qsizetype(end.directoryOffset); }
+};
+
+QString parse(QByteArrayView archive, qint64 index, Parsed *parsed)
+{
+    if (QString why = findEnd(archive, &parsed->end); !why.isEmpty())
+        return why;
+    if (QString why = readDirectory(archive, parsed->end, &parsed->records); !why.isEmpty())
+        return why;
+    if (index < 0 || index >= parsed->records.size())
+        return inconsistent();
+    parsed->chosen = qsizetype(index);
+    const LocalRecord &local = parsed->local;
+    if (QString why = readLocal(archive, parsed->chosenRecord(), parsed->directory(), &parsed->local); !why.isEmpty())
+        return why;
+    if ((parsed->chosenRecord().flags | local.flags) & Encrypted)
+        return encrypted();
+    // No other entry may start within the chosen one's bytes, nor reach into
+    // them: its bytes would change with the chosen one's.
+    for (qsizetype i = 0; i < parsed->records.size(); ++i) {
+        if (i == parsed->chosen)
+            continue;
+        const qint64 other = qint64(parsed->records[i].localOffset.value);
+        if (other >= local.at && other < local.end())
+            return inconsistent();
+        if (other < local.at) {
+            if (!within(other, LocalHeader::Size, parsed->directory()))
+                return inconsistent();
+            const qint64 dataEnd = other + LocalHeader::Size
+                + readLe16(archive, qsizetype(other) + LocalHeader::NameLength)
+                + readLe16(archive, qsizetype(other) + LocalHeader::ExtraLength)
+                + qint64(parsed->records[i].compressedSize.value);
+            if (dataEnd > local.at)
+                return inconsistent();
+        }
+    }
+    return {};
+}
+
+// The new data's CRC-32 and sizes, in the order LocalRecord::fields keeps
+// them, and the data as the entry holds it.
+struct NewData
+{
+    quint64 values[3] = {};
+    QByteArrayView stored;
+    QByteArray packed;
+
+    quint64 compressedSize() const { return values[1]; }
+    quint64 size() const { return values[2]; }
+};
+
+QString packData(quint16 method, QByteArrayView data, NewData *made)
+{
+    made->stored = data;
+    if (method == MethodDeflated) {
+        if (!deflateRaw(data, &made->packed))
+            return noMemoryToWrite();
+        made->stored = made->packed;
+    } else if (method != MethodStored) {
+        return unknownMethod();
+    }
+    made->values[0] = crc32Of(data);
+    made->values[1] = quint64(made->stored.size());
+    made->values[2] = quint64(data.size());
+    return {};
+}
+
+// Whether `value` fits where `field` keeps it: within 32 bits where a
+// 32-bit field does.
+bool fits(const Field &field, quint64 value)
+{
+    return field.wide || value < InZip64;
+}
+
+// The chosen entry anew: its local header as it was, with the new CRC-32
+// and sizes (where the data descriptor keeps them and the header says 0,
+// it still does), the new data, and its data descriptor in its own form.
+bool writeEntry(QByteArrayView archive, const LocalRecord &local, const NewData &made, QByteArray *out)
+{
+    const qsizetype header = out->size();
+    out->append(archive.sliced(local.at, local.headerLength));
+    const bool described = local.flags & HasDataDescriptor;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const Field &field = local.fields[i];
+        if (described && field.value == 0)
+            continue;
+        if (!fits(field, made.values[i]))
+            return false;
+        putField(out, header + field.at - local.at, field, made.values[i]);
+    }
+    for (const auto &[i, copy] : local.copies) {
+        if (!(described && copy.value == 0))
+            putField(out, header + copy.at - local.at, copy, made.values[i]);
+    }
+    out->append(made.stored);
+    if (local.descriptorLength > 0) {
+        if (local.descriptorSigned)
+            Bytes::appendLe32(out, DescriptorSignature);
+        Bytes::appendLe32(out, quint32(made.values[0]));
+        for (const quint64 value : {made.compressedSize(), made.size()}) {
+            if (local.wideDescriptor)
+                Bytes::appendLe64(out, value);
+            else
+                Bytes::appendLe32(out, quint32(value));
+        }
+    }
+    return true;
+}
+
+// The central directory: the chosen record's CRC-32 and sizes, and every
+// offset past the chosen entry moved by `delta`.
+bool writeDirectory(QByteArrayView archive, const Parsed &parsed, const NewData &made, qint64 delta, QByteArray *out)
+{
+    const qsizetype directory = parsed.directory();
+    const qsizetype newDirectory = out->size();
+    out->append(archive.sliced(directory, qsizetype(parsed.end.directorySize)));
+    const auto inDirectory = [&](const Field &field) { return newDirectory + field.at - directory; };
+    const Record &chosen = parsed.chosenRecord();
+    const Field *chosenFields[] = {&chosen.crc, &chosen.compressedSize, &chosen.size};
+    for (qsizetype i = 0; i < 3; ++i) {
+        if (!fits(*chosenFields[i], made.values[i]))
+            return false;
+        putField(out, inDirectory(*chosenFields[i]), *chosenFields[i], made.values[i]);
+    }
+    for (const Record &record : parsed.records) {
+        if (record.localOffset.value <= quint64(parsed.local.at))
+            continue;
+        const quint64 moved = quint64(qint64(record.localOffset.value) + delta);
+        if (!fits(record.localOffset, moved))
+            return false;
+        putField(out, inDirectory(record.localOffset), record.localOffset, moved);
+    }
+    return true;
+}
+
+// What follows the directory, its end records pointing at the directory
+// that starts at `newDirectory` now.
+bool writeEnd(QByteArrayView archive, const Parsed &parsed, qsizetype newDirectory, QByteArray *out)
+{
+    const End &end = parsed.end;
+    const qsizetype directoryEnd = parsed.directory() + qsizetype(end.directorySize);
+    const qsizetype tail = out->size();
+    out->append(archive.sliced(directoryEnd));
+    const auto inTail = [&](qsizetype at) { return tail + at - directoryEnd; };
+    const quint64 newDirectoryOffset = quint64(newDirectory);
+    if (end.zip64At >= 0) {
+        putLe64(out, inTail(end.zip64At + End64Record::DirectoryOffset), newDirectoryOffset);
+        putLe64(out, inTail(end.locatorAt + End64Locator::End64Offset), quint64(inTail(end.zip64At)));
+    }
+    if (readLe32(archive, end.at + EndRecord::DirectoryOffset) != InZip64) {
+        if (newDirectoryOffset >= InZip64)
+            return false;
+        Bytes::putLe32(out, inTail(end.at + EndRecord::DirectoryOffset), quint32(newDirectoryOffset));
+    }
+    return true;
 }
 
 } // namespace
@@ -327,131 +526,33 @@ QString unknownMethod()
 QString spliceEntry(QByteArrayView archive, qint64 index, QByteArrayView data, QByteArray *out)
 {
     out->clear();
-    End end;
-    if (QString why = findEnd(archive, &end); !why.isEmpty())
+    Parsed parsed;
+    if (QString why = parse(archive, index, &parsed); !why.isEmpty())
         return why;
-    QList<Record> records;
-    if (QString why = readDirectory(archive, end, &records); !why.isEmpty())
+    NewData made;
+    if (QString why = packData(parsed.chosenRecord().method, data, &made); !why.isEmpty())
         return why;
-    if (index < 0 || index >= records.size())
-        return inconsistent();
-    const Record &chosen = records[qsizetype(index)];
-    const qsizetype directory = qsizetype(end.directoryOffset);
-    LocalRecord local;
-    if (QString why = readLocal(archive, chosen, directory, &local); !why.isEmpty())
-        return why;
-    if ((chosen.flags | local.flags) & Encrypted)
-        return QCoreApplication::translate("Formats", "The ZIP archive holds an encrypted entry.");
-    // No other entry may start within the chosen one's bytes, nor reach into
-    // them: its bytes would change with the chosen one's.
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (i == index)
-            continue;
-        const qint64 other = qint64(records[i].localOffset.value);
-        if (other >= local.at && other < local.end())
-            return inconsistent();
-        if (other < local.at) {
-            if (!within(other, LocalSize, directory))
-                return inconsistent();
-            const qint64 dataEnd = other + LocalSize + readLe16(archive, qsizetype(other) + 26)
-                + readLe16(archive, qsizetype(other) + 28) + qint64(records[i].compressedSize.value);
-            if (dataEnd > local.at)
-                return inconsistent();
-        }
-    }
 
-    QByteArray packed;
-    QByteArrayView entryData = data;
-    if (chosen.method == MethodDeflated) {
-        if (!deflateRaw(data, &packed))
-            return QCoreApplication::translate("Formats", "There is not enough memory to write the archive; "
-                                                          "nothing was changed.");
-        entryData = packed;
-    } else if (chosen.method != MethodStored) {
-        return unknownMethod();
-    }
-    const quint32 crc = crc32Of(data);
-    const quint64 compressedSize = quint64(entryData.size());
-    const quint64 size = quint64(data.size());
-
-    const qsizetype newLength = local.headerLength + entryData.size() + local.descriptorLength;
+    const LocalRecord &local = parsed.local;
+    const qsizetype newLength = local.headerLength + made.stored.size() + local.descriptorLength;
     const qint64 delta = qint64(newLength) - qint64(local.end() - local.at);
     const qint64 newSize = qint64(archive.size()) + delta;
     if (newSize > MaximumContentSize)
         return tooLargeToWrite();
-    // Every offset stays within 32 bits where a 32-bit field keeps it, and
-    // so do the sizes a 32-bit data descriptor keeps.
-    const auto fits = [](const Field &field, quint64 value) { return field.wide || value < InZip64; };
-    if (local.descriptorLength > 0 && !local.wideDescriptor && (compressedSize >= InZip64 || size >= InZip64))
+    // A 32-bit data descriptor keeps sizes within 32 bits.
+    if (local.descriptorLength > 0 && !local.wideDescriptor
+        && (made.compressedSize() >= InZip64 || made.size() >= InZip64))
         return tooLargeToWrite();
 
     out->reserve(qsizetype(newSize));
     out->append(archive.first(local.at));
-    // The local header as it was, with the new CRC-32 and sizes; where the
-    // data descriptor keeps them and the header says 0, it still does.
-    const qsizetype header = out->size();
-    out->append(archive.sliced(local.at, local.headerLength));
-    const quint64 newValues[] = {crc, compressedSize, size};
-    for (qsizetype i = 0; i < 3; ++i) {
-        const Field &field = local.fields[i];
-        if ((local.flags & HasDataDescriptor) && field.value == 0)
-            continue;
-        if (!fits(field, newValues[i]))
-            return tooLargeToWrite();
-        putField(out, header + field.at - local.at, field, newValues[i]);
-    }
-    for (const auto &[i, copy] : local.copies) {
-        if (!((local.flags & HasDataDescriptor) && copy.value == 0))
-            putField(out, header + copy.at - local.at, copy, newValues[i]);
-    }
-    out->append(entryData);
-    if (local.descriptorLength > 0) {
-        if (local.descriptorSigned)
-            Bytes::appendLe32(out, DescriptorSignature);
-        Bytes::appendLe32(out, crc);
-        for (const quint64 value : {compressedSize, size}) {
-            if (local.wideDescriptor)
-                Bytes::appendLe64(out, value);
-            else
-                Bytes::appendLe32(out, quint32(value));
-        }
-    }
-    out->append(archive.sliced(local.end(), directory - local.end()));
-
-    // The central directory: the chosen record's CRC-32 and sizes, and every
-    // offset past the chosen entry moved by as much as it grew or shrank.
+    bool written = writeEntry(archive, local, made, out);
+    out->append(archive.sliced(local.end(), parsed.directory() - local.end()));
     const qsizetype newDirectory = out->size();
-    out->append(archive.sliced(directory, qsizetype(end.directorySize)));
-    const auto inDirectory = [&](const Field &field) { return newDirectory + field.at - directory; };
-    const Field *chosenFields[] = {&chosen.crc, &chosen.compressedSize, &chosen.size};
-    for (qsizetype i = 0; i < 3; ++i) {
-        if (!fits(*chosenFields[i], newValues[i]))
-            return tooLargeToWrite();
-        putField(out, inDirectory(*chosenFields[i]), *chosenFields[i], newValues[i]);
-    }
-    for (const Record &record : records) {
-        if (record.localOffset.value <= quint64(local.at))
-            continue;
-        const quint64 moved = quint64(qint64(record.localOffset.value) + delta);
-        if (!fits(record.localOffset, moved))
-            return tooLargeToWrite();
-        putField(out, inDirectory(record.localOffset), record.localOffset, moved);
-    }
-
-    // What follows the directory, with its offsets moved too.
-    const qsizetype directoryEnd = directory + qsizetype(end.directorySize);
-    const qsizetype tail = out->size();
-    out->append(archive.sliced(directoryEnd));
-    const auto inTail = [&](qsizetype at) { return tail + at - directoryEnd; };
-    const quint64 newDirectoryOffset = quint64(newDirectory);
-    if (end.zip64At >= 0) {
-        putLe64(out, inTail(end.zip64At + 48), newDirectoryOffset);
-        putLe64(out, inTail(end.locatorAt + 8), quint64(inTail(end.zip64At)));
-    }
-    if (readLe32(archive, end.at + 16) != InZip64) {
-        if (newDirectoryOffset >= InZip64)
-            return tooLargeToWrite();
-        Bytes::putLe32(out, inTail(end.at + 16), quint32(newDirectoryOffset));
+    written = written && writeDirectory(archive, parsed, made, delta, out) && writeEnd(archive, parsed, newDirectory, out);
+    if (!written) {
+        out->clear();
+        return tooLargeToWrite();
     }
     return {};
 }
