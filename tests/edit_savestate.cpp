@@ -39,7 +39,8 @@ int main(int argc, char *argv[])
         fields.setText(order[i], arguments[i + 2]);
     const CounterTexts::Outcome stored = storeState(path, document, fields);
     if (!stored.ok()) {
-        std::fprintf(stderr, "%s\n", qPrintable(stored.error + stored.question));
+        std::fprintf(stderr, "%s\n",
+                     stored.changedInFile ? "another program changed the file's counters" : qPrintable(stored.error));
         return 1;
     }
     std::printf("%s\n", qPrintable(document.emulatorName()));

@@ -17,7 +17,7 @@
 // test to hold against what the core does.
 #include "windowundertest.h"
 
-#include "core/formats/formats.h"
+#include "core/live/retroarchcores.h"
 
 #include <QTranslator>
 
@@ -80,11 +80,12 @@ int main(int argc, char *argv[])
 {
     // Without a window.
     if (argc == 3 && std::strcmp(argv[1], "--core") == 0) {
-        for (const Core::RetroArchCore &core : Core::retroArchCores()) {
+        using Core::RetroArchCommands::Access;
+        for (const Core::RetroArchCommands::RetroArchCore &core : Core::RetroArchCommands::retroArchCores()) {
             if (std::strcmp(argv[2], core.name) == 0) {
-                std::printf("%s\n", core.live == Core::LiveAccess::MemoryMap   ? "memory-map"
-                                    : core.live == Core::LiveAccess::SystemRam ? "system-ram"
-                                                                               : "none");
+                std::printf("%s\n", !core.access                   ? "none"
+                                    : *core.access == Access::MemoryMap ? "memory-map"
+                                                                        : "system-ram");
                 return 0;
             }
         }

@@ -5,6 +5,7 @@
 // removed one left behind. And the entries themselves: what the Open dialog
 // and the loading code take from them.
 #include "core/formats/formats.h"
+#include "core/live/retroarchcores.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -57,6 +58,7 @@ private slots:
     void packageTexts_data();
     void packageTexts();
     void notASaveState();
+    void retroArchCoresAgree();
 };
 
 // Each emulator says how its files are named, and has at least one
@@ -199,8 +201,7 @@ void TestFormatList::packageTexts()
     // Each of RetroArch's cores is named, as a word of its own, and so is
     // the running game RetroArch's network commands reach.
     const QString whole = text.simplified().remove(u'\\');
-    for (const Core::RetroArchCore &core : Core::retroArchCores()) {
-        const QString name = QString::fromLatin1(core.name);
+    for (const QString &name : Core::retroArchStateCores()) {
         const QRegularExpression named(u"(^|[^\\w-])"_s + QRegularExpression::escape(name) + u"($|[^\\w-])"_s);
         QVERIFY2(whole.contains(named), qPrintable(u"RetroArch's core "_s + name + u" is not named"_s));
     }
@@ -222,6 +223,16 @@ void TestFormatList::notASaveState()
 {
     QCOMPARE(locateWram("hello, world\n").error, Core::notASaveState());
     QCOMPARE(Core::notASaveState(), u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s);
+}
+
+// The cores whose states the editor reads are those a running game is
+// reached through, by the same names, in the same order.
+void TestFormatList::retroArchCoresAgree()
+{
+    QStringList live;
+    for (const Core::RetroArchCommands::RetroArchCore &core : Core::RetroArchCommands::retroArchCores())
+        live << QLatin1String(core.name);
+    QCOMPARE(live, Core::retroArchStateCores());
 }
 
 QTEST_GUILESS_MAIN(TestFormatList)

@@ -181,7 +181,7 @@ void TestFormatSaves::saveChangesFiveBytes()
 
     fields.type({u"9"_s, u"42"_s, u"4"_s, u"80"_s});
     const Outcome stored = storeState(path, fields.document, fields);
-    QVERIFY2(stored.ok(), qPrintable(stored.error + stored.question));
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
 
     const QByteArray saved = read(path);
     const Unpacked before = unpack(file);

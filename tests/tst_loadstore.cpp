@@ -6,6 +6,8 @@
 #include "systemtext.h"
 #include "textfields.h"
 
+#include "prompts.h"
+
 #include "core/files/positionedfile.h"
 #include "core/files/windowspath.h"
 
@@ -347,9 +349,12 @@ void TestLoadStore::changedCountersAreNotWritten()
     QVERIFY(outcome.changedInFile);
     QCOMPARE(*outcome.changedInFile, (StoredCounters{elsewhere.lives, elsewhere.coins, elsewhere.dragonCoins,
                                                      elsewhere.stars}));
-    QVERIFY2(outcome.question.contains(u"Another program has changed file “%1”"_s.arg(QDir::toNativeSeparators(path))),
-             qPrintable(outcome.question));
-    const QStringList rows = outcome.question.split(u'\n').filter(u" in the file, "_s);
+    // What the window asks then.
+    const QString question = Prompts::changedQuestion(path, editor.document.lastRead(), *outcome.changedInFile,
+                                                      textsOf(editor));
+    QVERIFY2(question.contains(u"Another program has changed file “%1”"_s.arg(QDir::toNativeSeparators(path))),
+             qPrintable(question));
+    const QStringList rows = question.split(u'\n').filter(u" in the file, "_s);
     QCOMPARE(rows, listed);
     QCOMPARE(Fixture::read(path), newer);
     QCOMPARE(textsOf(editor), (Texts{"9", "42", "3", "80"}));
@@ -393,7 +398,7 @@ void TestLoadStore::sameCountersNeedNoQuestion()
     editor.show(typed[0], typed[1], typed[2], typed[3]);
 
     const Outcome outcome = storeState(path, editor.document, editor);
-    QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QByteArray expected = before;
     const auto number = [&](int i) { return quint8(typed[i].toInt()); };
     Fixture::place(expected, {quint8(number(0) - 1), number(1), number(2), number(2), number(3)});
@@ -415,12 +420,12 @@ void TestLoadStore::overwriteAfterQuestion()
     QVERIFY(outcome.changedInFile);
     editor.document.setLastRead(*outcome.changedInFile);
     outcome = storeState(path, editor.document, editor);
-    QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(Fixture::read(path), Fixture::saveState({41, 37, 2, 2, 12}));
 
     editor.show(u"43"_s, u"37"_s, u"2"_s, u"12"_s);
     outcome = storeState(path, editor.document, editor);
-    QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(Fixture::read(path), Fixture::saveState({42, 37, 2, 2, 12}));
 
     makeFile(Fixture::saveState({42, 37, 2, 2, 13}));
@@ -479,7 +484,7 @@ void TestLoadStore::failedStep()
     QCOMPARE(QFileInfo(path).size(), Fixture::RealisticSize);
 
     const Outcome again = storeState(path, editor.document, editor);
-    QVERIFY2(again.ok(), qPrintable(again.error + again.question));
+    QVERIFY2(again.ok(), qPrintable(again.error));
     QCOMPARE(Fixture::read(path), Fixture::saveState({8, 42, 3, 3, 80}));
 }
 

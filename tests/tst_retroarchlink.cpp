@@ -32,7 +32,7 @@ RetroArchCommands::Status cartridge(const QString &system = u"super_nes"_s)
 RetroArchLink linkTo(const StandIn &standIn)
 {
     RetroArchLink link(Target{u"127.0.0.1"_s, standIn.port()});
-    link.setPatience(100, 3);
+    link.setPatience({100, 3});
     return link;
 }
 
@@ -130,8 +130,9 @@ void TestRetroArchLink::reads_data()
     QTest::newRow("no memory shown") << Mode::NoMemory << none << Problem::NoMemory << A::SystemRam;
     QTest::newRow("no game") << Mode::Contentless << none << Problem::NoGame << A::MemoryMap;
     QTest::newRow("another console's game") << Mode::OtherConsole << none << Problem::OtherConsole << A::MemoryMap;
-    // The link alone knows no core by name (the window gives it the cores' names).
-    QTest::newRow("a core named for the console") << Mode::NoInfoFile << none << Problem::OtherConsole << A::MemoryMap;
+    // Without the core's information file RetroArch names the core (snes9x2010
+    // as "Snes9x 2010") in place of the console: a core the link knows.
+    QTest::newRow("a core named for the console") << Mode::NoInfoFile << none << Problem::None << A::MemoryMap;
     QTest::newRow("silent") << Mode::Silent << none << Problem::NoAnswer << A::MemoryMap;
     QTest::newRow("answers for other addresses") << Mode::OtherAddress << none << Problem::UnfitAnswer << A::MemoryMap;
     QTest::newRow("answers too long") << Mode::Long << none << Problem::UnfitAnswer << A::MemoryMap;
@@ -153,7 +154,7 @@ void TestRetroArchLink::reads()
         return;
     QCOMPARE(game.access, access);
     QCOMPARE(game.counters, Cartridge);
-    QCOMPARE(game.status.system, u"super_nes"_s);
+    QCOMPARE(game.status.system, mode == Mode::NoInfoFile ? u"Snes9x 2010"_s : u"super_nes"_s);
     QCOMPARE(game.status.content, u"cartridge"_s);
 }
 
@@ -167,7 +168,7 @@ void TestRetroArchLink::nothingListens()
         port = closed.port();
     }
     RetroArchLink link(Target{u"127.0.0.1"_s, port});
-    link.setPatience(2000, 3);
+    link.setPatience({2000, 3});
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(link.read().problem, Problem::NothingListens);

@@ -2,6 +2,7 @@
 // made-up home of Linux or of Windows: each emulator's default, the folder
 // its own settings file names instead, Flatpak's and the portable program's
 // places; folders that do not exist left out, and nothing created.
+#include "core/formats/formats.h"
 #include "core/formats/places.h"
 
 #include <QDir>

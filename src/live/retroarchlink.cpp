@@ -2,6 +2,8 @@
 
 #include "live/udppeer.h"
 
+#include "core/live/retroarchcores.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -72,8 +74,8 @@ QString textOf(const Target &target)
     return QStringLiteral("%1:%2").arg(host).arg(target.port);
 }
 
-RetroArchLink::RetroArchLink(const Target &target, const QStringList &consoles)
-    : m_target(target), m_consoles(consoles), m_peer(std::make_unique<UdpPeer>(target.host, target.port))
+RetroArchLink::RetroArchLink(const Target &target)
+    : m_target(target), m_consoles(Core::RetroArchCommands::acceptedConsoles()), m_peer(std::make_unique<UdpPeer>(target.host, target.port))
 {
 }
 
@@ -81,17 +83,11 @@ RetroArchLink::~RetroArchLink() = default;
 RetroArchLink::RetroArchLink(RetroArchLink &&) noexcept = default;
 RetroArchLink &RetroArchLink::operator=(RetroArchLink &&) noexcept = default;
 
-void RetroArchLink::setPatience(int milliseconds, int tries)
-{
-    m_wait = milliseconds;
-    m_tries = tries;
-}
-
 template<typename Fits>
 RetroArchLink::Outcome RetroArchLink::ask(const QByteArray &command, Fits fits)
 {
     bool sawUnfit = false;
-    for (int attempt = 0; attempt < m_tries; ++attempt) {
+    for (int attempt = 0; attempt < m_patience.tries; ++attempt) {
         m_peer->drain();
         switch (m_peer->send(command)) {
         case UdpPeer::Sent::Sent:
@@ -103,7 +99,7 @@ RetroArchLink::Outcome RetroArchLink::ask(const QByteArray &command, Fits fits)
         }
         QElapsedTimer waited;
         waited.start();
-        for (qint64 left = m_wait; left > 0; left = m_wait - waited.elapsed()) {
+        for (qint64 left = m_patience.milliseconds; left > 0; left = m_patience.milliseconds - waited.elapsed()) {
             QByteArray answer;
             const UdpPeer::Received received = m_peer->receive(&answer, int(left));
             if (received == UdpPeer::Received::Refused)
@@ -214,7 +210,7 @@ RetroArchLink::Written RetroArchLink::write(const Core::StoredCounters &counters
     const Status status = written.game.status;
     // A write through the system RAM has no answer: the read-back tells
     // whether it arrived, and it is made again while it did not.
-    const int rounds = writeIsAnswered(access) ? 1 : m_tries;
+    const int rounds = writeIsAnswered(access) ? 1 : m_patience.tries;
     for (int round = 0; round < rounds; ++round) {
         for (const Core::CounterByte &byte : Core::CounterBytes) {
             const auto address = quint32(byte.wramAddress);

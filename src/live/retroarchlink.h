@@ -58,15 +58,21 @@ struct Game
     Core::StoredCounters counters{};
 };
 
+// How long each try of a command waits for RetroArch's answer, and how
+// many tries a command gets.
+struct Patience
+{
+    int milliseconds = 300;
+    int tries = 3;
+};
+
 class RetroArchLink
 {
 public:
-    // `consoles`: what RetroArch's status may name in place of the console
-    // for a game of it (the console's own name, and the names its cores
-    // give themselves, which it reports where it has no information file on
-    // the core). A game of anything else is refused.
-    explicit RetroArchLink(const Target &target,
-                           const QStringList &consoles = {QLatin1String(Core::RetroArchCommands::ThisConsole)});
+    // A game is taken where RetroArch's status names the console, or a core
+    // for it by the name the core gives itself (RetroArchCommands::
+    // acceptedConsoles()); a game of anything else is refused.
+    explicit RetroArchLink(const Target &target);
     ~RetroArchLink();
     RetroArchLink(RetroArchLink &&) noexcept;
     RetroArchLink &operator=(RetroArchLink &&) noexcept;
@@ -91,9 +97,8 @@ public:
     Written write(const Core::StoredCounters &counters, const Core::StoredCounters &lastRead,
                   const Core::RetroArchCommands::Status &shown);
 
-    // How long each try waits for its answer, and how many tries a command
-    // gets (tests shorten them).
-    void setPatience(int milliseconds, int tries);
+    // Tests shorten it.
+    void setPatience(const Patience &patience) { m_patience = patience; }
 
 private:
     enum class Outcome { Answered, Silent, Refused, Unfit };
@@ -105,8 +110,7 @@ private:
     Target m_target;
     QStringList m_consoles;
     std::unique_ptr<UdpPeer> m_peer;
-    int m_wait = 300;
-    int m_tries = 3;
+    Patience m_patience;
 };
 
 } // namespace Live

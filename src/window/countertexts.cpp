@@ -1,7 +1,5 @@
 #include "countertexts.h"
 
-#include "prompts.h"
-
 #include <QCoreApplication>
 
 #include <charconv>
@@ -142,7 +140,7 @@ Outcome load(const QString &path, Core::SaveState &state, const QString &key)
     const Core::Loaded loaded = state.load(path, key);
     if (!loaded.ok())
         return {loaded.error};
-    return {{}, {}, {}, shownTexts(loaded.counters), loaded.picture, loaded.notice};
+    return {{}, {}, shownTexts(loaded.counters), loaded.picture, loaded.notice};
 }
 
 Outcome store(const QString &path, Core::SaveState &state, const Texts &typed)
@@ -156,10 +154,10 @@ Outcome store(const QString &path, Core::SaveState &state, const Texts &typed)
         return {Core::cannotSave(path, why)};
     const Core::Stored stored = state.store(path, *counters);
     if (stored.conflict)
-        return {{}, stored.conflict, Prompts::changedQuestion(path, state.lastRead(), *stored.conflict, typed)};
+        return {{}, stored.conflict};
     if (!stored.ok())
         return {stored.error};
-    return {{}, {}, {}, shownTexts(stored.counters)};
+    return {{}, {}, shownTexts(stored.counters)};
 }
 
 } // namespace CounterTexts

@@ -50,10 +50,8 @@ std::optional<Core::StoredCounters> storedCounters(const Texts &typed, QString *
 struct Outcome {
     QString error; // a full sentence naming the file, empty on success
     // Set by a store that found counters in the file other than the ones
-    // last read from it: what the file holds now, and the question to put to
-    // the person. Nothing was written.
+    // last read from it: what the file holds now. Nothing was written.
     std::optional<Core::StoredCounters> changedInFile = {};
-    QString question = {};
     // What the fields show now: set by a load and a store that succeeded.
     std::optional<Texts> shown = {};
     // Set by a load: the state's picture, where it keeps one.

@@ -566,7 +566,8 @@ void EditorWindow::save()
             return;
         }
         // No file is open while the person decides.
-        switch (m_prompts.askChanged(this, title(), outcome.question, ChangedIn::File)) {
+        const QString question = Prompts::changedQuestion(path, m_saveState.lastRead(), *outcome.changedInFile, texts());
+        switch (m_prompts.askChanged(this, title(), question, ChangedIn::File)) {
         case ChangedAnswer::Overwrite:
             // Write over exactly what the person was shown; if the file
             // changes again meanwhile, the next round asks again.
@@ -645,8 +646,7 @@ void EditorWindow::showOutcome(const CounterTexts::Outcome &outcome)
 
 void EditorWindow::setLivePatience(int milliseconds, int tries)
 {
-    m_liveWait = milliseconds;
-    m_liveTries = tries;
+    m_livePatience = {milliseconds, tries};
 }
 
 void EditorWindow::enableCommands()
@@ -690,7 +690,7 @@ void EditorWindow::connectTo(const QString &address)
         return;
     }
     m_connecting = std::make_unique<LiveGame>(*target);
-    m_connecting->setPatience(m_liveWait, m_liveTries);
+    m_connecting->setPatience(m_livePatience);
     connect(m_connecting.get(), &LiveGame::finished, this, &EditorWindow::liveAnswered);
     ask(m_connecting.get(), LiveRequest::Connect);
     m_connecting->read();

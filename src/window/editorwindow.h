@@ -152,6 +152,5 @@ private:
     QTime m_liveReadAt;                     // when
     Core::StoredCounters m_saving{};        // being written into the game
     LiveRequest m_request = LiveRequest::None;
-    int m_liveWait = 300;
-    int m_liveTries = 3;
+    Live::Patience m_livePatience; // for the games connected to from now on
 };

@@ -1,23 +1,9 @@
 #include "livegame.h"
 
-#include "core/formats/formats.h"
+#include "core/live/retroarchcores.h"
 #include "core/formats/outsidetext.h"
 
 #include <QStringList>
-
-namespace {
-
-// What RetroArch's status may name for a game of the console: the console,
-// or a core the editor knows by the name it gives itself.
-QStringList consoles()
-{
-    QStringList names{QLatin1String(Core::RetroArchCommands::ThisConsole)};
-    for (const Core::RetroArchCore &core : Core::retroArchCores())
-        names << QLatin1String(core.library);
-    return names;
-}
-
-} // namespace
 
 LiveGame::LiveGame(const Live::Target &target, QObject *parent) : QObject(parent), m_target(target) {}
 
@@ -27,10 +13,9 @@ LiveGame::~LiveGame()
         m_thread.join();
 }
 
-void LiveGame::setPatience(int milliseconds, int tries)
+void LiveGame::setPatience(const Live::Patience &patience)
 {
-    m_wait = milliseconds;
-    m_tries = tries;
+    m_patience = patience;
 }
 
 template<typename Job>
@@ -39,8 +24,8 @@ void LiveGame::run(Job job)
     Q_ASSERT(!busy());
     m_thread = std::thread([this, job] {
         if (!m_link)
-            m_link = std::make_unique<Live::RetroArchLink>(m_target, consoles());
-        m_link->setPatience(m_wait, m_tries);
+            m_link = std::make_unique<Live::RetroArchLink>(m_target);
+        m_link->setPatience(m_patience);
         const Live::RetroArchLink::Written outcome = job(*m_link);
         // Handed to the window's thread; this object outlives the thread,
         // whose end its destructor waits for.
@@ -113,7 +98,7 @@ QString LiveGame::problemText(const Live::Game &game, const QString &typedAddres
         return tr("RetroArch at %1 runs no game.\n\nLoad the game in RetroArch, then connect again.").arg(address);
     case Problem::OtherConsole: {
         QStringList cores;
-        for (const Core::RetroArchCore &core : Core::retroArchCores())
+        for (const Core::RetroArchCommands::RetroArchCore &core : Core::RetroArchCommands::retroArchCores())
             cores << QLatin1String(core.name);
         //: %2 is the console or the core as RetroArch names it, e.g. mega_drive; super_nes stays as it is.
         //: %3 names RetroArch's cores, separated by commas.
@@ -126,8 +111,8 @@ QString LiveGame::problemText(const Live::Game &game, const QString &typedAddres
     case Problem::NoMemory: {
         QStringList without;
         QStringList with;
-        for (const Core::RetroArchCore &core : Core::retroArchCores())
-            (core.live == Core::LiveAccess::None ? without : with) << QLatin1String(core.name);
+        for (const Core::RetroArchCommands::RetroArchCore &core : Core::RetroArchCommands::retroArchCores())
+            (core.access ? with : without) << QLatin1String(core.name);
         //: %2 and %3 name RetroArch's cores, separated by commas.
         return tr("The core RetroArch runs at %1 shows none of the game's memory (of the cores the editor knows, %2 "
                   "do so), so the editor cannot reach the counters of the running game.\n\n"

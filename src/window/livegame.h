@@ -36,7 +36,7 @@ public:
 
     // How long each try waits for an answer, and how many tries each command
     // gets (tests shorten them).
-    void setPatience(int milliseconds, int tries);
+    void setPatience(const Live::Patience &patience);
 
     // What the person is told of `game`'s problem at `address`, as a
     // sentence or two that say what to do; `shown` is the game whose
@@ -58,7 +58,6 @@ private:
     Live::Target m_target;
     // Made on the first request's thread: making it looks the host up.
     std::unique_ptr<Live::RetroArchLink> m_link;
-    int m_wait = 300;
-    int m_tries = 3;
+    Live::Patience m_patience;
     std::thread m_thread;
 };

@@ -167,6 +167,18 @@ QStringList emulators()
     return names;
 }
 
+QList<StateFolder> stateFolders(const Home &home)
+{
+    QList<StateFolder> candidates;
+    for (const Emulator *emulator : List) {
+        if (!emulator->stateFolders)
+            continue;
+        for (const QString &path : emulator->stateFolders(home))
+            candidates.append({QString::fromLatin1(emulator->name), path});
+    }
+    return existingFolders(candidates, home);
+}
+
 namespace {
 
 std::optional<ArchivedName> nameInArchives(QStringView path)

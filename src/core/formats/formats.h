@@ -178,6 +178,10 @@ Located locateWram(QByteArrayView content);
 // The emulators of the list, in its order.
 QStringList emulators();
 
+// Where the emulators of the list keep their states on a machine of `home`
+// (places.h): the folders that exist, in the list's order, each once.
+QList<StateFolder> stateFolders(const Home &home);
+
 // How the emulators of the list name the states in a container's entries
 // (Emulator::nameInArchive), as the container stage asks (statesinfile.h).
 const EntryNames &archivedStates();
@@ -185,24 +189,9 @@ const EntryNames &archivedStates();
 // the key itself where no emulator of the list knows it.
 QString archivedStateName(const QString &key);
 
-// How the editor reaches the WRAM of a game RetroArch is running, through its
-// network commands, with a core: at the console's addresses (the core
-// declares a memory map), as the core's system RAM, or not at all (the core
-// shows RetroArch none of the game's memory).
-enum class LiveAccess { MemoryMap, SystemRam, None };
-
-struct RetroArchCore
-{
-    const char *name; // as RetroArch names the core
-    LiveAccess live;
-    // The name the core gives itself, which RetroArch's status reports in
-    // place of the console where it has no information file on the core.
-    const char *library;
-};
-
-// RetroArch's cores whose save states the editor knows, each with how a
-// running game's WRAM is reached through it.
-std::span<const RetroArchCore> retroArchCores();
+// RetroArch's cores whose save states the editor knows, as RetroArch names
+// them ("snes9x2010").
+QStringList retroArchStateCores();
 
 // "It is not a save state of ZSNES, … or bsnes.": the emulators of the list.
 QString notASaveState();

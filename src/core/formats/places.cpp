@@ -1,7 +1,5 @@
 #include "core/formats/places.h"
 
-#include "core/formats/formats.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,26 +35,22 @@ Home Home::ofThisMachine()
     return home;
 }
 
-QList<StateFolder> stateFolders(const Home &home)
+QList<StateFolder> existingFolders(const QList<StateFolder> &candidates, const Home &home)
 {
     QList<StateFolder> folders;
     QStringList seen;
-    for (const Emulator *emulator : emulatorList()) {
-        if (!emulator->stateFolders)
+    for (const StateFolder &candidate : candidates) {
+        if (candidate.path.isEmpty() || !QDir::isAbsolutePath(candidate.path))
             continue;
-        for (const QString &path : emulator->stateFolders(home)) {
-            if (path.isEmpty() || !QDir::isAbsolutePath(path))
-                continue;
-            const QString clean = QDir::cleanPath(path);
-            // A folder once, by whichever name comes first: the same folder
-            // may be reached through a link (EmuDeck links RetroArch's).
-            const QFileInfo info(clean);
-            const QString real = info.canonicalFilePath();
-            if (!info.isDir() || seen.contains(real, home.windows ? Qt::CaseInsensitive : Qt::CaseSensitive))
-                continue;
-            seen << real;
-            folders.append({QString::fromLatin1(emulator->name), clean});
-        }
+        const QString clean = QDir::cleanPath(candidate.path);
+        // A folder once, by whichever name comes first: the same folder may
+        // be reached through a link (EmuDeck links RetroArch's).
+        const QFileInfo info(clean);
+        const QString real = info.canonicalFilePath();
+        if (!info.isDir() || seen.contains(real, home.windows ? Qt::CaseInsensitive : Qt::CaseSensitive))
+            continue;
+        seen << real;
+        folders.append({candidate.emulator, clean});
     }
     return folders;
 }

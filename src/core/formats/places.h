@@ -43,9 +43,10 @@ struct StateFolder
     QString path;     // absolute, with "/" separators
 };
 
-// Every emulator's state folders that exist, in the list's order, each
-// folder once.
-QList<StateFolder> stateFolders(const Home &home);
+// Of the folders `candidates` names (each emulator's, in the list's order;
+// formats.h's stateFolders() gives them), those that exist, each folder once
+// by whichever name comes first.
+QList<StateFolder> existingFolders(const QList<StateFolder> &candidates, const Home &home);
 
 // What the emulators' own files say, for their entries.
 namespace Places {

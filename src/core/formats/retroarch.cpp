@@ -36,30 +36,12 @@ QString withCore(const char *core)
     return QStringLiteral("%1 (%2)").arg(name(), QLatin1String(core));
 }
 
-// The cores, as RetroArch names them, in the order of the kinds of state
-// below; each with how a running game's WRAM is reached through it.
-constexpr RetroArchCore CoreNames[]{
-    {"Snes9x", LiveAccess::SystemRam, "Snes9x"},
-    {"snes9x2010", LiveAccess::MemoryMap, "Snes9x 2010"},
-    {"snes9x2002", LiveAccess::SystemRam, "Snes9x 2002"},
-    {"bsnes", LiveAccess::None, "bsnes"},
-    {"bsnes-hd beta", LiveAccess::None, "bsnes-hd beta"},
-    {"bsnes-mercury", LiveAccess::MemoryMap, "bsnes-mercury"},
-    {"Mesen-S", LiveAccess::SystemRam, "Mesen-S"},
-    {"snes9x2005", LiveAccess::SystemRam, "Snes9x 2005"},
-    {"snes9x2005 plus", LiveAccess::SystemRam, "Snes9x 2005 Plus"},
-};
-
-constexpr std::span<const RetroArchCore> coresOf(std::size_t first, std::size_t count)
-{
-    return std::span<const RetroArchCore>(CoreNames).subspan(first, count);
-}
-
 // A kind of core state the editor knows, by what the state begins with, and
 // the cores that write it.
 struct CoreState
 {
-    std::span<const RetroArchCore> cores;
+    // The cores, as RetroArch names them: one or two.
+    std::array<const char *, 2> cores;
     bool (*is)(QByteArrayView state);
     // Where the WRAM lies in content whose bytes from `base` on are the state.
     Located (*locate)(QByteArrayView state, qint64 base);
@@ -71,40 +53,27 @@ struct CoreState
 // snes9x2005's states begin with no signature and are told by their size,
 // so they come last.
 constexpr std::array<CoreState, 6> Cores{{
-    {coresOf(0, 2), [](QByteArrayView state) { return state.startsWith(Snes9x::Signature); },
+    {{"Snes9x", "snes9x2010"}, [](QByteArrayView state) { return state.startsWith(Snes9x::Signature); },
      [](QByteArrayView state, qint64 base) { return Snes9x::locate(state, base, withCore("Snes9x")); }},
-    {coresOf(2, 1), [](QByteArrayView state) { return state.startsWith(Snes9x::Signature2002); },
+    {{"snes9x2002", nullptr}, [](QByteArrayView state) { return state.startsWith(Snes9x::Signature2002); },
      [](QByteArrayView state, qint64 base) { return Snes9x::locate(state, base, withCore("snes9x2002")); }},
-    {coresOf(3, 2), Bsnes115::isBsnes115,
+    {{"bsnes", "bsnes-hd beta"}, Bsnes115::isBsnes115,
      [](QByteArrayView state, qint64 base) {
          constexpr Bsnes115::Version Proven[]{Bsnes115::Bsnes1151, Bsnes115::BsnesHd1142};
          return Bsnes115::locate(state, base, name(), Proven);
      }},
-    {coresOf(5, 1), [](QByteArrayView state) { return state.startsWith(BsnesSerializer::Signature); },
+    {{"bsnes-mercury", nullptr}, [](QByteArrayView state) { return state.startsWith(BsnesSerializer::Signature); },
      [](QByteArrayView state, qint64 base) { return BsnesMercury::locate(state, base, name()); }},
-    {coresOf(6, 1), MesenS::isMesenS, [](QByteArrayView state, qint64 base) { return MesenS::locate(state, base, name()); }},
-    {coresOf(7, 2), Snes9x2005::isSnes9x2005,
+    {{"Mesen-S", nullptr}, MesenS::isMesenS, [](QByteArrayView state, qint64 base) { return MesenS::locate(state, base, name()); }},
+    {{"snes9x2005", "snes9x2005 plus"}, Snes9x2005::isSnes9x2005,
      [](QByteArrayView state, qint64 base) { return Snes9x2005::locate(state, base, name()); }},
 }};
-
-// Each core named once, in the kinds' order.
-static_assert([] {
-    std::size_t next = 0;
-    for (const CoreState &kind : Cores) {
-        if (kind.cores.data() != CoreNames + next || kind.cores.empty())
-            return false;
-        next += kind.cores.size();
-    }
-    return next == std::size(CoreNames);
-}());
 
 Located locateCoreState(QByteArrayView state, qint64 base)
 {
     const auto core = std::find_if(Cores.begin(), Cores.end(), [&](const CoreState &c) { return c.is(state); });
     if (core == Cores.end()) {
-        QStringList names;
-        for (const RetroArchCore &known : CoreNames)
-            names << QLatin1String(known.name);
+        const QStringList names = retroArchStateCores();
         //: %1 is RetroArch; %2 names the cores, separated by commas.
         return refused(name(), QCoreApplication::translate("Formats",
                                                            "The %1 save state comes from a core the editor does not "
@@ -247,9 +216,16 @@ constexpr Variant Variants[]{
 
 } // namespace
 
-std::span<const RetroArchCore> retroArchCores()
+QStringList retroArchStateCores()
 {
-    return CoreNames;
+    QStringList names;
+    for (const CoreState &kind : Cores) {
+        for (const char *core : kind.cores) {
+            if (core)
+                names << QLatin1String(core);
+        }
+    }
+    return names;
 }
 
 namespace Emulators {
