@@ -351,7 +351,7 @@ void TestLoadStore::changedCountersAreNotWritten()
                                                      elsewhere.stars}));
     // What the window asks then.
     const QString question = Prompts::changedQuestion(path, editor.document.lastRead(), *outcome.changedInFile,
-                                                      textsOf(editor));
+                                                      editor.texts);
     QVERIFY2(question.contains(u"Another program has changed file “%1”"_s.arg(QDir::toNativeSeparators(path))),
              qPrintable(question));
     const QStringList rows = question.split(u'\n').filter(u" in the file, "_s);
