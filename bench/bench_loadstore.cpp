@@ -671,7 +671,7 @@ std::optional<Peak> measurePeak(const QString &path)
     // stay resident: a part of the peak that does not grow with the state.
     peak.code = statusKiB("RssFile:") - fileBefore;
     if (!outcome.ok()) {
-        std::fprintf(stderr, "%s\n", qPrintable(outcome.error.isEmpty() ? outcome.question : outcome.error));
+        std::fprintf(stderr, "%s\n", qPrintable(outcome.changedInFile ? QStringLiteral("the file's counters changed") : outcome.error));
         return std::nullopt;
     }
     peak.content = unpackedState(Fixture::read(path)).content.size();

@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const Located located = locateWram(before.content);
         check(located.ok(), "a loaded state has no work RAM", located.error);
         const Outcome stored = storeState(path, editor.document, editor);
-        check(stored.ok(), "the loaded texts could not be stored", stored.error + stored.question);
+        check(stored.ok(), "the loaded texts could not be stored", stored.error);
         const Unpacked after = unpack(readFile(path));
         QByteArray expected = before.content;
         const qsizetype copy = qsizetype(located.wramOffset + rowOf(Counter::DragonCoins).copyAddress);

@@ -7,6 +7,7 @@
 #include "core/formats/compression.h"
 #include "emulatorstates.h"
 #include "core/formats/formats.h"
+#include "prompts.h"
 #include "textfields.h"
 #include "core/formats/wram.h"
 
@@ -236,13 +237,15 @@ void TestFormatSaves::changedFileAsksFirst()
     Outcome outcome = storeState(path, fields.document, fields);
     QVERIFY(outcome.changedInFile);
     QCOMPARE((*outcome.changedInFile)[std::size_t(Counter::Coins)], quint8(55));
-    QVERIFY2(outcome.question.contains(u"Coins: 55 in the file, 42 in the window"_s), qPrintable(outcome.question));
-    QVERIFY2(!outcome.question.contains(u"Lives:"_s), qPrintable(outcome.question));
+    const QString question = Prompts::changedQuestion(path, fields.document.lastRead(), *outcome.changedInFile,
+                                                      fields.texts);
+    QVERIFY2(question.contains(u"Coins: 55 in the file, 42 in the window"_s), qPrintable(question));
+    QVERIFY2(!question.contains(u"Lives:"_s), qPrintable(question));
     QCOMPARE(read(path), theirs);
 
     fields.document.setLastRead(*outcome.changedInFile);
     outcome = storeState(path, fields.document, fields);
-    QVERIFY2(outcome.ok(), qPrintable(outcome.error + outcome.question));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     TextFields again;
     QVERIFY(loadState(path, again.document, again).ok());
     QCOMPARE(again.shown(), (Texts{u"9"_s, u"42"_s, u"4"_s, u"80"_s}));
@@ -345,7 +348,7 @@ void TestFormatSaves::failedReplaceKeepsFile()
 
     fields.document.setFiles(FileSystem::system());
     const Outcome again = storeState(path, fields.document, fields);
-    QVERIFY2(again.ok(), qPrintable(again.error + again.question));
+    QVERIFY2(again.ok(), qPrintable(again.error));
 }
 
 QTEST_GUILESS_MAIN(TestFormatSaves)
