@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
 
-    for (const qint64 address : CounterAddresses)
-        content[located.wramOffset + address] = char(~content[located.wramOffset + address]);
+    for (const CounterByte &byte : CounterBytes)
+        content[located.wramOffset + byte.wramAddress] = char(~content[located.wramOffset + byte.wramAddress]);
     const Located changed = locateWram(content);
     check(changed.ok() && changed.variant == located.variant && changed.wramOffset == located.wramOffset,
           "changing the counters moved the WRAM", changed.error);
