@@ -20,38 +20,16 @@ QImage sharedImage(const Core::Picture &picture, int depth, QImage::Format forma
     return image;
 }
 
-// A PNG file whole: its signature, then chunks (a length, a type, the data
-// and a CRC) that end with IEND at the file's end. A file cut short would
-// otherwise show as much of the picture as it holds.
-bool wholePng(QByteArrayView png)
-{
-    constexpr QByteArrayView signature("\x89PNG\r\n\x1a\n", 8);
-    if (!png.startsWith(signature))
-        return false;
-    for (qsizetype at = signature.size(); png.size() - at >= 12;) {
-        const auto *u = reinterpret_cast<const uchar *>(png.data() + at);
-        const quint32 length = quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
-        if (quint64(png.size() - at - 12) < length)
-            return false;
-        const bool end = png.sliced(at + 4, 4) == "IEND";
-        at += 12 + qsizetype(length);
-        if (end)
-            return at == png.size();
-    }
-    return false;
-}
-
+// A PNG file the core found whole (Core::pngPixelsOnly): its size is read
+// from its header first, so one that claims a huge picture is refused
+// before anything is decoded.
 QImage fromPng(const Core::Picture &picture)
 {
-    if (!wholePng(picture.data()))
-        return {};
     QByteArray bytes = picture.bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     reader.setDecideFormatFromContent(false);
-    // Its size is read from the header first: a file that claims a huge
-    // picture is refused before anything is decoded.
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || size.width() > int(Core::MaximumPictureSide)
         || size.height() > int(Core::MaximumPictureSide))
