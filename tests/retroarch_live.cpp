@@ -52,14 +52,16 @@ const char *problemName(Problem problem)
 // on standard error.
 int report(const EditorWindow &window, const FakePrompts &prompts)
 {
-    const Game &game = window.lastLiveRead();
+    // The game's last read, or the answer to Connect where none is open.
+    const auto *open = qobject_cast<const GameDocument *>(window.document());
+    const Game &game = open ? open->lastRead() : window.connectAnswer();
     if (!prompts.warnings.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(prompts.warnings.join(u'\n')));
     if (!prompts.questions.isEmpty()) {
         std::printf("conflict\n");
         return 1;
     }
-    if (game.problem != Problem::None || !window.liveGame()) {
+    if (game.problem != Problem::None || !open) {
         std::printf("%s\n", problemName(game.problem));
         return 1;
     }

@@ -78,7 +78,7 @@ void TestChanges::answers_data()
     QTest::newRow("overwrite: exactly the five bytes from the window")
         << ChangedAnswer::Overwrite << Fixture::saveState({41, 37, 2, 2, 12}) << Texts{"42", "37", "2", "12"};
     QTest::newRow("show the file's numbers: nothing written")
-        << ChangedAnswer::ShowFile << Fixture::saveState(Elsewhere) << Texts{"5", "50", "2", "30"};
+        << ChangedAnswer::ShowTheirs << Fixture::saveState(Elsewhere) << Texts{"5", "50", "2", "30"};
     QTest::newRow("cancel, Escape or closing: nothing written, fields kept")
         << ChangedAnswer::Cancel << Fixture::saveState(Elsewhere) << Texts{"42", "37", "2", "12"};
 }
@@ -155,7 +155,7 @@ void TestChanges::fileGoneDuringQuestion_data()
     const QString cut = u"The file is 8000 bytes long; a save state has at least 8246 bytes."_s;
     const QString other = u"It is not a save state of ZSNES, Snes9x, RetroArch, Mednafen, Mesen 2 or bsnes."_s;
     for (const auto &[answer, name, verb] : {std::tuple{ChangedAnswer::Overwrite, "overwrite", "save"},
-                                             std::tuple{ChangedAnswer::ShowFile, "show the file's numbers", "read"}}) {
+                                             std::tuple{ChangedAnswer::ShowTheirs, "show the file's numbers", "read"}}) {
         const QString start = u"Cannot %1 file “%2”:\n"_s.arg(QLatin1String(verb));
         QTest::addRow("%s: deleted", name) << answer << "missing" << start + gone;
         QTest::addRow("%s: cut short", name) << answer << "short" << start + cut;
@@ -248,9 +248,9 @@ void TestChanges::questionBox_data()
     QTest::newRow("closing the box") << "close" << ChangedAnswer::Cancel << file;
     QTest::newRow("Cancel button") << "Cancel" << ChangedAnswer::Cancel << file;
     QTest::newRow("Overwrite button") << "&Overwrite" << ChangedAnswer::Overwrite << file;
-    QTest::newRow("Show File's Numbers button") << "&Show File's Numbers" << ChangedAnswer::ShowFile << file;
+    QTest::newRow("Show File's Numbers button") << "&Show File's Numbers" << ChangedAnswer::ShowTheirs << file;
     // Of a running game, the box offers the game's numbers, never a file's.
-    QTest::newRow("game: Show Game's Numbers") << "&Show Game's Numbers" << ChangedAnswer::ShowFile << ChangedIn::Game;
+    QTest::newRow("game: Show Game's Numbers") << "&Show Game's Numbers" << ChangedAnswer::ShowTheirs << ChangedIn::Game;
     QTest::newRow("game: Enter takes the default") << "enter" << ChangedAnswer::Cancel << ChangedIn::Game;
 }
 

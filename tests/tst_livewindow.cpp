@@ -83,6 +83,12 @@ private:
     QString address(const StandIn &standIn) const { return u"127.0.0.1:%1"_s.arg(standIn.port()); }
     QString statusLine() const { return m_window->findChild<QLabel *>(u"formatStatus"_s)->text(); }
     void waitForAnswer(int patience = 10000) { QTRY_VERIFY_WITH_TIMEOUT(!m_window->waiting(), patience); }
+    // The game the window shows, or nothing while a file (or nothing) is open.
+    const LiveGame *liveGame() const
+    {
+        const auto *game = qobject_cast<const GameDocument *>(m_window->document());
+        return game ? &game->liveGame() : nullptr;
+    }
 };
 
 void TestLiveWindow::init()
@@ -119,7 +125,7 @@ void TestLiveWindow::connects()
     const Wram before = standIn.wram();
     connectTo(address(standIn));
     QCOMPARE(m_prompts->warnings, QStringList());
-    QVERIFY(m_window->liveGame());
+    QVERIFY(liveGame());
     QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
     const QString status = statusLine().simplified();
     const QString console = mode == Mode::NoInfoFile ? u"Snes9x 2010"_s : u"super_nes"_s;
@@ -154,7 +160,7 @@ void TestLiveWindow::refusals()
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY2(m_prompts->warnings.first().contains(address(standIn)), qPrintable(m_prompts->warnings.first()));
     QVERIFY2(m_prompts->warnings.first().contains(said), qPrintable(m_prompts->warnings.first()));
-    QVERIFY(!m_window->liveGame());
+    QVERIFY(!liveGame());
     QCOMPARE(texts(), (Texts{QString(), QString(), QString(), QString()}));
     QVERIFY(!action("refreshAction")->isEnabled());
     // Save has nothing to write to.
@@ -197,7 +203,7 @@ void TestLiveWindow::gameChangedMeanwhile_data()
     QTest::addColumn<quint8>("livesInGame"); // stored, after the answer
     QTest::addColumn<QString>("livesShown");
     QTest::newRow("overwrite") << ChangedAnswer::Overwrite << quint8(8) << u"9"_s;
-    QTest::newRow("show the game's") << ChangedAnswer::ShowFile << quint8(0) << u"1"_s;
+    QTest::newRow("show the game's") << ChangedAnswer::ShowTheirs << quint8(0) << u"1"_s;
     QTest::newRow("cancel") << ChangedAnswer::Cancel << quint8(0) << u"9"_s;
 }
 
@@ -249,7 +255,7 @@ void TestLiveWindow::refreshReadsAgain()
     QVERIFY2(m_prompts->warnings.first().contains(u"The fields show what the game held at "_s),
              qPrintable(m_prompts->warnings.first()));
     QCOMPARE(texts(), (Texts{u"3"_s, u"55"_s, u"1"_s, u"15"_s}));
-    QVERIFY(m_window->liveGame());
+    QVERIFY(liveGame());
 }
 
 // While RetroArch is asked, the window goes on handling events, with the
@@ -316,7 +322,7 @@ void TestLiveWindow::fileAndGameTakeTurns()
     const QString path = dir.filePath(u"game.zs1"_s);
     QVERIFY(Fixture::write(path, Fixture::saveState({4, 50, 2, 2, 12})));
     m_window->openFile(path);
-    QVERIFY(!m_window->liveGame());
+    QVERIFY(!liveGame());
     field("coinsField")->setText(u"60"_s);
     action("saveAction")->trigger();
     QCOMPARE(m_prompts->warnings, QStringList());
@@ -324,7 +330,7 @@ void TestLiveWindow::fileAndGameTakeTurns()
     QCOMPARE(changed(before, standIn.wram()), QList<int>());
 
     connectTo(address(standIn));
-    QVERIFY(m_window->liveGame());
+    QVERIFY(liveGame());
     QCOMPARE(m_window->saveState().path(), QString());
     QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
     // Offered again: the address last connected to.
@@ -361,7 +367,7 @@ void TestLiveWindow::typedAddresses()
     connectTo(typed, 60000);
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY2(m_prompts->warnings.first().startsWith(said), qPrintable(m_prompts->warnings.first()));
-    QVERIFY(!m_window->liveGame());
+    QVERIFY(!liveGame());
 }
 
 // A field whose number has no stored form: nothing reaches the game.
@@ -404,7 +410,7 @@ void TestLiveWindow::fromTheCommandLine()
     if (!line.retroArch.endsWith(port))
         return; // RetroArch's own port, where no stand-in listens
     showAndOpen(*m_window, line);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->liveGame() && !m_window->waiting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(liveGame() && !m_window->waiting(), 10000);
     QCOMPARE(texts(), (Texts{u"3"_s, u"7"_s, u"1"_s, u"15"_s}));
 }
 
@@ -505,11 +511,11 @@ void TestLiveWindow::everyWayInWaits()
     QCOMPARE(texts(), shown);
     QVERIFY(m_window->waiting());
     if (request != u"connect"_s)
-        QVERIFY(m_window->liveGame() && m_window->liveGame()->busy());
+        QVERIFY(liveGame() && liveGame()->busy());
     QVERIFY(m_prompts->asked.isEmpty()); // no Open dialog
 
     waitForAnswer();
-    QVERIFY(m_window->liveGame());
+    QVERIFY(liveGame());
     QCOMPARE(m_window->saveState().path(), QString());
     QCOMPARE(m_prompts->warnings, QStringList());
     for (const char *name : {"openAction", "saveAction", "connectAction", "refreshAction"})

@@ -194,16 +194,6 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>&amp;Zuletzt geöffnet</translation>
     </message>
     <message>
-        <source>%1, not compressed</source>
-        <extracomment>The status bar: %1 names the save state&apos;s format, e.g. &quot;RetroArch (Snes9x)&quot;.</extracomment>
-        <translation>%1, nicht komprimiert</translation>
-    </message>
-    <message>
-        <source>%1, compressed (%2)</source>
-        <extracomment>The status bar: %1 names the save state&apos;s format, %2 its compression, e.g. &quot;RZIP&quot;.</extracomment>
-        <translation>%1, komprimiert (%2)</translation>
-    </message>
-    <message>
         <source>Picture</source>
         <translation>Bild</translation>
     </message>
@@ -266,16 +256,6 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>Nichts zu speichern: zuerst einen Speicherstand öffnen (Datei &gt; Öffnen).</translation>
     </message>
     <message>
-        <source>Saved “%1” at %2.</source>
-        <extracomment>The status bar after a save: %1 is the file&apos;s name, %2 the time.</extracomment>
-        <translation>„%1“ um %2 gespeichert.</translation>
-    </message>
-    <message>
-        <source>Saved “%1” in “%2” at %3.</source>
-        <extracomment>The status bar after a save into an archive: %1 is the state&apos;s name, e.g. Slot 1, %2 the archive&apos;s file name, %3 the time.</extracomment>
-        <translation>„%1“ in „%2“ um %3 gespeichert.</translation>
-    </message>
-    <message>
         <source>This build names no web address.</source>
         <extracomment>About&apos;s third line, where a web address stands in builds that have one.</extracomment>
         <translation>Diese Ausgabe nennt keine Webadresse.</translation>
@@ -298,49 +278,32 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>„%1“ ist keine Adresse, unter der RetroArch erreichbar ist. Den Namen oder die IP-Adresse des Rechners eingeben, auf dem es läuft, und nach einem Doppelpunkt den Port seiner Netzwerkbefehle, wo er nicht 55355 ist: zum Beispiel 127.0.0.1 oder 192.168.1.20:55355.</translation>
     </message>
     <message>
-        <source>Cannot write into the game RetroArch runs at %1: %2</source>
-        <extracomment>%1 is RetroArch&apos;s address, e.g. 127.0.0.1:55355; %2 says which field holds what.</extracomment>
-        <translation>Kann nicht in das Spiel schreiben, das RetroArch unter %1 ausführt: %2</translation>
-    </message>
-    <message>
-        <source>Asking RetroArch at %1…</source>
-        <extracomment>The status bar while RetroArch is asked; %1 is its address.</extracomment>
-        <translation>RetroArch unter %1 wird gefragt…</translation>
-    </message>
-    <message>
-        <source>The fields show what the game held at %1.</source>
-        <extracomment>After a failed Refresh; %1 is when the fields&apos; numbers were read.</extracomment>
-        <translation>Die Felder zeigen, was das Spiel um %1 hielt.</translation>
-    </message>
-    <message>
-        <source>RetroArch at %1</source>
-        <extracomment>The status bar of a running game, first line: %1 is RetroArch&apos;s address.</extracomment>
-        <translation>RetroArch unter %1</translation>
-    </message>
-    <message>
-        <source>“%1” (%2)</source>
-        <extracomment>The status bar of a running game, second line: %1 is the game&apos;s file name as RetroArch reports it, %2 the console as RetroArch names it (super_nes).</extracomment>
-        <translation>„%1“ (%2)</translation>
-    </message>
-    <message>
-        <source>Live numbers, read at %1</source>
-        <extracomment>The status bar of a running game, third line: %1 is the time.</extracomment>
-        <translation>Laufende Zahlen, gelesen um %1</translation>
-    </message>
-    <message>
         <source>“%1” was not opened: RetroArch is being asked. Open it once it has answered.</source>
         <extracomment>The status bar when a file comes to be opened while RetroArch is asked.</extracomment>
         <translation>„%1“ wurde nicht geöffnet: RetroArch wird gerade gefragt. Öffnen Sie die Datei, sobald es geantwortet hat.</translation>
     </message>
+</context>
+<context>
+    <name>FileDocument</name>
     <message>
-        <source>RetroArch at %1 now runs “%2”, no longer “%3”: the fields show the numbers of the game it runs now.</source>
-        <extracomment>After Refresh found another game: %1 is RetroArch&apos;s address, %2 the game it runs now, %3 the one whose numbers the window showed.</extracomment>
-        <translation>RetroArch unter %1 führt jetzt „%2“ aus, nicht mehr „%3“: Die Felder zeigen die Zahlen des Spiels, das es jetzt ausführt.</translation>
+        <source>Saved “%1” at %2.</source>
+        <extracomment>The status bar after a save: %1 is the file&apos;s name, %2 the time.</extracomment>
+        <translation>„%1“ um %2 gespeichert.</translation>
     </message>
     <message>
-        <source>Written into the game at %1</source>
-        <extracomment>The status bar of a running game after Save wrote into it, third line: %1 is the time.</extracomment>
-        <translation>In das Spiel geschrieben um %1</translation>
+        <source>Saved “%1” in “%2” at %3.</source>
+        <extracomment>The status bar after a save into an archive: %1 is the state&apos;s name, e.g. Slot 1, %2 the archive&apos;s file name, %3 the time.</extracomment>
+        <translation>„%1“ in „%2“ um %3 gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1, not compressed</source>
+        <extracomment>The status bar: %1 names the save state&apos;s format, e.g. &quot;RetroArch (Snes9x)&quot;.</extracomment>
+        <translation>%1, nicht komprimiert</translation>
+    </message>
+    <message>
+        <source>%1, compressed (%2)</source>
+        <extracomment>The status bar: %1 names the save state&apos;s format, %2 its compression, e.g. &quot;RZIP&quot;.</extracomment>
+        <translation>%1, komprimiert (%2)</translation>
     </message>
 </context>
 <context>
@@ -744,6 +707,44 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
     </message>
 </context>
 <context>
+    <name>GameDocument</name>
+    <message>
+        <source>Cannot write into the game RetroArch runs at %1: %2</source>
+        <extracomment>%1 is RetroArch&apos;s address, e.g. 127.0.0.1:55355; %2 says which field holds what.</extracomment>
+        <translation>Kann nicht in das Spiel schreiben, das RetroArch unter %1 ausführt: %2</translation>
+    </message>
+    <message>
+        <source>The fields show what the game held at %1.</source>
+        <extracomment>After a failed Refresh; %1 is when the fields&apos; numbers were read.</extracomment>
+        <translation>Die Felder zeigen, was das Spiel um %1 hielt.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1 now runs “%2”, no longer “%3”: the fields show the numbers of the game it runs now.</source>
+        <extracomment>After Refresh found another game: %1 is RetroArch&apos;s address, %2 the game it runs now, %3 the one whose numbers the window showed.</extracomment>
+        <translation>RetroArch unter %1 führt jetzt „%2“ aus, nicht mehr „%3“: Die Felder zeigen die Zahlen des Spiels, das es jetzt ausführt.</translation>
+    </message>
+    <message>
+        <source>RetroArch at %1</source>
+        <extracomment>The status bar of a running game, first line: %1 is RetroArch&apos;s address.</extracomment>
+        <translation>RetroArch unter %1</translation>
+    </message>
+    <message>
+        <source>“%1” (%2)</source>
+        <extracomment>The status bar of a running game, second line: %1 is the game&apos;s file name as RetroArch reports it, %2 the console as RetroArch names it (super_nes).</extracomment>
+        <translation>„%1“ (%2)</translation>
+    </message>
+    <message>
+        <source>Written into the game at %1</source>
+        <extracomment>The status bar of a running game after Save wrote into it, third line: %1 is the time.</extracomment>
+        <translation>In das Spiel geschrieben um %1</translation>
+    </message>
+    <message>
+        <source>Live numbers, read at %1</source>
+        <extracomment>The status bar of a running game, third line: %1 is the time.</extracomment>
+        <translation>Laufende Zahlen, gelesen um %1</translation>
+    </message>
+</context>
+<context>
     <name>LiveGame</name>
     <message>
         <source>Cannot reach RetroArch at %1: the machine cannot be found (%2).</source>
@@ -835,6 +836,11 @@ Check that it is connected to the network that machine is on.</source>
         <translation>RetroArch unter %1 ist nicht erreichbar: Dieser Rechner konnte keine Verbindung dorthin öffnen (%2).
 
 Prüfen, dass er mit dem Netzwerk verbunden ist, in dem jener Rechner steht.</translation>
+    </message>
+    <message>
+        <source>Asking RetroArch at %1…</source>
+        <extracomment>The status bar while RetroArch is asked; %1 is its address.</extracomment>
+        <translation>RetroArch unter %1 wird gefragt…</translation>
     </message>
 </context>
 <context>

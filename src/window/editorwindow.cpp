@@ -1,5 +1,6 @@
 #include "editorwindow.h"
 
+#include "busypointer.h"
 #include "fieldlimits.h"
 #include "inputlength.h"
 #include "orbandel_version.h"
@@ -9,7 +10,6 @@
 #include "core/formats/outsidetext.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -24,7 +24,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTime>
 #include <QTimer>
 #include <QUrl>
 
@@ -74,16 +73,6 @@ QString title()
 {
     return QStringLiteral(ORBANDEL_PRODUCT_NAME);
 }
-
-// Shows the busy pointer for as long as it lives: the span of a load or a store.
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 // Why a drag cannot be opened, in words for the status bar while it is over
 // the window; empty when it can. The drop of one local file is taken as a
@@ -370,16 +359,15 @@ CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString
         const BusyPointer busy;
         outcome = CounterTexts::load(path, m_saveState, key);
     }
-    showStates();
     if (outcome.ok()) {
         // The file is what the window shows and Save writes to now.
-        m_live.reset();
-        enableCommands();
+        setDocument(std::make_unique<FileDocument>(m_saveState, outcome.picture));
         m_recent.add(path);
         showPicture(pictureImage(outcome.picture));
         statusBar()->clearMessage();
         showRecognised();
     }
+    showStates();
     return outcome;
 }
 
@@ -436,21 +424,15 @@ void EditorWindow::showPicture(const QImage &image)
 
 void EditorWindow::showRecognised()
 {
-    const QString format = m_saveState.emulatorName();
-    const QString compression = m_saveState.compression();
-    // The format's name, then how it is compressed: on a line of its own
-    // where one line would be wider than the window.
-    const QString line = compression.isEmpty()
-        //: The status bar: %1 names the save state's format, e.g. "RetroArch (Snes9x)".
-        ? tr("%1, not compressed").arg(format)
-        //: The status bar: %1 names the save state's format, %2 its compression, e.g. "RZIP".
-        : tr("%1, compressed (%2)").arg(format, compression);
-    const int room = centralWidget()->width() - 2 * pixels(LabelLeft);
-    const qsizetype comma = line.indexOf(u", "_s, format.size());
-    m_recognised->setText(m_recognised->fontMetrics().horizontalAdvance(line) > room && comma > 0
-                              ? line.left(comma + 1) + u'\n' + line.mid(comma + 2)
-                              : line);
-    m_recognised->setToolTip(QString());
+    if (!m_document) {
+        m_recognised->clear();
+        m_recognised->setToolTip(QString());
+        return;
+    }
+    const Document::Description description = m_document->describe(
+        m_recognised->fontMetrics(), centralWidget()->width() - 2 * pixels(LabelLeft), this);
+    m_recognised->setText(description.text);
+    m_recognised->setToolTip(description.toolTip);
 }
 
 void EditorWindow::chooseState(int index)
@@ -458,13 +440,13 @@ void EditorWindow::chooseState(int index)
     if (waiting())
         return;
     const QString key = m_stateChooser->itemData(index).toString();
-    if (key != m_saveState.stateKey())
+    if (m_document && key != m_document->stateKey())
         load(m_saveState.path(), key);
 }
 
 void EditorWindow::showStates()
 {
-    const QList<Core::StateInFile> &states = m_saveState.states();
+    const QList<Core::StateInFile> states = m_document ? m_document->states() : QList<Core::StateInFile>();
     m_stateChooser->clear();
     m_stateChooser->setToolTip(QString());
     // A state's name is the archive's: cut in the middle where it would
@@ -480,7 +462,7 @@ void EditorWindow::showStates()
                                 state.key);
         const QString tip = cut ? wholeToolTip({state.name}, this) : QString();
         m_stateChooser->setItemData(m_stateChooser->count() - 1, tip, Qt::ToolTipRole);
-        if (state.key == m_saveState.stateKey()) {
+        if (state.key == m_document->stateKey()) {
             m_stateChooser->setCurrentIndex(m_stateChooser->count() - 1);
             m_stateChooser->setToolTip(tip);
         }
@@ -542,61 +524,12 @@ void EditorWindow::save()
 {
     if (waiting())
         return;
-    if (m_live) {
-        saveLive();
-        return;
-    }
-    const QString path = m_saveState.path();
-    if (path.isEmpty()) {
+    if (!m_document) {
         statusBar()->showMessage(tr("Nothing to save: open a save state first (File > Open)."));
         return;
     }
-    for (;;) {
-        CounterTexts::Outcome outcome;
-        {
-            const BusyPointer busy;
-            outcome = CounterTexts::store(path, m_saveState, texts());
-        }
-        if (!outcome.changedInFile) {
-            if (outcome.ok()) {
-                m_recent.add(path);
-                showSaved();
-            }
-            showOutcome(outcome);
-            return;
-        }
-        // No file is open while the person decides.
-        const QString question = Prompts::changedQuestion(path, m_saveState.lastRead(), *outcome.changedInFile, texts());
-        switch (m_prompts.askChanged(this, title(), question, ChangedIn::File)) {
-        case ChangedAnswer::Overwrite:
-            // Write over exactly what the person was shown; if the file
-            // changes again meanwhile, the next round asks again.
-            m_saveState.setLastRead(*outcome.changedInFile);
-            continue;
-        case ChangedAnswer::ShowFile:
-            openFile(path);
-            return;
-        case ChangedAnswer::Cancel:
-            return;
-        }
-    }
-}
-
-void EditorWindow::showSaved()
-{
-    const QString file = QFileInfo(m_saveState.path()).fileName();
-    const QString time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
-    const auto open = std::find_if(m_saveState.states().cbegin(), m_saveState.states().cend(),
-                                   [this](const Core::StateInFile &state) {
-                                       return state.key == m_saveState.stateKey();
-                                   });
-    if (open == m_saveState.states().cend())
-        //: The status bar after a save: %1 is the file's name, %2 the time.
-        showFittedMessage(tr("Saved “%1” at %2.").arg(u"%1"_s, time), {file});
-    else
-        //: The status bar after a save into an archive: %1 is the state's name,
-        //: e.g. Slot 1, %2 the archive's file name, %3 the time.
-        showFittedMessage(tr("Saved “%1” in “%2” at %3.").arg(u"%1"_s, u"%2"_s, time), {open->name, file});
+    m_document->save(texts());
+    enableCommands();
 }
 
 void EditorWindow::showFittedMessage(const QString &format, const QStringList &names)
@@ -656,12 +589,14 @@ void EditorWindow::enableCommands()
     m_recentMenu->setEnabled(free && !m_recent.files().isEmpty());
     m_saveAction->setEnabled(free);
     m_connectAction->setEnabled(free);
-    m_refreshAction->setEnabled(free && (m_live || !m_saveState.path().isEmpty()));
+    m_refreshAction->setEnabled(free && m_document);
     m_stateChooser->setEnabled(free);
-    if (free)
+    if (free) {
         unsetCursor();
-    else
-        setCursor(Qt::BusyCursor);
+        return;
+    }
+    setCursor(Qt::BusyCursor);
+    statusBar()->showMessage(m_connecting ? LiveGame::askingText(m_connecting->address()) : m_document->waitingText());
 }
 
 void EditorWindow::connectToRetroArch()
@@ -689,148 +624,95 @@ void EditorWindow::connectTo(const QString &address)
                               .arg(address.trimmed()));
         return;
     }
-    m_connecting = std::make_unique<LiveGame>(*target);
+    m_connecting.reset(new LiveGame(*target));
     m_connecting->setPatience(m_livePatience);
-    connect(m_connecting.get(), &LiveGame::finished, this, &EditorWindow::liveAnswered);
-    ask(m_connecting.get(), LiveRequest::Connect);
+    connect(m_connecting.get(), &LiveGame::finished, this, &EditorWindow::connected);
+    enableCommands();
     m_connecting->read();
+}
+
+void EditorWindow::connected(const Live::RetroArchLink::Written &outcome)
+{
+    std::unique_ptr<LiveGame> game(m_connecting.release());
+    disconnect(game.get(), nullptr, this, nullptr);
+    m_connectAnswer = outcome.game;
+    statusBar()->clearMessage();
+    if (outcome.game.problem != Live::Problem::None) {
+        const QString address = game->address();
+        // It is this answer's sender: it goes once the answer is handled.
+        game.release()->deleteLater();
+        enableCommands();
+        m_prompts.warning(this, title(), LiveGame::problemText(outcome.game, address));
+        return;
+    }
+    const std::unique_ptr<QSettings> settings = RecentFiles::openSettings();
+    if (settings)
+        settings->setValue(RetroArchAddressKey, game->address());
+    // The game is what the window shows and Save writes to now; no file is open.
+    m_saveState = Core::SaveState(m_saveState.files());
+    setDocument(std::make_unique<GameDocument>(std::move(game), outcome.game));
+    showTexts(CounterTexts::shownTexts(outcome.game.counters));
+    showStates();
+    showPicture({});
+    showRecognised();
+}
+
+void EditorWindow::setDocument(std::unique_ptr<Document> document)
+{
+    m_document.reset(document.release());
+    connect(m_document.get(), &Document::answered, this, &EditorWindow::answered);
+    enableCommands();
 }
 
 void EditorWindow::refresh()
 {
-    if (waiting())
+    if (waiting() || !m_document)
         return;
-    if (m_live) {
-        ask(m_live.get(), LiveRequest::Refresh);
-        m_live->read();
-    } else if (!m_saveState.path().isEmpty()) {
-        load(m_saveState.path(), m_saveState.stateKey());
-    }
-}
-
-void EditorWindow::saveLive()
-{
-    QString why;
-    const std::optional<Core::StoredCounters> counters = CounterTexts::storedCounters(texts(), &why);
-    if (!counters) {
-        //: %1 is RetroArch's address, e.g. 127.0.0.1:55355; %2 says which field holds what.
-        m_prompts.warning(this, title(),
-                          tr("Cannot write into the game RetroArch runs at %1: %2").arg(m_live->address(), why));
-        return;
-    }
-    m_saving = *counters;
-    ask(m_live.get(), LiveRequest::Save);
-    m_live->write(m_saving, m_liveGame.counters, m_liveGame.status);
-}
-
-void EditorWindow::ask(LiveGame *game, LiveRequest request)
-{
-    m_request = request;
+    m_document->refresh();
     enableCommands();
-    //: The status bar while RetroArch is asked; %1 is its address.
-    statusBar()->showMessage(tr("Asking RetroArch at %1…").arg(Core::shownText(game->address())));
 }
 
-void EditorWindow::liveAnswered(const Live::RetroArchLink::Written &outcome)
+void EditorWindow::answered(const Document::Answer &answer)
 {
-    const LiveRequest request = std::exchange(m_request, LiveRequest::None);
     statusBar()->clearMessage();
-    // A game connected to for the first time is this answer's sender: it
-    // goes once the answer is handled, unless it is the window's game now.
-    std::unique_ptr<LiveGame, void (*)(LiveGame *)> connected(nullptr, [](LiveGame *game) { game->deleteLater(); });
-    if (request == LiveRequest::Connect)
-        connected.reset(m_connecting.release());
-    const QString address = connected ? connected->address() : m_live->address();
-    const Live::Game &game = outcome.game;
-
-    if (request == LiveRequest::Save && outcome.conflict) {
-        const QString question = Prompts::changedInGameQuestion(address, m_liveGame.counters,
-                                                                 *outcome.conflict, texts());
-        m_liveGame.counters = *outcome.conflict;
-        enableCommands();
-        switch (m_prompts.askChanged(this, title(), question, ChangedIn::Game)) {
+    enableCommands();
+    if (answer.shown)
+        showTexts(*answer.shown);
+    if (answer.read) {
+        showStates();
+        showPicture(pictureImage(m_document->picture()));
+        if (const QString file = m_document->recentFile(); !file.isEmpty())
+            m_recent.add(file);
+        showRecognised();
+    }
+    if (answer.saved) {
+        if (const QString file = m_document->recentFile(); !file.isEmpty())
+            m_recent.add(file);
+        showRecognised();
+        showFittedMessage(answer.saved->format, answer.saved->names);
+    }
+    if (!answer.conflict.isEmpty()) {
+        switch (m_prompts.askChanged(this, title(), answer.conflict, answer.conflictIn)) {
         case ChangedAnswer::Overwrite:
-            // Write over exactly what the person was shown; if the game
-            // changes again meanwhile, the next round asks again.
-            ask(m_live.get(), LiveRequest::Save);
-            m_live->write(m_saving, *outcome.conflict, m_liveGame.status);
+            m_document->overwrite(texts());
+            enableCommands();
             return;
-        case ChangedAnswer::ShowFile:
-            showLive(Live::Game(m_liveGame));
+        case ChangedAnswer::ShowTheirs:
+            m_document->showTheirs();
             return;
         case ChangedAnswer::Cancel:
             return;
         }
         return;
     }
-
-    if (game.problem != Live::Problem::None) {
-        QString text = LiveGame::problemText(game, address, m_liveGame.status);
-        if (request == LiveRequest::Save && game.problem == Live::Problem::OtherValues)
-            showLive(game);
-        else if (request == LiveRequest::Refresh)
-            //: After a failed Refresh; %1 is when the fields' numbers were read.
-            text += u"\n\n"_s + tr("The fields show what the game held at %1.")
-                                     .arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat));
-        m_liveGame.problem = game.problem;
-        enableCommands();
-        m_prompts.warning(this, title(), text);
-        return;
-    }
-
-    const Core::RetroArchCommands::Status before = m_liveGame.status;
-    if (connected) {
-        // The game is what the window shows and Save writes to now; no file is open.
-        m_live.reset(connected.release());
-        m_saveState = Core::SaveState(m_saveState.files());
-        showStates();
-        showPicture({});
-        const std::unique_ptr<QSettings> settings = RecentFiles::openSettings();
-        if (settings)
-            settings->setValue(RetroArchAddressKey, address);
-    }
-    showLive(game, request == LiveRequest::Save);
-    if (request == LiveRequest::Refresh && !Core::RetroArchCommands::sameGame(before, game.status)) {
-        //: After Refresh found another game: %1 is RetroArch's address, %2 the game it runs now,
-        //: %3 the one whose numbers the window showed.
-        m_prompts.message(this, title(),
-                          tr("RetroArch at %1 now runs “%2”, no longer “%3”: the fields show the numbers of the game "
-                             "it runs now.")
-                              .arg(Core::shownText(address), LiveGame::gameName(game.status, before),
-                                   LiveGame::gameName(before, game.status)));
-    }
+    if (!answer.warning.isEmpty())
+        m_prompts.warning(this, title(), answer.warning);
+    if (!answer.message.isEmpty())
+        m_prompts.message(this, title(), answer.message);
 }
 
-void EditorWindow::showLive(const Live::Game &game, bool written)
+void EditorWindow::showTexts(const CounterTexts::Texts &texts)
 {
-    m_liveGame = game;
-    m_liveReadAt = QTime::currentTime();
-    const CounterTexts::Texts shown = CounterTexts::shownTexts(game.counters);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        m_fields[i]->setText(shown[i]);
-    enableCommands();
-    // A line each, cut in the middle where it would be wider than the
-    // window; the lines in full as the tooltip. The address, the game's name
-    // and the console come from outside (the settings, RetroArch): each is
-    // made visible where it stands.
-    const QStringList lines{
-        //: The status bar of a running game, first line: %1 is RetroArch's address.
-        tr("RetroArch at %1").arg(Core::visibleText(m_live->address())),
-        //: The status bar of a running game, second line: %1 is the game's file name as RetroArch reports it,
-        //: %2 the console as RetroArch names it (super_nes).
-        tr("“%1” (%2)").arg(Core::visibleText(game.status.content), Core::visibleText(game.status.system)),
-        written
-            //: The status bar of a running game after Save wrote into it, third line: %1 is the time.
-            ? tr("Written into the game at %1").arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat))
-            //: The status bar of a running game, third line: %1 is the time.
-            : tr("Live numbers, read at %1").arg(QLocale().toString(m_liveReadAt, QLocale::ShortFormat)),
-    };
-    const int room = centralWidget()->width() - 2 * pixels(LabelLeft);
-    QStringList shownLines;
-    for (const QString &line : lines)
-        shownLines << m_recognised->fontMetrics().elidedText(line, Qt::ElideMiddle, room);
-    m_recognised->setText(shownLines.join(u'\n'));
-    // Shown as it is, never as markup (a tooltip guesses rich text), as
-    // Open Recent's paths are, and never wider than the screen.
-    m_recognised->setToolTip(shownLines == lines ? QString() : wholeToolTip(lines, this));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        m_fields[i]->setText(texts[i]);
 }

@@ -1,24 +1,22 @@
 // The editor's one window: four counter fields, a picture (the open save
 // state's own, where it keeps one) and two menus.
 //
-// The window only asks and shows. It holds the save state that is open.
+// The window only asks and shows. What it shows is a document (document.h):
+// a save state's file, or the counters of a game RetroArch is running.
 // Open asks for a file and loads it through CounterTexts::load, and so does a
-// file dropped on the window or named on the command line; Save stores the
-// fields' texts into the open file through CounterTexts::store; every change
-// of a field runs CounterTexts::limitField. The busy pointer shows for the
-// span of a load or a store. Whatever fails goes to the person as one
-// warning; when another program changed the file's counters, Save asks
-// whether to overwrite them first. The status bar names what was
-// recognised; File > Open Recent offers the files last opened or saved.
-//
-// In place of a file, the window may show the counters of a game RetroArch
-// is running (File > Connect to RetroArch): read and written through its
-// network commands on a thread of their own, while the window waits with
-// its commands off; Save writes into the game, and Refresh reads it again,
-// as it reads a file again.
+// file dropped on the window or named on the command line; File > Connect to
+// RetroArch reads a running game. Save writes the fields' texts into what is
+// open, and Refresh reads it again; every change of a field runs
+// CounterTexts::limitField. The busy pointer shows for the span of a load or
+// a store, and while RetroArch is asked the window's commands are off.
+// Whatever fails goes to the person as one warning; when another program
+// (or the game) changed the counters, Save asks whether to overwrite them
+// first. The status bar says what is open; File > Open Recent offers the
+// files last opened or saved.
 #pragma once
 
 #include "countertexts.h"
+#include "document.h"
 #include "livegame.h"
 #include "prompts.h"
 #include "recentfiles.h"
@@ -26,7 +24,6 @@
 #include "core/savestate.h"
 
 #include <QMainWindow>
-#include <QTime>
 
 #include <array>
 
@@ -57,12 +54,12 @@ public:
     // running game's counters once they are read, and keeps what it shows
     // when they cannot be.
     void connectTo(const QString &address);
-    // The game connected to, or nothing while a file (or nothing) is open.
-    const LiveGame *liveGame() const { return m_live.get(); }
-    // What was last read from the game, its problem where it failed.
-    const Live::Game &lastLiveRead() const { return m_liveGame; }
+    // What is open: a file, a game, or nothing.
+    const Document *document() const { return m_document.get(); }
+    // What RetroArch answered to the last Connect, its problem where it failed.
+    const Live::Game &connectAnswer() const { return m_connectAnswer; }
     // Whether the window waits for RetroArch's answer.
-    bool waiting() const { return m_request != LiveRequest::None; }
+    bool waiting() const { return m_connecting || (m_document && m_document->busy()); }
     // How long each try waits for RetroArch's answer and how many tries a
     // command gets, for the games connected to from now on (tests shorten them).
     void setLivePatience(int milliseconds, int tries);
@@ -99,19 +96,17 @@ private:
     void showStates();
     void save();
     void connectToRetroArch();
-    // Reads the open file, or the game, again.
+    // Reads what is open again.
     void refresh();
-    enum class LiveRequest { None, Connect, Refresh, Save };
-    // Asks the game at `game`; the window's commands wait for the answer.
-    void ask(LiveGame *game, LiveRequest request);
-    void liveAnswered(const Live::RetroArchLink::Written &outcome);
-    // Shows what was read from the connected game, or `written` into it.
-    void showLive(const Live::Game &game, bool written = false);
+    // RetroArch's first answer to Connect: the game becomes what is open.
+    void connected(const Live::RetroArchLink::Written &outcome);
+    // Makes `document` what the window shows and Save writes to.
+    void setDocument(std::unique_ptr<Document> document);
+    // Shows what the open document answered to a request.
+    void answered(const Document::Answer &answer);
+    void showTexts(const CounterTexts::Texts &texts);
     // Turns the commands off while RetroArch is asked, and on again.
     void enableCommands();
-    void saveLive();
-    // The status bar says what was saved, and when.
-    void showSaved();
     // The status bar says `format` with `names` (outside text) in its %1,
     // %2, …, the names cut in the middle where the whole would not fit.
     void showFittedMessage(const QString &format, const QStringList &names);
@@ -122,7 +117,7 @@ private:
     // The open state's picture, or the drawing's own where `image` is null;
     // the window grows to show a picture whole.
     void showPicture(const QImage &image);
-    // The status bar names the open state's format and its compression.
+    // The status bar says what is open.
     void showRecognised();
     void fillRecentMenu();
     CounterTexts::Texts texts() const;
@@ -146,11 +141,13 @@ private:
     QAction *m_connectAction = nullptr;
     QAction *m_refreshAction = nullptr;
 
-    std::unique_ptr<LiveGame> m_live;       // the game connected to
-    std::unique_ptr<LiveGame> m_connecting; // one asked for the first time
-    Live::Game m_liveGame;                  // last read from a game
-    QTime m_liveReadAt;                     // when
-    Core::StoredCounters m_saving{};        // being written into the game
-    LiveRequest m_request = LiveRequest::None;
+    // Replaced documents go once the event that replaced them is over.
+    struct DeleteLater
+    {
+        void operator()(QObject *object) const { object->deleteLater(); }
+    };
+    std::unique_ptr<Document, DeleteLater> m_document;   // what is open
+    std::unique_ptr<LiveGame, DeleteLater> m_connecting; // a game asked for the first time
+    Live::Game m_connectAnswer;
     Live::Patience m_livePatience; // for the games connected to from now on
 };

@@ -50,6 +50,12 @@ void LiveGame::write(const Core::StoredCounters &counters, const Core::StoredCou
     run([counters, lastRead, shown](Live::RetroArchLink &link) { return link.write(counters, lastRead, shown); });
 }
 
+QString LiveGame::askingText(const QString &address)
+{
+    //: The status bar while RetroArch is asked; %1 is its address.
+    return tr("Asking RetroArch at %1…").arg(Core::shownText(address));
+}
+
 QString LiveGame::gameName(const Core::RetroArchCommands::Status &status, const Core::RetroArchCommands::Status &other)
 {
     const QString name = Core::shownText(status.content);

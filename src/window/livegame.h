@@ -38,6 +38,8 @@ public:
     // gets (tests shorten them).
     void setPatience(const Live::Patience &patience);
 
+    // The status bar while RetroArch at `address` is asked.
+    static QString askingText(const QString &address);
     // What the person is told of `game`'s problem at `address`, as a
     // sentence or two that say what to do; `shown` is the game whose
     // numbers the window shows, where there is one.

@@ -220,7 +220,7 @@ ChangedAnswer DesktopPrompts::askChanged(QWidget *parent, const QString &title, 
     if (box.clickedButton() == overwrite)
         return ChangedAnswer::Overwrite;
     if (box.clickedButton() == showFile)
-        return ChangedAnswer::ShowFile;
+        return ChangedAnswer::ShowTheirs;
     return ChangedAnswer::Cancel;
 }
 

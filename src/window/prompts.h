@@ -14,8 +14,9 @@
 
 class QWidget;
 
-// The answers to "another program changed the file; overwrite it?".
-enum class ChangedAnswer { Overwrite, ShowFile, Cancel };
+// The answers to "another program changed the file (the game); overwrite
+// it?": write the window's numbers, show the file's (the game's), or cancel.
+enum class ChangedAnswer { Overwrite, ShowTheirs, Cancel };
 // Where the counters changed: in the open file, or in the running game.
 enum class ChangedIn { File, Game };
 
