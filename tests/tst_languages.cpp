@@ -168,7 +168,7 @@ void TestLanguages::germanWindow()
     const QString path = m_dir->filePath(u"Spielstand 1.zst"_s);
     QVERIFY(Fixture::write(path, Fixture::saveState()));
     m_window->openFile(path);
-    QCOMPARE(m_window->findChild<QLabel *>(u"formatStatus"_s)->text(), u"ZSNES, nicht komprimiert"_s);
+    QCOMPARE(m_window->findChild<QLabel *>(u"documentStatus"_s)->text(), u"ZSNES, nicht komprimiert"_s);
     emit m_window->findChild<QMenu *>(u"fileMenu"_s)->aboutToShow();
     QStringList recent;
     for (const QAction *item : m_window->findChild<QMenu *>(u"recentMenu"_s)->actions())

@@ -65,7 +65,7 @@ int describeWindow(int argc, char *argv[])
                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
                      .arg(widget->sizeHint().width()).arg(textWidth);
     }
-    const auto *status = window.findChild<QLabel *>(u"formatStatus"_s);
+    const auto *status = window.findChild<QLabel *>(u"documentStatus"_s);
     int widest = 0;
     for (const QString &line : status->text().split(u'\n'))
         widest = std::max(widest, status->fontMetrics().horizontalAdvance(line));

@@ -81,7 +81,7 @@ private:
     // waits for the answer.
     void connectTo(const QString &address, int patience = 10000);
     QString address(const StandIn &standIn) const { return u"127.0.0.1:%1"_s.arg(standIn.port()); }
-    QString statusLine() const { return m_window->findChild<QLabel *>(u"formatStatus"_s)->text(); }
+    QString statusLine() const { return m_window->findChild<QLabel *>(u"documentStatus"_s)->text(); }
     void waitForAnswer(int patience = 10000) { QTRY_VERIFY_WITH_TIMEOUT(!m_window->waiting(), patience); }
     // The game the window shows, or nothing while a file (or nothing) is open.
     const LiveGame *liveGame() const
@@ -286,7 +286,7 @@ void TestLiveWindow::gameNameShownPlain()
     const QString name = u"<b>Game</b> <img src=x> &amp; a name far too long for the window's status bar"_s;
     standIn.setContent(name.toUtf8());
     connectTo(address(standIn));
-    auto *status = m_window->findChild<QLabel *>(u"formatStatus"_s);
+    auto *status = m_window->findChild<QLabel *>(u"documentStatus"_s);
     QCOMPARE(status->textFormat(), Qt::PlainText);
     QVERIFY2(status->text().contains(u"<b>Game</b>"_s), qPrintable(status->text()));
     QVERIFY(status->text().contains(u"…"_s));
@@ -617,7 +617,7 @@ void TestLiveWindow::outsideNamesActOnNothing()
     standIn.setContent(name.toUtf8());
     connectTo(address(standIn));
     QCOMPARE(m_prompts->warnings, QStringList());
-    auto *status = m_window->findChild<QLabel *>(u"formatStatus"_s);
+    auto *status = m_window->findChild<QLabel *>(u"documentStatus"_s);
     QVERIFY2(!actsOnText(status->text().remove(u'\n')), qPrintable(status->text()));
     QVERIFY(status->text().endsWith(u"Live numbers, read at "_s + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat))
             || status->text().contains(u"Live numbers, read at "_s));

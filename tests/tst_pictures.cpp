@@ -439,7 +439,7 @@ void TestPictures::damagedPictureOpensCounters()
     QCOMPARE(m_window->saveState().path(), path);
     QCOMPARE(texts(), cartridgeTexts(stateName));
     QVERIFY(showsArt());
-    QCOMPARE(m_window->findChild<QLabel *>(u"formatStatus"_s)->text(), status);
+    QCOMPARE(m_window->findChild<QLabel *>(u"documentStatus"_s)->text(), status);
     QCOMPARE(picture()->accessibleName(), u"Picture"_s);
     QCOMPARE(picture()->accessibleDescription(),
              u"The editor's picture: the open save state keeps no picture that can be shown."_s);
@@ -508,7 +508,7 @@ void TestPictures::windowShowsPicture()
     m_window->openFile(path);
     QCOMPARE(m_prompts->warnings, QStringList());
     QCOMPARE(texts(), cartridgeTexts(sampleName));
-    QCOMPARE(m_window->findChild<QLabel *>(u"formatStatus"_s)->text(), status);
+    QCOMPARE(m_window->findChild<QLabel *>(u"documentStatus"_s)->text(), status);
 
     Core::SaveState state;
     const Core::Picture kept = state.load(path).picture;

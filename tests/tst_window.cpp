@@ -611,7 +611,7 @@ void TestWindow::statusNamesTheFormat()
     QFETCH(QByteArray, file);
     QFETCH(QString, status);
 
-    const auto *label = m_window->findChild<QLabel *>(u"formatStatus"_s);
+    const auto *label = m_window->findChild<QLabel *>(u"documentStatus"_s);
     QVERIFY(label);
     QCOMPARE(label->text(), QString());
     const QString path = m_dir->filePath(u"slot.zst"_s);
@@ -691,7 +691,7 @@ void TestWindow::openRecent()
              qPrintable(m_prompts->warnings.last()));
     QVERIFY(m_prompts->warnings.last().endsWith(u"\n\nThe file is gone, so it leaves File > Open Recent."_s));
     QCOMPARE(recentMenu(), (QStringList{entry(1, u"level 1.zst"_s, first), entry(2, u"second && last.zs1"_s, second)}));
-    QSettings settings(RecentFiles::settingsFile(), QSettings::IniFormat);
+    QSettings settings(Settings::file(), QSettings::IniFormat);
     QCOMPARE(settings.value(u"recentFiles"_s).toStringList(), (QStringList{first, second}));
 
     // One whose folder is not there either (a card taken out) stays.
@@ -834,7 +834,7 @@ void TestWindow::desktopDialogShowsWhole()
     QApplication::setFont(larger);
     const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
     // Its size is the one a person gave it last, where there is one.
-    QSettings(RecentFiles::settingsFile(), QSettings::IniFormat).remove(u"openDialogSize"_s);
+    QSettings(Settings::file(), QSettings::IniFormat).remove(u"openDialogSize"_s);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -913,7 +913,7 @@ void TestWindow::desktopDialogKeepsItsSize()
     }
     QCOMPARE(shown, given);
 #ifndef Q_OS_WIN
-    const QDir settings = QFileInfo(RecentFiles::settingsFile()).dir();
+    const QDir settings = QFileInfo(Settings::file()).dir();
     QVERIFY2(settings.exists(u"QtProject.conf"_s), qPrintable(settings.entryList().join(u", "_s)));
 #endif
 }
@@ -925,10 +925,10 @@ void TestWindow::desktopDialogLeavesAFifoAlone()
 #ifdef Q_OS_WIN
     QSKIP("Qt keeps its dialog's settings in the registry on Windows");
 #else
-    const QString fifo = QFileInfo(RecentFiles::settingsFile()).absolutePath() + u"/QtProject.conf"_s;
+    const QString fifo = QFileInfo(Settings::file()).absolutePath() + u"/QtProject.conf"_s;
     QVERIFY(QDir().mkpath(QFileInfo(fifo).absolutePath()));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    RecentFiles::keepQtSettingsBeside();
+    Settings::keepQtSettingsBeside();
     ModalAnswer answer([](QWidget *box) {
         if (auto *dialog = qobject_cast<QFileDialog *>(box))
             dialog->reject();
@@ -1188,7 +1188,7 @@ void TestWindow::outsideTextsShownPlain()
     open(archive);
     QVERIFY(m_prompts->warnings.isEmpty());
     QVERIFY2(chooser()->itemText(0).startsWith(name + u" ("_s), qPrintable(chooser()->itemText(0)));
-    auto *status = m_window->findChild<QLabel *>(u"formatStatus"_s);
+    auto *status = m_window->findChild<QLabel *>(u"documentStatus"_s);
     QCOMPARE(status->textFormat(), Qt::PlainText);
     recentMenu();
     const QAction *recent = m_window->findChild<QAction *>(u"recentFileAction"_s);

@@ -4,6 +4,7 @@
 
 #include "editorwindow.h"
 #include "prompts.h"
+#include "settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,8 +69,8 @@ inline QSize shownToolTipSize(const QString &tip, QWidget *widget)
 // the person's own; call it before a window is made.
 inline void keepSettingsIn(const QString &folder)
 {
-    RecentFiles::setSettingsFolder(folder);
-    RecentFiles::keepQtSettingsBeside();
+    Settings::setFolder(folder);
+    Settings::keepQtSettingsBeside();
 }
 
 // Answers the open dialog and the changed-file question from lists and

@@ -3,7 +3,7 @@
 #include "commandline.h"
 #include "editorwindow.h"
 #include "prompts.h"
-#include "recentfiles.h"
+#include "settings.h"
 #include "translations.h"
 
 #include "orbandel_version.h"
@@ -52,7 +52,7 @@ int runEditor(int argc, char *argv[], const EditorHooks &hooks)
     // The desktop entry's name less ".desktop", so a desktop matches the window to it.
     QApplication::setDesktopFileName(QStringLiteral(ORBANDEL_APP_ID));
     loadTranslations(systemLanguages());
-    RecentFiles::keepQtSettingsBeside();
+    Settings::keepQtSettingsBeside();
 
     // Qt has taken out the options it used; the arguments now come as the
     // platform gives them (on Windows, in full Unicode).

@@ -5,6 +5,7 @@
 #include "inputlength.h"
 #include "orbandel_version.h"
 #include "outsidenames.h"
+#include "settings.h"
 #include "statepicture.h"
 
 #include "core/formats/outsidetext.h"
@@ -22,7 +23,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -107,9 +107,6 @@ bool takeDrag(QDropEvent *event)
     return true;
 }
 
-// Where the address last connected to is kept, with File > Open Recent's list.
-const QString RetroArchAddressKey = QStringLiteral("retroArchAddress");
-
 } // namespace
 
 EditorWindow::EditorWindow(Prompts &prompts, QWidget *parent)
@@ -164,11 +161,11 @@ void EditorWindow::createControls()
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setAlignment(Qt::AlignCenter);
 
-    m_recognised = new QLabel(this);
-    m_recognised->setObjectName(QStringLiteral("formatStatus"));
-    m_recognised->setTextFormat(Qt::PlainText);
+    m_documentStatus = new QLabel(this);
+    m_documentStatus->setObjectName(QStringLiteral("documentStatus"));
+    m_documentStatus->setTextFormat(Qt::PlainText);
     statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(m_recognised);
+    statusBar()->addWidget(m_documentStatus);
     // A message's tooltip, where its names were cut, goes with the message.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
         if (message != m_fittedMessage)
@@ -365,7 +362,7 @@ CounterTexts::Outcome EditorWindow::loadState(const QString &path, const QString
         m_recent.add(path);
         showPicture(pictureImage(outcome.picture));
         statusBar()->clearMessage();
-        showRecognised();
+        showDocumentStatus();
     }
     showStates();
     return outcome;
@@ -422,17 +419,17 @@ void EditorWindow::showPicture(const QImage &image)
     placeControls();
 }
 
-void EditorWindow::showRecognised()
+void EditorWindow::showDocumentStatus()
 {
     if (!m_document) {
-        m_recognised->clear();
-        m_recognised->setToolTip(QString());
+        m_documentStatus->clear();
+        m_documentStatus->setToolTip(QString());
         return;
     }
     const Document::Description description = m_document->describe(
-        m_recognised->fontMetrics(), centralWidget()->width() - 2 * pixels(LabelLeft), this);
-    m_recognised->setText(description.text);
-    m_recognised->setToolTip(description.toolTip);
+        m_documentStatus->fontMetrics(), centralWidget()->width() - 2 * pixels(LabelLeft), this);
+    m_documentStatus->setText(description.text);
+    m_documentStatus->setToolTip(description.toolTip);
 }
 
 void EditorWindow::chooseState(int index)
@@ -601,8 +598,7 @@ void EditorWindow::enableCommands()
 
 void EditorWindow::connectToRetroArch()
 {
-    const std::unique_ptr<QSettings> settings = RecentFiles::openSettings();
-    QString offered = settings ? settings->value(RetroArchAddressKey).toString() : QString();
+    QString offered = Settings::retroArchAddress();
     if (!Live::targetOf(offered))
         offered = Live::textOf(Live::Target());
     const std::optional<QString> typed = m_prompts.askAddress(this, tr("Connect to RetroArch"), offered);
@@ -645,16 +641,14 @@ void EditorWindow::connected(const Live::RetroArchLink::Written &outcome)
         m_prompts.warning(this, title(), LiveGame::problemText(outcome.game, address));
         return;
     }
-    const std::unique_ptr<QSettings> settings = RecentFiles::openSettings();
-    if (settings)
-        settings->setValue(RetroArchAddressKey, game->address());
+    Settings::setRetroArchAddress(game->address());
     // The game is what the window shows and Save writes to now; no file is open.
     m_saveState = Core::SaveState(m_saveState.files());
     setDocument(std::make_unique<GameDocument>(std::move(game), outcome.game));
     showTexts(CounterTexts::shownTexts(outcome.game.counters));
     showStates();
     showPicture({});
-    showRecognised();
+    showDocumentStatus();
 }
 
 void EditorWindow::setDocument(std::unique_ptr<Document> document)
@@ -683,12 +677,12 @@ void EditorWindow::answered(const Document::Answer &answer)
         showPicture(pictureImage(m_document->picture()));
         if (const QString file = m_document->recentFile(); !file.isEmpty())
             m_recent.add(file);
-        showRecognised();
+        showDocumentStatus();
     }
     if (answer.saved) {
         if (const QString file = m_document->recentFile(); !file.isEmpty())
             m_recent.add(file);
-        showRecognised();
+        showDocumentStatus();
         showFittedMessage(answer.saved->format, answer.saved->names);
     }
     if (!answer.conflict.isEmpty()) {

@@ -118,7 +118,7 @@ private:
     // the window grows to show a picture whole.
     void showPicture(const QImage &image);
     // The status bar says what is open.
-    void showRecognised();
+    void showDocumentStatus();
     void fillRecentMenu();
     CounterTexts::Texts texts() const;
 
@@ -132,7 +132,7 @@ private:
     QSize m_pictureSize; // of a state's picture as shown; empty for the drawing's
     QLabel *m_stateLabel = nullptr;
     QComboBox *m_stateChooser = nullptr;
-    QLabel *m_recognised = nullptr;
+    QLabel *m_documentStatus = nullptr;
     QString m_fittedMessage; // the status bar's last message of showFittedMessage()
     RecentFiles m_recent;
     QMenu *m_recentMenu = nullptr;

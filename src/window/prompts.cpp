@@ -1,6 +1,6 @@
 #include "prompts.h"
 
-#include "recentfiles.h"
+#include "settings.h"
 
 #include "core/formats/outsidetext.h"
 
@@ -166,7 +166,7 @@ QString DesktopPrompts::openFileName(QWidget *parent, const QString &directory, 
     nameStateFolders(dialog, places);
     // The size the person gave it last time, kept with File > Open Recent's
     // list; the first time, one that shows its names and columns whole.
-    const std::unique_ptr<QSettings> settings = RecentFiles::openSettings();
+    const std::unique_ptr<QSettings> settings = Settings::open();
     const QSize whole = wholeSize(dialog);
     const QSize kept = settings ? settings->value(OpenDialogSizeKey).toSize() : QSize();
     dialog.resize(onScreen(kept.isValid() && !kept.isEmpty() ? kept : whole, dialog));

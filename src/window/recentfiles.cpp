@@ -1,6 +1,7 @@
 #include "recentfiles.h"
 
 #include "outsidenames.h"
+#include "settings.h"
 
 #include "core/formats/outsidetext.h"
 
@@ -35,72 +36,9 @@ QString absolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString &settingsFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-// Where QSettings keeps a person's INI files.
-QString defaultSettingsFolder()
-{
-#ifdef Q_OS_WIN
-    PWSTR path = nullptr;
-    QString folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &path)))
-        folder = QDir::fromNativeSeparators(QString::fromWCharArray(path));
-    CoTaskMemFree(path);
-    return folder;
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-#endif
-}
-
-// Only looked at, never opened, unless it is a regular file or nothing yet:
-// opening a FIFO would wait for a writer that never comes.
-bool mayOpen(const QString &file)
-{
-    const QFileInfo info(file);
-    return !info.exists() || info.isFile();
-}
-
 } // namespace
 
-void RecentFiles::setSettingsFolder(const QString &folder)
-{
-    settingsFolder() = folder;
-}
-
-QString RecentFiles::settingsFile()
-{
-    const QString folder = settingsFolder().isEmpty() ? defaultSettingsFolder() : settingsFolder();
-    return folder + u"/orbandel-editor/orbandel-editor.ini"_s;
-}
-
-std::unique_ptr<QSettings> RecentFiles::openSettings()
-{
-    const QString file = settingsFile();
-    if (!mayOpen(file))
-        return nullptr;
-    return std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
-
-void RecentFiles::keepQtSettingsBeside()
-{
-#ifdef Q_OS_WIN
-    // Qt keeps them in the registry there, wherever a path points.
-#else
-    const QString folder = QFileInfo(settingsFile()).absolutePath();
-    if (mayOpen(folder + u"/QtProject.conf"_s)) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-        return;
-    }
-    static QTemporaryDir thisRun;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, thisRun.path());
-#endif
-}
-
-RecentFiles::RecentFiles() : m_settings(openSettings()) {}
+RecentFiles::RecentFiles() : m_settings(Settings::open()) {}
 
 RecentFiles::~RecentFiles() = default;
 
