@@ -654,7 +654,7 @@ void EditorWindow::connected(const Live::RetroArchLink::Written &outcome)
 void EditorWindow::setDocument(std::unique_ptr<Document> document)
 {
     m_document.reset(document.release());
-    connect(m_document.get(), &Document::answered, this, &EditorWindow::answered);
+    connect(m_document.get(), &Document::answered, this, &EditorWindow::showAnswer);
     enableCommands();
 }
 
@@ -666,7 +666,7 @@ void EditorWindow::refresh()
     enableCommands();
 }
 
-void EditorWindow::answered(const Document::Answer &answer)
+void EditorWindow::showAnswer(const Document::Answer &answer)
 {
     statusBar()->clearMessage();
     enableCommands();

@@ -103,7 +103,7 @@ private:
     // Makes `document` what the window shows and Save writes to.
     void setDocument(std::unique_ptr<Document> document);
     // Shows what the open document answered to a request.
-    void answered(const Document::Answer &answer);
+    void showAnswer(const Document::Answer &answer);
     void showTexts(const CounterTexts::Texts &texts);
     // Turns the commands off while RetroArch is asked, and on again.
     void enableCommands();
