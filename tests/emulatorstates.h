@@ -1,10 +1,10 @@
 // The save states the emulators themselves wrote (data/emulator-states/,
-// built into the suites that use them as resources), and zlib's own gzip
-// writer, for files the editor would never write.
+// built once as resources into the library orbandel_emulator_states, which
+// the suites that use them link), and zlib's own gzip writer, for files the
+// editor would never write.
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <zlib.h>
@@ -13,13 +13,8 @@ namespace EmulatorStates {
 
 using namespace Qt::StringLiterals;
 
-inline QByteArray sample(const QString &name)
-{
-    QFile file(u":/emulator-states/"_s + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no sample %s", qPrintable(name));
-    return file.readAll();
-}
+// The sample `name`'s bytes; a missing one ends the test.
+QByteArray sample(const QString &name);
 
 inline QByteArray gzipWithZlib(const QByteArray &content, int level = Z_DEFAULT_COMPRESSION)
 {
