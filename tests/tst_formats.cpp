@@ -584,12 +584,12 @@ void TestFormats::formatRefusals_data()
     QByteArray twoMem = raBsnes;
     twoMem.insert(twoMem.size() - 8, twoMem.sliced(8, twoMem.size() - 16));
     QTest::newRow("retroarch two MEM blocks")
-        << twoMem << true << u"The RetroArch save state holds its core's state more than once. It has more than one MEM block."_s;
+        << twoMem << true << u"The RetroArch save state holds its core's state more than once. Save the state again in RetroArch."_s;
     QTest::newRow("retroarch without MEM")
         << QByteArray("RASTATE\x01"
                       "END \0\0\0\0",
                       16)
-        << true << u"The RetroArch save state holds no state of its core. It has no MEM block."_s;
+        << true << u"The RetroArch save state holds no state of its core. Save the state again in RetroArch."_s;
     QByteArray s9xNoRam = raSnes9x;
     s9xNoRam.replace(s9xNoRam.indexOf("RAM:131072:"), 3, "RAX");
     QTest::newRow("retroarch snes9x without a RAM block")

@@ -634,14 +634,6 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <translation>Der Speicherstand von %1 hat die Version %2, die der Editor nicht kennt.</translation>
     </message>
     <message>
-        <source>The %1 save state holds no state of its core. It has no MEM block.</source>
-        <translation>Der Speicherstand von %1 enthält keinen Zustand seines Cores. Er hat keinen MEM-Block.</translation>
-    </message>
-    <message>
-        <source>The %1 save state holds its core&apos;s state more than once. It has more than one MEM block.</source>
-        <translation>Der Speicherstand von %1 enthält den Zustand seines Cores mehr als einmal. Er hat mehr als einen MEM-Block.</translation>
-    </message>
-    <message>
         <source>RetroArch Save States</source>
         <translation>RetroArch-Speicherstände</translation>
     </message>
@@ -704,6 +696,14 @@ In RetroArch müssen sie zuerst eingeschaltet werden: Settings &gt; Network &gt;
         <source>The %1 archive holds no save state of %2.</source>
         <extracomment>%1 names the kind of archive, e.g. ZIP; %2 the emulators that keep their states in archives.</extracomment>
         <translation>Das %1-Archiv enthält keinen Speicherstand von %2.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds no state of its core. Save the state again in RetroArch.</source>
+        <translation>Der Speicherstand von %1 enthält keinen Zustand seines Cores. Bitte den Speicherstand in RetroArch erneut speichern.</translation>
+    </message>
+    <message>
+        <source>The %1 save state holds its core&apos;s state more than once. Save the state again in RetroArch.</source>
+        <translation>Der Speicherstand von %1 enthält den Zustand seines Cores mehr als einmal. Bitte den Speicherstand in RetroArch erneut speichern.</translation>
     </message>
 </context>
 <context>

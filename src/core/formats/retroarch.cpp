@@ -128,11 +128,11 @@ Located locate(QByteArrayView content)
         return refused(name(), memCount == 0
                                    ? QCoreApplication::translate("Formats",
                                                                  "The %1 save state holds no state of its core. "
-                                                                 "It has no MEM block.")
+                                                                 "Save the state again in RetroArch.")
                                          .arg(name())
                                    : QCoreApplication::translate("Formats",
                                                                  "The %1 save state holds its core's state more "
-                                                                 "than once. It has more than one MEM block.")
+                                                                 "than once. Save the state again in RetroArch.")
                                          .arg(name()));
     return locateCoreState(mem, memAt);
 }
