@@ -127,14 +127,9 @@ QString GameDocument::waitingText() const
     return LiveGame::askingText(m_game->address());
 }
 
-void GameDocument::ask(Request request)
-{
-    m_request = request;
-}
-
 void GameDocument::refresh()
 {
-    ask(Request::Refresh);
+    m_request = Request::Refresh;
     m_game->read();
 }
 
@@ -145,13 +140,14 @@ void GameDocument::save(const CounterTexts::Texts &typed)
     if (!counters) {
         Answer answer;
         //: %1 is RetroArch's address, e.g. 127.0.0.1:55355; %2 says which field holds what.
-        answer.warning = tr("Cannot write into the game RetroArch runs at %1: %2").arg(m_game->address(), why);
+        answer.warning =
+            tr("Cannot write into the game RetroArch runs at %1: %2").arg(Core::shownText(m_game->address()), why);
         emit answered(answer);
         return;
     }
     m_saving = *counters;
     m_typed = typed;
-    ask(Request::Save);
+    m_request = Request::Save;
     m_game->write(m_saving, m_last.counters, m_last.status);
 }
 
@@ -160,7 +156,7 @@ void GameDocument::overwrite(const CounterTexts::Texts &)
     // Write over exactly what the person was shown (the conflict, now the
     // last read); if the game changes again meanwhile, the next round asks
     // again.
-    ask(Request::Save);
+    m_request = Request::Save;
     m_game->write(m_saving, m_last.counters, m_last.status);
 }
 

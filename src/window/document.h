@@ -142,7 +142,6 @@ public:
 
 private:
     enum class Request { None, Refresh, Save };
-    void ask(Request request);
     void answeredBy(const Live::RetroArchLink::Written &outcome);
     // What was read from the game, or `written` into it, in the fields.
     Answer shownAnswer(const Live::Game &game, bool written);

@@ -645,10 +645,10 @@ void EditorWindow::connected(const Live::RetroArchLink::Written &outcome)
     // The game is what the window shows and Save writes to now; no file is open.
     m_saveState = Core::SaveState(m_saveState.files());
     setDocument(std::make_unique<GameDocument>(std::move(game), outcome.game));
-    showTexts(CounterTexts::shownTexts(outcome.game.counters));
-    showStates();
-    showPicture({});
-    showDocumentStatus();
+    Document::Answer first;
+    first.shown = CounterTexts::shownTexts(outcome.game.counters);
+    first.read = true;
+    showAnswer(first);
 }
 
 void EditorWindow::setDocument(std::unique_ptr<Document> document)

@@ -79,12 +79,13 @@ QString LiveGame::problemText(const Live::Game &game, const QString &typedAddres
         return {};
     case Problem::NoHost:
         //: %1 is RetroArch's address as typed, %2 the system's reason.
-        return tr("Cannot reach RetroArch at %1: the machine cannot be found (%2).").arg(address, game.detail);
+        return tr("Cannot reach RetroArch at %1: the machine cannot be found (%2).")
+            .arg(address, Core::shownText(game.detail));
     case Problem::NoConnection:
         //: %1 is RetroArch's address as typed, %2 the system's reason.
         return tr("Cannot reach RetroArch at %1: this computer could not open a connection to it (%2).\n\n"
                   "Check that it is connected to the network that machine is on.")
-            .arg(address, game.detail);
+            .arg(address, Core::shownText(game.detail));
     case Problem::NothingListens:
         return tr("Nothing listens for RetroArch's network commands at %1.\n\n"
                   "Start RetroArch there and turn its network commands on: Settings > Network > Network Commands. "

@@ -1,6 +1,7 @@
 #include "core/formats/archive.h"
 
 #include "core/formats/compression.h"
+#include "core/formats/outsidetext.h"
 #include "core/formats/zipfaults.h"
 #include "core/formats/zipsplice.h"
 
@@ -112,7 +113,7 @@ QString damaged(zip_error_t *error, const QString &otherwise = {})
         // The ZIP library's own words, in English, after a sentence of the editor's.
         //: %1 is the ZIP library's description of the fault, in English.
         return QCoreApplication::translate("Formats", "The editor cannot read the ZIP archive. The ZIP library says: %1.")
-            .arg(QString::fromLocal8Bit(ZIP(zip_error_strerror)(error)));
+            .arg(shownText(QString::fromLocal8Bit(ZIP(zip_error_strerror)(error))));
     }
 }
 
