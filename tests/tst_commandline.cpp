@@ -7,6 +7,7 @@
 // This suite starts itself again as that program: with the variable below
 // set, it runs runEditor() with a stand-in for the dialogs, and once the
 // window has opened the file it prints what the window shows and ends.
+#include "childprocess.h"
 #include "commandline.h"
 #include "editormain.h"
 #include "fixture.h"
@@ -239,8 +240,8 @@ void TestCommandLine::start()
                                                                              : u"offscreen"_s);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(m_dir->path());
-    program.start(QCoreApplication::applicationFilePath(), arguments);
-    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    QVERIFY2(ChildProcess::start(program, QCoreApplication::applicationFilePath(), arguments),
+             qPrintable(program.errorString()));
     if (!program.waitForFinished(60000)) {
         program.kill();
         program.waitForFinished();

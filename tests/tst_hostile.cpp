@@ -7,6 +7,7 @@
 // The rows differ by platform where the file systems do: FIFOs, devices,
 // sparse files, links and read-only mounts on Linux; read-only files, files
 // another program holds open, named pipes and devices on Windows.
+#include "childprocess.h"
 #include "windowundertest.h"
 #include "fixture.h"
 #include "systemtext.h"
@@ -109,9 +110,9 @@ class Holder
 public:
     Holder(const QString &path, bool sharing)
     {
-        m_process.start(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(ORBANDEL_HOLDFILE),
-                        {sharing ? u"share"_s : u"alone"_s, QDir::toNativeSeparators(path)});
-        if (!m_process.waitForStarted(30000))
+        if (!ChildProcess::start(m_process,
+                                 QCoreApplication::applicationDirPath() + u'/' + QLatin1String(ORBANDEL_HOLDFILE),
+                                 {sharing ? u"share"_s : u"alone"_s, QDir::toNativeSeparators(path)}))
             qFatal("cannot start the holder: %s", qPrintable(m_process.errorString()));
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(30000))

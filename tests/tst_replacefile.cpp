@@ -1,6 +1,7 @@
 // Replacing a whole file: what the file holds after a replacement that went
 // well, that failed at a step, and that was stopped at a step by the end of
 // its process; what it keeps of the old file; and that nothing is made.
+#include "childprocess.h"
 #include "core/files/filesystem.h"
 #include "systemtext.h"
 
@@ -279,7 +280,8 @@ void TestReplaceFile::stoppedAtStep()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(StopAt), u"%1 %2 %3"_s.arg(step).arg(int(after)).arg(m_path));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY2(ChildProcess::start(child, QCoreApplication::applicationFilePath(), {}),
+             qPrintable(child.errorString()));
     QVERIFY(child.waitForFinished(60000));
     // Killed on POSIX; on Windows a process ended by TerminateProcess has
     // the code it was given.
