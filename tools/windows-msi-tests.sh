@@ -145,18 +145,45 @@ fi
 # --- Under Wine ---------------------------------------------------------------------
 # snapshot NAME: what reg prints for every key the installer touches, and for
 # every uninstall entry, into $installers/NAME.reg. One batch file, so that
-# Wine starts once.
+# Wine starts once. Every query must answer: reg's success, or its failure
+# with its words for a key that is not there. Under load Wine now and then fails to
+# start one of the batch's reg processes (as it fails a CreateProcess with
+# "Internal error"), and the key then looked absent from the snapshot: a
+# snapshot with a query unanswered is taken again, and said; three times.
 snapshot() {
-    local batch="$installers/query.bat" key
+    local batch="$installers/query.bat" raw="$installers/$1.raw" key try unanswered
     {
         for key in "$progid" "$other" "$other_emulator" .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9 \
             "${open_with_only[@]}"; do
-            printf '@reg query "%s" /s\r\n' "$classes\\$key"
+            printf '@reg query "%s" /s 2>&1\r\n@echo ::asked %%errorlevel%% %s\r\n' "$classes\\$key" "$classes\\$key"
         done
-        printf '@reg query "%s"\r\n' 'HKEY_LOCAL_MACHINE\Software\Orbandel Editor'
-        printf '@reg query "%s" /s\r\n' "$uninstall"
+        printf '@reg query "%s" 2>&1\r\n@echo ::asked %%errorlevel%% %s\r\n' \
+            'HKEY_LOCAL_MACHINE\Software\Orbandel Editor' 'HKEY_LOCAL_MACHINE\Software\Orbandel Editor'
+        printf '@reg query "%s" /s 2>&1\r\n@echo ::asked %%errorlevel%% %s\r\n' "$uninstall" "$uninstall"
     } >"$batch"
-    "${tester[@]}" wine cmd /c "$(windows_path "$batch")" 2>/dev/null | tr -d '\r' >"$installers/$1.reg" || true
+    for try in 1 2 3; do
+        "${tester[@]}" wine cmd /c "$(windows_path "$batch")" 2>/dev/null | tr -d '\r' >"$raw" || true
+        # Each "::asked STATUS KEY" ends the answer to one query.
+        unanswered=$(awk '
+            /^::asked / {
+                status = $2; key = toupper(substr($0, length("::asked " $2 " ") + 1))
+                if (!(status == 0 || (status == 1 && absent))) {
+                    printf "%s%s", sep, key
+                    sep = ", "
+                }
+                absent = 0; asked++; next
+            }
+            /^reg: Unable to find the specified registry key/ { absent = 1 }
+            END { if (asked != expected) printf "%s(%d of %d queries ended)", sep, asked, expected }' \
+            expected="$(grep -c '^@echo ::asked' "$batch")" "$raw")
+        if [ -z "$unanswered" ]; then
+            grep -v -e '^::asked ' -e '^reg: Unable to find the specified registry key' "$raw" >"$installers/$1.reg"
+            return 0
+        fi
+        echo "(snapshot $1: Wine gave no answer for $unanswered; taken again)"
+    done
+    echo "snapshot $1: Wine gave no answer for $unanswered three times" >&2
+    return 1
 }
 # value SNAPSHOT KEY [NAME]: the data of a value (the default without NAME)
 # as reg shows it; fails when the key or the value is not there.
