@@ -22,7 +22,9 @@
 #     after the uninstall, printed as a table;
 #   - an older version's installer, then this one: one product remains, the
 #     newer; the older one, run again, refuses with its message;
-#   - the last uninstall.
+#   - the last uninstall;
+#   - with ORBANDEL_MSI_UPGRADES=N, the upgrade and that uninstall N times
+#     more in a row.
 
 echo "== The installer"
 msi_tests_started=$SECONDS
@@ -180,7 +182,7 @@ snapshot() {
             grep -v -e '^::asked ' -e '^reg: Unable to find the specified registry key' "$raw" >"$installers/$1.reg"
             return 0
         fi
-        echo "(snapshot $1: Wine gave no answer for $unanswered; taken again)"
+        echo "(snapshot $1: Wine gave no answer for $unanswered; taken again)" | tee -a "$installers/retaken"
     done
     echo "snapshot $1: Wine gave no answer for $unanswered three times" >&2
     return 1
@@ -444,5 +446,31 @@ if msiexec /x "$(windows_path "$msi")" /qn; then
     fi
 else
     fail "the last uninstall: exit status $?"
+fi
+# ORBANDEL_MSI_UPGRADES=N: the upgrade and the uninstall after it N times
+# more, in a row, each judged as above: a flaw that shows one time in some
+# shows here.
+upgrade_rounds=${ORBANDEL_MSI_UPGRADES:-0}
+if [ "$upgrade_rounds" -gt 0 ]; then
+    wrong_rounds=() round_started=$SECONDS
+    for ((round = 1; round <= upgrade_rounds; round++)); do
+        if ! { msiexec /i "$(windows_path "$older_msi")" /qn \
+            && msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$upgrade_log")" \
+            && snapshot upgraded && [ "$(products upgraded)" = "$product_code $version" ] \
+            && installed_as_expected upgraded "$upgrade_log" \
+            && msiexec /x "$(windows_path "$msi")" /qn \
+            && snapshot last && removed_as_expected last "$upgrade_log"; } >"$installers/round.txt" 2>&1; then
+            wrong_rounds+=("round $round: $(tr '\n' ' ' <"$installers/round.txt")")
+            # The next round starts from nothing installed.
+            msiexec /x "$(windows_path "$msi")" /qn || true
+            msiexec /x "$(windows_path "$older_msi")" /qn || true
+        fi
+    done
+    if [ ${#wrong_rounds[@]} -eq 0 ]; then
+        pass "$older, then $version, then uninstalled: $upgrade_rounds times more in a row, each as expected ($((SECONDS - round_started)) s; snapshots taken again: $(cat "$installers/retaken" 2>/dev/null | wc -l))"
+    else
+        printf '%s\n' "${wrong_rounds[@]}"
+        fail "${#wrong_rounds[@]} of $upgrade_rounds more upgrades in a row"
+    fi
 fi
 echo "Installer tests took $((SECONDS - msi_tests_started)) s"
