@@ -99,6 +99,14 @@ use_source_date_epoch() {
     export SOURCE_DATE_EPOCH
 }
 
+# took WHAT: says how long WHAT took since the last call (or since the
+# script began), for the README's table of times.
+took_since=$SECONDS
+took() {
+    echo "-- $1: $((SECONDS - took_since)) s"
+    took_since=$SECONDS
+}
+
 # say_where_it_failed NAME: a command that fails and so ends the script
 # (set -e) is named, with its line, before the script exits.
 say_where_it_failed() {
