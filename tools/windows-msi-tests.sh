@@ -170,12 +170,13 @@ snapshot() {
             /^::asked / {
                 status = $2; key = toupper(substr($0, length("::asked " $2 " ") + 1))
                 if (!(status == 0 || (status == 1 && absent))) {
-                    printf "%s%s", sep, key
+                    printf "%s%s (status %s%s)", sep, key, status, said ? ": " said : ""
                     sep = ", "
                 }
-                absent = 0; asked++; next
+                absent = 0; said = ""; asked++; next
             }
             /^reg: Unable to find the specified registry key/ { absent = 1 }
+            !/^(HKEY_|    |$)/ { said = said $0 }
             END { if (asked != expected) printf "%s(%d of %d queries ended)", sep, asked, expected }' \
             expected="$(grep -c '^@echo ::asked' "$batch")" "$raw")
         if [ -z "$unanswered" ]; then
