@@ -399,19 +399,29 @@ show_registry .000 before installed uninstalled
 
 # An upgrade from the older version, and no way back.
 upgrade_log="$installers/upgrade.log"
-if msiexec /i "$(windows_path "$older_msi")" /qn && snapshot older \
-    && [ "$(products older)" = "$older_product_code $older" ] \
-    && msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$upgrade_log")"; then
-    snapshot upgraded
-    if [ "$(products upgraded)" = "$product_code $version" ] && installed_as_expected upgraded "$upgrade_log"; then
-        pass "$older, then $version: one product remains, $version, with all it registers"
-    else
-        echo "Products: $(products upgraded)"
-        fail "upgrade from $older to $version"
-    fi
+# upgrade: the older version installed, then this one over it: one product
+# remains, this one, with all it registers. Says what it found otherwise.
+upgrade() {
+    msiexec /i "$(windows_path "$older_msi")" /qn || { echo "installing $older: exit status $?"; return 1; }
+    snapshot older || return 1
+    [ "$(products older)" = "$older_product_code $older" ] || { echo "Products after $older: $(products older)"; return 1; }
+    msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$upgrade_log")" \
+        || { echo "installing $version over $older: exit status $?"; return 1; }
+    snapshot upgraded || return 1
+    [ "$(products upgraded)" = "$product_code $version" ] || { echo "Products after $version: $(products upgraded)"; return 1; }
+    installed_as_expected upgraded "$upgrade_log"
+}
+# uninstall_upgraded: the upgraded product uninstalled, and nothing of it,
+# nor of the older one, left.
+uninstall_upgraded() {
+    msiexec /x "$(windows_path "$msi")" /qn || { echo "the uninstall: exit status $?"; return 1; }
+    snapshot last || return 1
+    removed_as_expected last "$upgrade_log"
+}
+if upgrade; then
+    pass "$older, then $version: one product remains, $version, with all it registers"
 else
-    echo "Products: $(products older 2>/dev/null)"
-    fail "installing $older, then $version"
+    fail "upgrade from $older to $version"
 fi
 
 # The older installer run again, with its dialogs as a person sees them:
@@ -438,15 +448,10 @@ else
     fail "$older over $version"
 fi
 
-if msiexec /x "$(windows_path "$msi")" /qn; then
-    snapshot last
-    if removed_as_expected last "$upgrade_log"; then
-        pass "the upgraded product uninstalled as cleanly"
-    else
-        fail "what the last uninstall left"
-    fi
+if uninstall_upgraded; then
+    pass "the upgraded product uninstalled as cleanly"
 else
-    fail "the last uninstall: exit status $?"
+    fail "the last uninstall"
 fi
 # ORBANDEL_MSI_UPGRADES=N: the upgrade and the uninstall after it N times
 # more, in a row, each judged as above: a flaw that shows one time in some
@@ -455,12 +460,7 @@ upgrade_rounds=${ORBANDEL_MSI_UPGRADES:-0}
 if [ "$upgrade_rounds" -gt 0 ]; then
     wrong_rounds=() round_started=$SECONDS
     for ((round = 1; round <= upgrade_rounds; round++)); do
-        if ! { msiexec /i "$(windows_path "$older_msi")" /qn \
-            && msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$upgrade_log")" \
-            && snapshot upgraded && [ "$(products upgraded)" = "$product_code $version" ] \
-            && installed_as_expected upgraded "$upgrade_log" \
-            && msiexec /x "$(windows_path "$msi")" /qn \
-            && snapshot last && removed_as_expected last "$upgrade_log"; } >"$installers/round.txt" 2>&1; then
+        if ! { upgrade && uninstall_upgraded; } >"$installers/round.txt" 2>&1; then
             wrong_rounds+=("round $round: $(tr '\n' ' ' <"$installers/round.txt")")
             # The next round starts from nothing installed.
             msiexec /x "$(windows_path "$msi")" /qn || true
