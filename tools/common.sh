@@ -128,6 +128,14 @@ as_root() {
     fi
 }
 
+# source_tarball COMMIT VERSION FILE: the commit's source as a release hands
+# it out. git archive dates every entry to the commit; its modes follow
+# tar.umask, fixed here rather than taken from whoever's git configuration.
+source_tarball() {
+    git -C "$ROOT" -c tar.umask=0022 archive --format=tar --prefix="orbandel-editor-$2/" "$1" \
+        | xz -T1 -9 >"$3"
+}
+
 # Where built things are kept between runs (Qt for Windows): the system's
 # cache for root, the user's own cache for anyone else.
 cache_root() {
