@@ -45,6 +45,7 @@ fail() {
     if [ -n "${DISPLAY:-}" ]; then
         echo "Windows shown:" >&2
         xdotool search --onlyvisible --name . getwindowname %@ >&2 2>/dev/null || true
+        xvfb_report >&2
     fi
     if [ -s "$work/editor.log" ]; then
         echo "The editor printed:" >&2

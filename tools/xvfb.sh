@@ -19,20 +19,44 @@ window_named() {
 }
 
 # start_xvfb WORK: starts Xvfb on a display number it picks itself, waits at
-# most 10 s for it to take connections, exports DISPLAY and sets XVFB_PID
-# (set even when it fails, so the caller's cleanup can end it). On failure it
-# prints what Xvfb said and returns 1.
+# most 10 s until a client can connect to it, exports DISPLAY and sets
+# XVFB_PID (set even when it fails, so the caller's cleanup can end it). On
+# failure it prints what Xvfb said and returns 1.
 start_xvfb() {
-    local work=$1 tries=200
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    local work=$1
+    XVFB_LOG=$work/xvfb.log
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$XVFB_LOG" &
     XVFB_PID=$!
-    until [ -s "$work/display" ]; do
-        tries=$((tries - 1))
-        if [ "$tries" -le 0 ]; then
-            cat "$work/xvfb.log" >&2
-            return 1
-        fi
-        sleep 0.05
-    done
+    if ! poll 10 test -s "$work/display"; then
+        xvfb_report >&2
+        return 1
+    fi
     export DISPLAY=:$(head -n 1 "$work/display")
+    # The number is written once the sockets listen; a client's answer is
+    # the proof that the display is there for the program under test.
+    if ! poll 10 xvfb_answers; then
+        echo "No client could connect to display $DISPLAY." >&2
+        xvfb_report >&2
+        unset DISPLAY
+        return 1
+    fi
+}
+
+xvfb_answers() {
+    xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
+# xvfb_report: whether the Xvfb start_xvfb started still runs, whether a
+# client can connect to it, and what it printed; for a test's failure.
+xvfb_report() {
+    if kill -0 "${XVFB_PID:-}" 2>/dev/null; then
+        echo "Xvfb (process ${XVFB_PID}, display ${DISPLAY:-unknown}) is running;" \
+            "a client $(xvfb_answers && echo can || echo cannot) connect to it."
+    else
+        echo "Xvfb (process ${XVFB_PID:-none}) is not running."
+    fi
+    if [ -s "${XVFB_LOG:-}" ]; then
+        echo "Xvfb printed:"
+        cat "$XVFB_LOG"
+    fi
 }
