@@ -146,17 +146,25 @@ cache_root() {
     fi
 }
 
-# Test builds compile through ccache, its cache kept per Debian release
-# beside the other per-machine caches (or where CCACHE_DIR says); a release
-# never does, so that it shows it builds from nothing (tools/make-release).
-# Paths are hashed relative to the clone, so that a fresh clone anywhere
-# finds what another clone compiled. CMake reads the launcher from the
+# use_compiler_cache [BASE]: later builds compile through ccache, its cache
+# kept per Debian release beside the other per-machine caches (or where
+# CCACHE_DIR says). Test builds do; a release does only when asked, since it
+# shows that it builds from nothing (tools/make-release). Paths under BASE
+# (the clone, unless named) are hashed relative to the build folder, so
+# that a fresh clone anywhere finds what another clone compiled; an empty
+# BASE hashes every path as written. CMake reads the launcher from the
 # environment when it first configures a build folder.
 use_compiler_cache() {
     need_packages ccache
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
     export CCACHE_DIR=${CCACHE_DIR:-$(cache_root)/ccache-$(. /etc/os-release && echo "$VERSION_CODENAME")}
-    export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
+    export CCACHE_NOHASHDIR=true
+    local base=${1-$ROOT}
+    if [ -n "$base" ]; then
+        export CCACHE_BASEDIR=$base
+    else
+        unset CCACHE_BASEDIR
+    fi
 }
 
 # Installs whichever of the named packages are missing; asks the package
