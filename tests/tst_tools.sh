@@ -3,8 +3,8 @@
 # otherwise install, build or ask for:
 #   - as_root, for a user who is not root, on a system without sudo: it says
 #     what to do instead, and fails;
-#   - the cache of Qt and libzip for Windows: root's in /var/cache, anyone
-#     else's in their own cache folder;
+#   - the cache folder: root's in /var/cache, anyone else's in their own
+#     cache folder, ORBANDEL_CACHE's for both, and taken from one place;
 #   - tools/run-editor builds the editor alone and hands it its arguments;
 #   - each Debian release's packages: a package named differently by the
 #     releases, and the sanitizer runtime of the installed clang's version;
@@ -67,8 +67,16 @@ check "a user without XDG_CACHE_HOME keeps it in ~/.cache" \
         source "$1/tools/common.sh"
         id() { echo 1000; }
         cache_root' x "$root")" = /home/someone/.cache/orbandel-editor ]
-check "tools/build-windows takes its cache from there" grep -q 'CACHE_ROOT=${ORBANDEL_CACHE:-$(cache_root)}' \
-    "$root/tools/build-windows"
+check "ORBANDEL_CACHE names another, for root and a user alike" \
+    [ "$(ORBANDEL_CACHE=/elsewhere bash -c '
+        source "$1/tools/common.sh"
+        id() { if [ "$1" = -u ]; then echo 0; else command id "$@"; fi; }
+        cache_root' x "$root"),$(ORBANDEL_CACHE=/elsewhere XDG_CACHE_HOME=/somewhere as_user cache_root)" \
+        = /elsewhere,/elsewhere ]
+# The compiler's cache, Qt for Windows, the Debian systems and the release's
+# build folder all follow it: no tool reads the variable but cache_root.
+check "every tool takes its cache folder from cache_root" \
+    eval '[ "$(grep -rlE "[$]\{?ORBANDEL_CACHE" "$root/tools")" = "$root/tools/common.sh" ]'
 
 # Stand-ins for Debian's package tools. dpkg-query knows what
 # installed.txt holds (NAME:ARCH lines) and prints its format for each

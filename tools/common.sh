@@ -136,10 +136,13 @@ source_tarball() {
         | xz -T1 -9 >"$3"
 }
 
-# Where built things are kept between runs (Qt for Windows): the system's
-# cache for root, the user's own cache for anyone else.
+# Where built things are kept between runs (Qt for Windows, the Debian
+# systems, the compiler's cache): where ORBANDEL_CACHE says, or else the
+# system's cache for root and the user's own cache for anyone else.
 cache_root() {
-    if [ "$(id -u)" -eq 0 ]; then
+    if [ -n "${ORBANDEL_CACHE:-}" ]; then
+        echo "$ORBANDEL_CACHE"
+    elif [ "$(id -u)" -eq 0 ]; then
         echo /var/cache/orbandel-editor
     else
         echo "${XDG_CACHE_HOME:-$HOME/.cache}/orbandel-editor"
