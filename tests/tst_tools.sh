@@ -20,6 +20,8 @@
 #   tests/tst_tools.sh
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The cache folder's own choice is tested here; the caller's is no input.
+unset ORBANDEL_CACHE
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
