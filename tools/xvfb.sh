@@ -21,11 +21,15 @@ window_named() {
 # start_xvfb WORK: starts Xvfb on a display number it picks itself, waits at
 # most 10 s until a client can connect to it, exports DISPLAY and sets
 # XVFB_PID (set even when it fails, so the caller's cleanup can end it). On
-# failure it prints what Xvfb said and returns 1.
+# failure it prints what Xvfb said and returns 1. Without -noreset the server
+# starts itself over when its last client leaves, dropping a client that is
+# connecting meanwhile: a test's xdotool, looking for a window before the
+# program under test has connected, would then cost the program its display
+# ("could not connect to display").
 start_xvfb() {
     local work=$1
     XVFB_LOG=$work/xvfb.log
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$XVFB_LOG" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$XVFB_LOG" &
     XVFB_PID=$!
     if ! poll 10 test -s "$work/display"; then
         xvfb_report >&2
