@@ -81,12 +81,29 @@ xvfb=$XVFB_PID
 # The real X platform and Qt's own file dialog: no platform, desktop or theme
 # choice is taken from the caller, and settings go to a folder of the test.
 mkdir -m 700 "$work/home" "$work/runtime"
-env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-    "$editor" >"$work/editor.log" 2>&1 &
-app=$!
 
-poll 20 window_named '^Orbandel Editor 0.2$' || fail "the editor's window did not appear"
+# shown_or_retry WHAT: whether the window appeared. An editor that ended
+# because it could not reach the display never ran: that is said, with what
+# Xvfb was doing, and the caller starts it again (three tries in all).
+# Anything else that keeps the window away fails the test with WHAT.
+shown_or_retry() {
+    poll 20 window_named '^Orbandel Editor 0.2$' && return 0
+    if ! kill -0 "$app" 2>/dev/null && grep -q "could not connect to display" "$work/editor.log"; then
+        echo "WARNING: the editor could not connect to display $DISPLAY; starting it again" >&2
+        xvfb_report >&2
+        return 1
+    fi
+    fail "$1"
+}
+
+for try in 1 2 3; do
+    env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+        HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+        "$editor" >"$work/editor.log" 2>&1 &
+    app=$!
+    shown_or_retry "the editor's window did not appear" && break
+    [ "$try" -lt 3 ] || fail "the editor could not connect to the display three times"
+done
 window=$(head -n 1 "$work/found")
 focus "$window"
 
@@ -164,14 +181,17 @@ grep -q '^Usage: orbandel-editor \[options\] \[FILE\]$' "$work/out" \
 # opens once the window shows: 3 lives typed and saved are kept as 2. Qt's
 # own options stand beside it, as in any Qt program: the display is named
 # by X11's -display alone.
-(
-    cd "$work/states"
-    exec env -u DISPLAY -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
-        HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-        "$editor" -display "$DISPLAY" -style fusion "level 1.zst" -session 1234_abcd -reverse
-) >"$work/editor.log" 2>&1 &
-app=$!
-poll 20 window_named '^Orbandel Editor 0.2$' || fail "the editor's window did not appear for a named file"
+for try in 1 2 3; do
+    (
+        cd "$work/states"
+        exec env -u DISPLAY -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+            HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+            "$editor" -display "$DISPLAY" -style fusion "level 1.zst" -session 1234_abcd -reverse
+    ) >"$work/editor.log" 2>&1 &
+    app=$!
+    shown_or_retry "the editor's window did not appear for a named file" && break
+    [ "$try" -lt 3 ] || fail "the editor could not connect to the display three times"
+done
 window=$(head -n 1 "$work/found")
 focus "$window"
 xdotool key ctrl+a
