@@ -21,11 +21,9 @@ window_named() {
 # start_xvfb WORK: starts Xvfb on a display number it picks itself, waits at
 # most 10 s until a client can connect to it, exports DISPLAY and sets
 # XVFB_PID (set even when it fails, so the caller's cleanup can end it). On
-# failure it prints what Xvfb said and returns 1. Without -noreset the server
-# starts itself over when its last client leaves, dropping a client that is
-# connecting meanwhile: a test's xdotool, looking for a window before the
-# program under test has connected, would then cost the program its display
-# ("could not connect to display").
+# failure it prints what Xvfb said and returns 1. -noreset: the server stays as
+# it is when its last client leaves (a test's xdotool may leave before the
+# program under test connects); nothing here relies on a reset.
 start_xvfb() {
     local work=$1
     XVFB_LOG=$work/xvfb.log
