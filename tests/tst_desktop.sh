@@ -96,14 +96,25 @@ shown_or_retry() {
     fail "$1"
 }
 
-for try in 1 2 3; do
-    env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+# start_until_shown WHAT START: runs START (a function that ends by exec'ing
+# the editor) in the background as $app, again while shown_or_retry asks it
+# to, until the window is there.
+start_until_shown() {
+    local try
+    for try in 1 2 3; do
+        "$2" >"$work/editor.log" 2>&1 &
+        app=$!
+        shown_or_retry "$1" && return 0
+    done
+    fail "the editor could not connect to the display three times"
+}
+
+start_plain() {
+    exec env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
         HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-        "$editor" >"$work/editor.log" 2>&1 &
-    app=$!
-    shown_or_retry "the editor's window did not appear" && break
-    [ "$try" -lt 3 ] || fail "the editor could not connect to the display three times"
-done
+        "$editor"
+}
+start_until_shown "the editor's window did not appear" start_plain
 window=$(head -n 1 "$work/found")
 focus "$window"
 
@@ -181,17 +192,13 @@ grep -q '^Usage: orbandel-editor \[options\] \[FILE\]$' "$work/out" \
 # opens once the window shows: 3 lives typed and saved are kept as 2. Qt's
 # own options stand beside it, as in any Qt program: the display is named
 # by X11's -display alone.
-for try in 1 2 3; do
-    (
-        cd "$work/states"
-        exec env -u DISPLAY -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
-            HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-            "$editor" -display "$DISPLAY" -style fusion "level 1.zst" -session 1234_abcd -reverse
-    ) >"$work/editor.log" 2>&1 &
-    app=$!
-    shown_or_retry "the editor's window did not appear for a named file" && break
-    [ "$try" -lt 3 ] || fail "the editor could not connect to the display three times"
-done
+start_named() {
+    cd "$work/states"
+    exec env -u DISPLAY -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+        HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+        "$editor" -display "$DISPLAY" -style fusion "level 1.zst" -session 1234_abcd -reverse
+}
+start_until_shown "the editor's window did not appear for a named file" start_named
 window=$(head -n 1 "$work/found")
 focus "$window"
 xdotool key ctrl+a
